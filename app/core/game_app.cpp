@@ -1,0 +1,57 @@
+#include "app/core/game_app.hpp"
+
+#include <cstdlib>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/log.hpp"
+#include "engine/data/typeinfo.hpp"
+
+namespace fl {
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) { boot(); }
+
+GameApp::~GameApp() { world_.reset(); }
+
+void GameApp::boot() {
+    debugLog().setEcho(options_.echoLog);
+    WorldConfig cfg;
+    cfg.contentDir = options_.contentDir;
+    cfg.dataDir = options_.dataDir;
+    if (options_.makeAudio) cfg.audio = options_.makeAudio();
+    world_ = std::make_unique<World>(std::move(cfg));
+    loadError_.clear();
+    if (options_.mainScene.empty()) return;
+    try {
+        world_->instantiateOrThrow(options_.mainScene);
+    } catch (const LoadError& e) {
+        loadError_ = e.what();
+        logLine(std::string("template error: ") + e.what());
+    }
+}
+
+void GameApp::restart() {
+    world_.reset();
+    boot();
+}
+
+std::filesystem::path defaultContentDir() {
+    if (const char* env = std::getenv("FERRYLOGIC_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (auto candidate : {exe.parent_path() / "content", exe.parent_path() / "../share/ferrylogic/content"})
+            if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    }
+    return FERRY_CONTENT_DIR;
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* env = std::getenv("FERRYLOGIC_DATA_DIR"); env && *env) return env;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "ferrylogic";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/ferrylogic";
+    return std::filesystem::current_path() / ".ferrylogic";
+}
+
+}  // namespace fl

@@ -1,0 +1,45 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.hpp"
+
+namespace fl {
+
+struct AppOptions {
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+    std::string mainScene = "scenes/main";
+    bool echoLog = false;
+    // Makes the audio backend for each start; null: the silent, recording one.
+    std::function<std::unique_ptr<AudioBackend>()> makeAudio;
+};
+
+// One run of the game: a world with the main scene loaded. restart() quits and starts again
+// with the same data directory, as a player closing and reopening the game would.
+class GameApp {
+public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+
+    World& world() { return *world_; }
+    const AppOptions& options() const { return options_; }
+    void restart();
+    // Empty when the main scene loaded; the loader's message otherwise.
+    const std::string& loadError() const { return loadError_; }
+
+private:
+    void boot();
+    AppOptions options_;
+    std::unique_ptr<World> world_;
+    std::string loadError_;
+};
+
+// The default content directory (next to the executable when installed, else the source tree)
+// and the player's data directory (flag, FERRYLOGIC_DATA_DIR, XDG_DATA_HOME, ~/.local/share).
+std::filesystem::path defaultContentDir();
+std::filesystem::path defaultDataDir();
+
+}  // namespace fl

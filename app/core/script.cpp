@@ -1,0 +1,314 @@
+#include "app/core/script.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/collider.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace fl {
+
+namespace {
+
+struct Command {
+    std::string usage;
+    ScriptHandler handler;
+};
+
+std::map<std::string, Command>& commands() {
+    static std::map<std::string, Command> c;
+    return c;
+}
+
+// Every command the driver knows of, so a missing provider is reported as such.
+const std::map<std::string, std::string>& knownCommands() {
+    static const std::map<std::string, std::string> k = {
+        {"level", "level N"},
+        {"expect state", "expect state STATE"},
+        {"expect moves", "expect moves N"},
+        {"expect stars", "expect stars N"},
+        {"expect side", "expect side NAME 1|2"},
+        {"expect place", "expect place NAME bank1|bank2|boat"},
+        {"expect event", "expect event NAME"},
+        {"ad", "ad reward|close|fail"},
+    };
+    return k;
+}
+
+std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+int parseInt(const std::string& s, const std::string& what) {
+    try {
+        std::size_t used = 0;
+        int v = std::stoi(s, &used);
+        if (used == s.size()) return v;
+    } catch (...) {
+    }
+    throw ScriptError{"expected " + what + ", got " + quote(s)};
+}
+
+double parseNumber(const std::string& s, const std::string& what) {
+    try {
+        std::size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used == s.size() && v >= 0) return v;
+    } catch (...) {
+    }
+    throw ScriptError{"expected " + what + ", got " + quote(s)};
+}
+
+void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
+    if (a.size() != n) throw ScriptError{"expected `" + usage + "`"};
+}
+
+void printTree(World& w) {
+    std::function<void(Object&, int)> walk = [&](Object& o, int depth) {
+        std::string line(static_cast<std::size_t>(depth * 2), ' ');
+        line += o.name();
+        if (o.tag() != "Untagged") line += " [" + o.tag() + "]";
+        if (!o.activeSelf()) line += " (off)";
+        line += " :";
+        for (std::size_t i = 0; i < o.componentCount(); ++i) line += " " + o.component(i)->typeName();
+        std::printf("%s\n", line.c_str());
+        for (auto* c : o.children()) walk(*c, depth + 1);
+    };
+    for (auto* o : w.topLevel()) walk(*o, 0);
+}
+
+bool registerBuiltins() {
+    registerScriptCommand("tap", "tap NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "tap NAME");
+        Object& o = env.object(a[0]);
+        auto* col = o.getComponent<BoxCollider2D>();
+        if (!col || !col->enabled()) throw ScriptError{a[0] + " is not tappable (no enabled collider)"};
+        env.world().queueTap(o);
+        env.frame();
+    });
+    registerScriptCommand("click", "click NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "click NAME");
+        Object& o = env.object(a[0]);
+        if (auto* b = o.getComponent<Button>()) {
+            if (!b->interactable || !b->enabled()) throw ScriptError{a[0] + " is not interactable"};
+            Ref<Button> rb(b);
+            env.world().queueInput([rb] {
+                if (rb) rb->click();
+            });
+        } else if (auto* t = o.getComponent<Toggle>()) {
+            if (!t->interactable || !t->enabled()) throw ScriptError{a[0] + " is not interactable"};
+            Ref<Toggle> rt(t);
+            env.world().queueInput([rt] {
+                if (rt) rt->click();
+            });
+        } else {
+            throw ScriptError{a[0] + " is not a button or toggle"};
+        }
+        env.frame();
+    });
+    registerScriptCommand("wait", "wait SECONDS", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "wait SECONDS");
+        double s = parseNumber(a[0], "a number of seconds");
+        long frames = std::lround(s / env.world().fixedDelta());
+        for (long i = 0; i < frames; ++i) env.frame();
+    });
+    registerScriptCommand("frames", "frames N", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "frames N");
+        int n = parseInt(a[0], "a number of frames");
+        if (n < 0) throw ScriptError{"expected a number of frames, got " + quote(a[0])};
+        for (int i = 0; i < n; ++i) env.frame();
+    });
+    registerScriptCommand("expect active", "expect active NAME on|off",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              need(a, 2, "expect active NAME on|off");
+                              if (a[1] != "on" && a[1] != "off") throw ScriptError{"expected on or off, got " + quote(a[1])};
+                              Object* o = a[0].find('/') != std::string::npos ? env.world().find(a[0], false)
+                                                                              : env.world().find(a[0], false);
+                              bool on = o && o->activeInHierarchy();
+                              std::string got = !o ? "no object named " + a[0] : (on ? "on" : "off");
+                              if ((a[1] == "on") != on || !o) throw ScriptFailure{a[0] + " " + a[1], got};
+                          });
+    registerScriptCommand("expect text", "expect text NAME \"TEXT\"",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              need(a, 2, "expect text NAME \"TEXT\"");
+                              Object* o = env.world().find(a[0], false);
+                              if (!o) throw ScriptError{"no object named " + a[0]};
+                              auto* t = o->getComponent<Text>();
+                              if (!t) throw ScriptError{a[0] + " has no text"};
+                              if (t->text != a[1]) throw ScriptFailure{"text " + quote(a[1]), quote(t->text)};
+                          });
+    registerScriptCommand("expect log", "expect log \"TEXT\"", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "expect log \"TEXT\"");
+        auto& log = debugLog();
+        if (!log.contains(a[0], env.runner.logMark))
+            throw ScriptFailure{"log line " + quote(a[0]), "no such line since the last `expect log`"};
+        env.runner.logMark = log.lines().size();
+    });
+    registerScriptCommand("expect nolog", "expect nolog \"TEXT\"",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              need(a, 1, "expect nolog \"TEXT\"");
+                              if (debugLog().contains(a[0], env.runner.logMark))
+                                  throw ScriptFailure{"no log line " + quote(a[0]), "it was written"};
+                          });
+    registerScriptCommand("expect setting", "expect setting KEY VALUE",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              need(a, 2, "expect setting KEY VALUE");
+                              auto v = env.world().settings().describe(a[0]);
+                              if (!v) throw ScriptFailure{a[0] + " = " + a[1], "no stored " + a[0]};
+                              bool same = *v == a[1];
+                              if (!same) {
+                                  try {
+                                      same = std::stod(*v) == std::stod(a[1]);
+                                  } catch (...) {
+                                  }
+                              }
+                              if (!same) throw ScriptFailure{a[0] + " = " + a[1], *v};
+                          });
+    registerScriptCommand("restart", "restart", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 0, "restart");
+        env.app.restart();
+        if (!env.app.loadError().empty()) throw ScriptError{env.app.loadError()};
+    });
+    registerScriptCommand("print", "print tree|state|log", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "print tree|state|log");
+        if (a[0] == "tree") {
+            printTree(env.world());
+        } else if (a[0] == "log") {
+            auto& lines = debugLog().lines();
+            for (std::size_t i = env.runner.logMark; i < lines.size(); ++i) std::printf("%s\n", lines[i].c_str());
+        } else if (a[0] == "state") {
+            std::printf("time %.3f s, frame %ld\n", env.world().time(), env.world().frameCount());
+        } else {
+            throw ScriptError{"expected tree, state or log, got " + quote(a[0])};
+        }
+    });
+    registerScriptCommand("screenshot", "screenshot FILE.png", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "screenshot FILE.png");
+        if (!env.runner.screenshot) throw ScriptError{"screenshots need the renderer, which this build lacks"};
+        std::string err;
+        if (!env.runner.screenshot(env.world(), a[0], err)) throw ScriptError{err};
+    });
+    return true;
+}
+
+const bool builtinsRegistered = registerBuiltins();
+
+}  // namespace
+
+bool registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler) {
+    commands()[name] = Command{usage, std::move(handler)};
+    return true;
+}
+
+Object& ScriptEnv::object(const std::string& name) {
+    Object* o = world().find(name, true);
+    if (!o) {
+        if (world().find(name, false)) throw ScriptError{name + " is hidden"};
+        throw ScriptError{"no object named " + name};
+    }
+    return *o;
+}
+
+bool splitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            std::string w;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    w += line[i + 1];
+                    i += 2;
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    w += line[i++];
+                }
+            }
+            if (!closed) {
+                error = "unterminated quoted text";
+                return false;
+            }
+            words.push_back(w);
+            continue;
+        }
+        std::string w;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+        words.push_back(w);
+    }
+    return true;
+}
+
+int ScriptRunner::runFile(const std::string& path, std::string& err) {
+    std::ifstream in(path);
+    if (!in) {
+        err = path + ": cannot open the script";
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return runText(ss.str(), path, err);
+}
+
+int ScriptRunner::runText(const std::string& text, const std::string& fileName, std::string& err) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    logMark = debugLog().lines().size();
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::vector<std::string> words;
+        std::string splitErr;
+        auto where = fileName + ":" + std::to_string(lineNo) + ": ";
+        if (!splitScriptLine(line, words, splitErr)) {
+            err = where + splitErr;
+            return 1;
+        }
+        if (words.empty()) continue;
+        std::string key = words[0];
+        std::size_t argStart = 1;
+        if (key == "expect") {
+            if (words.size() < 2) {
+                err = where + "expected `expect WHAT ...`, got \"" + line + "\"";
+                return 1;
+            }
+            key += " " + words[1];
+            argStart = 2;
+        }
+        std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
+        auto it = commands().find(key);
+        if (it == commands().end()) {
+            auto known = knownCommands().find(key);
+            if (known != knownCommands().end())
+                err = where + "`" + known->second + "` is not available in this build yet";
+            else
+                err = where + "unknown command \"" + key + "\"";
+            return 1;
+        }
+        ScriptEnv env{app_, *this};
+        try {
+            it->second.handler(env, args);
+        } catch (const ScriptFailure& f) {
+            err = where + "expected " + f.expected + ", got " + f.got;
+            return 1;
+        } catch (const ScriptError& e) {
+            err = where + e.message;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace fl

@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/core/game_app.hpp"
+
+namespace fl {
+
+class Object;
+
+// Thrown by a command: the expectation and what was found instead.
+struct ScriptFailure {
+    std::string expected;
+    std::string got;
+};
+// Thrown for a line that cannot be carried out as written (unknown name, not tappable, ...).
+struct ScriptError {
+    std::string message;
+};
+
+class ScriptRunner;
+
+struct ScriptEnv {
+    GameApp& app;
+    ScriptRunner& runner;
+    World& world() { return app.world(); }
+    // Finds NAME: a path from the top level or the first active object of that name.
+    Object& object(const std::string& name);
+    // Runs one frame (each tap and click is the input of one frame).
+    void frame() { app.world().step(); }
+};
+
+using ScriptHandler = std::function<void(ScriptEnv&, const std::vector<std::string>& args)>;
+
+// Commands are registered by the parts of the game that provide them: "level", "tap",
+// "expect state", ... A known command that nothing registered reports itself as unavailable.
+bool registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler);
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(GameApp& app) : app_(app) {}
+    // Runs a whole script; returns 0 when every expectation held, 1 otherwise (the failure is
+    // written to `err` as FILE:LINE: message).
+    int runFile(const std::string& path, std::string& err);
+    int runText(const std::string& text, const std::string& fileName, std::string& err);
+
+    std::size_t logMark = 0;  // start of the lines `expect log` looks at
+    std::function<bool(World&, const std::string& file, std::string& error)> screenshot;
+
+private:
+    GameApp& app_;
+};
+
+// Splits a line into words; "quoted text" (with \" and \\) is one word.
+bool splitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+}  // namespace fl

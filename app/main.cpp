@@ -1,0 +1,3 @@
+#include "app/core/commands.hpp"
+
+int main(int argc, char* argv[]) { return fl::runCommandLine(argc, argv); }

@@ -1,0 +1,77 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
+
+namespace fl {
+
+struct TypeInfo;
+
+// Base of every component. The world calls the lifecycle hooks; see World for the frame order.
+class Component : public Lived {
+public:
+    ~Component() override = default;
+
+    Object& object() const { return *object_; }
+    World& world() const;
+    const TypeInfo* type() const { return type_; }
+    const std::string& typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* getComponent() const {
+        return object_->getComponent<T>();
+    }
+
+    // Delayed call of one of this component's operations, by its declared name. Cancelled
+    // when the component is destroyed, not when it is disabled or its object hidden.
+    void invoke(std::string_view operation, double delaySeconds);
+    // Delayed call of a function, with the same ownership.
+    void invokeFn(double delaySeconds, std::function<void()> fn, std::string name = {});
+    void cancelInvoke(std::string_view operation = {});
+    bool isInvoking(std::string_view operation) const;
+
+    // Timed routines: the first part runs now; see Routine.
+    int startRoutine(Routine r);
+    void stopRoutine(int id);
+    void stopAllRoutines();
+
+    // Lifecycle hooks.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Release of a press that began on this object's collider.
+    virtual void onTap() {}
+    // Start of an overlap of this object's 2D collider with another's.
+    virtual void onCollisionEnter2D(Object& /*other*/) {}
+
+    bool started() const { return started_; }
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // onEnable ran without a matching onDisable
+    bool destroyed_ = false;
+};
+
+template <class T>
+T* Object::addComponent() {
+    return static_cast<T*>(attach(std::make_unique<T>(), nullptr));
+}
+
+}  // namespace fl

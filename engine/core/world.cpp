@@ -1,0 +1,476 @@
+#include "engine/core/world.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/collider.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
+#include "engine/data/typeinfo.hpp"
+
+namespace fl {
+
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+struct World::Scheduled {
+    double due;
+    long seq;
+    Ref<Component> owner;
+    std::function<void()> fn;
+    std::string name;
+    bool cancelled = false;
+};
+
+struct World::RoutineSlot {
+    int id;
+    Ref<Component> owner;
+    Routine routine;
+    Routine::Wait wait = Routine::Wait::None;
+    double due = 0;
+    long dueFrame = 0;
+    long seq = 0;
+    bool stopped = false;
+};
+
+World& World::current() {
+    assert(g_current && "no world is running");
+    return *g_current;
+}
+bool World::exists() { return g_current != nullptr; }
+
+World::World(WorldConfig config)
+    : dataDir_(config.dataDir), fixedDelta_(config.fixedDelta), dt_(config.fixedDelta) {
+    assert(!g_current && "only one world at a time");
+    g_current = this;
+    settings_ = std::make_unique<Settings>(dataDir_ / "settings.json");
+    resources_ = std::make_unique<Resources>(config.contentDir);
+    audio_ = config.audio ? std::move(config.audio) : std::make_unique<RecordingAudioBackend>();
+    root_ = std::make_unique<Object>(*this, "<scene>");
+    tweens_.setCurrentFrame(frame_, dt_);
+}
+
+World::~World() {
+    // Tear the scene down as a destroy of everything, so components unsubscribe properly.
+    for (Object* o : topLevel()) destroyNow(*o);
+    root_.reset();
+    tweens_.clear();
+    scheduled_.clear();
+    routines_.clear();
+    settings_->save();
+    resetStatics();
+    g_current = nullptr;
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+    Object* p = parent ? parent : root_.get();
+    auto obj = std::make_unique<Object>(*this, std::move(name));
+    obj->parent_ = p;
+    Object* raw = obj.get();
+    p->children_.push_back(std::move(obj));
+    return *raw;
+}
+
+Object* World::instantiate(std::string_view path, Object* parent) {
+    try {
+        return instantiateOrThrow(path, parent);
+    } catch (const LoadError& e) {
+        logLine(std::string("template error: ") + e.what());
+        return nullptr;
+    }
+}
+
+Object* World::instantiateOrThrow(std::string_view path, Object* parent) {
+    return resources_->instantiate(*this, path, parent);
+}
+
+void World::destroy(Object* object) {
+    if (!object || object->pendingDestroy_) return;
+    std::function<void(Object&)> mark = [&](Object& o) {
+        o.pendingDestroy_ = true;
+        for (auto& c : o.children_) mark(*c);
+    };
+    mark(*object);
+    destroyQueue_.emplace_back(object);
+}
+
+std::vector<Object*> World::topLevel() const { return root_->children(); }
+
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        fn(o);
+        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+    };
+    for (std::size_t i = 0; i < root_->children_.size(); ++i) walk(*root_->children_[i]);
+}
+
+Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        Object* o = root_->find(nameOrPath);
+        if (o && (!activeOnly || o->activeInHierarchy())) return o;
+        return nullptr;
+    }
+    Object* found = nullptr;
+    Object* inactive = nullptr;
+    forEachObject([&](Object& o) {
+        if (found || o.name() != nameOrPath) return;
+        if (o.activeInHierarchy()) found = &o;
+        else if (!inactive) inactive = &o;
+    });
+    if (found) return found;
+    return activeOnly ? nullptr : inactive;
+}
+
+std::vector<Object*> World::findAll(std::string_view name) const {
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) {
+        if (o.name() == name) out.push_back(&o);
+    });
+    return out;
+}
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+void World::componentAttached(Component& c) {
+    if (batching()) return;
+    if (c.object().activeInHierarchy()) {
+        c.awoken_ = true;
+        c.awake();
+        if (c.alive() && c.enabled_ && c.object().activeInHierarchy() && !c.enableCalled_) {
+            c.enableCalled_ = true;
+            c.onEnable();
+            if (!c.started_) pendingStarts_.emplace_back(&c);
+        }
+    }
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (batching() || c.destroyed_ || !c.object().activeInHierarchy()) return;
+    if (c.enabled_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (!c.enableCalled_ && c.enabled_) {
+            c.enableCalled_ = true;
+            c.onEnable();
+            if (!c.started_) pendingStarts_.emplace_back(&c);
+        }
+    } else if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void World::activationChanged(Object& rootObj, bool nowActive) {
+    // Collect first: callbacks may change the hierarchy while we walk it.
+    std::vector<Ref<Object>> objs;
+    std::function<void(Object&)> collect = [&](Object& o) {
+        objs.emplace_back(&o);
+        for (auto& ch : o.children_)
+            if (ch->active_) collect(*ch);
+    };
+    collect(rootObj);
+    for (auto& ro : objs) {
+        Object* o = ro.get();
+        if (!o) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& rc : comps) {
+            Component* c = rc.get();
+            if (!c || c->destroyed_) continue;
+            if (nowActive) {
+                if (!o->activeInHierarchy()) break;
+                if (!c->awoken_) {
+                    c->awoken_ = true;
+                    c->awake();
+                    if (!rc) continue;
+                }
+                if (c->enabled_ && !c->enableCalled_ && o->activeInHierarchy()) {
+                    c->enableCalled_ = true;
+                    c->onEnable();
+                    if (rc && !c->started_) pendingStarts_.emplace_back(c);
+                }
+            } else {
+                if (c->enableCalled_) {
+                    c->enableCalled_ = false;
+                    c->onDisable();
+                }
+                if (rc) stopRoutines(*c);
+            }
+        }
+    }
+}
+
+// ---- frames --------------------------------------------------------------------------------
+
+void World::step() { step(fixedDelta_); }
+
+void World::advance(double seconds) {
+    long frames = std::lround(seconds / fixedDelta_);
+    for (long i = 0; i < frames; ++i) step();
+}
+
+void World::step(double dt) {
+    ++frame_;
+    dt_ = dt;
+    time_ = (dt == fixedDelta_ && std::abs(time_ - (frame_ - 1) * fixedDelta_) < 1e-6)
+                ? frame_ * fixedDelta_
+                : time_ + dt;
+    tweens_.setCurrentFrame(frame_, dt_);
+    runInput();
+    runStarts();
+    runUpdates();
+    runScheduled();
+    tweens_.step(dt_, frame_);
+    runOverlaps();
+    runDestroys();
+    settings_->save();
+    if (onRender) onRender();
+}
+
+void World::queueTap(Object& object) {
+    Ref<Object> target(&object);
+    input_.push_back([target] {
+        Object* o = target.get();
+        if (!o || o->pendingDestroy_ || !o->activeInHierarchy()) return;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& rc : comps)
+            if (rc && rc->isActiveAndEnabled()) rc->onTap();
+    });
+}
+
+void World::queueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
+
+void World::runInput() {
+    auto input = std::move(input_);
+    input_.clear();
+    for (auto& fn : input) fn();
+}
+
+void World::runStarts() {
+    auto pending = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& rc : pending) {
+        Component* c = rc.get();
+        if (!c || c->started_ || c->destroyed_ || c->object().pendingDestroy_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // starts when it is next enabled
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void World::runUpdates() {
+    std::vector<Ref<Component>> comps;
+    forEachObject([&](Object& o) {
+        if (!o.activeInHierarchy() || o.pendingDestroy_) return;
+        for (auto& c : o.components_)
+            if (c->started_ && c->enabled_) comps.emplace_back(c.get());
+    });
+    for (auto& rc : comps) {
+        Component* c = rc.get();
+        if (c && c->isActiveAndEnabled() && !c->object().pendingDestroy_) c->update();
+    }
+}
+
+void World::scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name) {
+    auto s = std::make_unique<Scheduled>();
+    s->due = time_ + std::max(0.0, delay);
+    s->seq = ++seq_;
+    s->owner = Ref<Component>(&owner);
+    s->fn = std::move(fn);
+    s->name = std::move(name);
+    scheduled_.push_back(std::move(s));
+}
+
+void World::cancelCalls(Component& owner, std::string_view name) {
+    for (auto& s : scheduled_)
+        if (s->owner.get() == &owner && (name.empty() || s->name == name)) s->cancelled = true;
+}
+
+bool World::hasCall(const Component& owner, std::string_view name) const {
+    for (auto& s : scheduled_)
+        if (!s->cancelled && s->owner.get() == &owner && (name.empty() || s->name == name)) return true;
+    return false;
+}
+
+int World::startRoutine(Component& owner, Routine r) {
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->id = ++nextRoutineId_;
+    slot->owner = Ref<Component>(&owner);
+    slot->routine = std::move(r);
+    RoutineSlot* raw = slot.get();
+    routines_.push_back(std::move(slot));
+    int id = raw->id;
+    resumeRoutine(*raw);  // the first part runs at once
+    return id;
+}
+
+void World::resumeRoutine(RoutineSlot& slot) {
+    double secs = 0;
+    auto wait = slot.routine.resume(&secs);
+    slot.wait = wait;
+    slot.seq = ++seq_;
+    if (wait == Routine::Wait::None) slot.stopped = true;
+    else if (wait == Routine::Wait::Seconds) slot.due = time_ + std::max(0.0, secs);
+    else slot.dueFrame = frame_ + 1;
+}
+
+void World::stopRoutine(Component& owner, int id) {
+    for (auto& s : routines_)
+        if (s->id == id && s->owner.get() == &owner) s->stopped = true;
+}
+
+void World::stopRoutines(Component& owner) {
+    for (auto& s : routines_)
+        if (s->owner.get() == &owner) s->stopped = true;
+}
+
+void World::runScheduled() {
+    // Everything due at this frame's time, in (due, seq) order; work scheduled while this
+    // runs waits for a later frame.
+    long horizon = seq_;
+    struct Item {
+        double due;
+        long seq;
+        Scheduled* call;
+        RoutineSlot* routine;
+    };
+    std::vector<Item> items;
+    for (auto& s : scheduled_)
+        if (!s->cancelled && s->seq <= horizon && s->due <= time_ + kTimeEpsilon)
+            items.push_back({s->due, s->seq, s.get(), nullptr});
+    for (auto& r : routines_) {
+        if (r->stopped || r->seq > horizon) continue;
+        if (r->wait == Routine::Wait::Seconds && r->due <= time_ + kTimeEpsilon)
+            items.push_back({r->due, r->seq, nullptr, r.get()});
+        else if (r->wait == Routine::Wait::Frame && r->dueFrame <= frame_)
+            items.push_back({time_ - 1.0, r->seq, nullptr, r.get()});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    std::vector<std::unique_ptr<Scheduled>> keep;
+    for (auto& it : items) {
+        if (it.call) {
+            Scheduled& s = *it.call;
+            if (s.cancelled) continue;
+            s.cancelled = true;  // runs once
+            Component* c = s.owner.get();
+            if (!c || c->object().pendingDestroy_) continue;
+            s.fn();
+        } else {
+            RoutineSlot& r = *it.routine;
+            if (r.stopped) continue;
+            Component* c = r.owner.get();
+            if (!c || c->object().pendingDestroy_ || !c->object().activeInHierarchy()) {
+                r.stopped = true;
+                continue;
+            }
+            resumeRoutine(r);
+        }
+    }
+    std::erase_if(scheduled_, [](auto& s) { return s->cancelled || !s->owner; });
+    std::erase_if(routines_, [](auto& r) { return r->stopped || !r->owner; });
+}
+
+void World::runOverlaps() {
+    std::vector<BoxCollider2D*> cols;
+    forEachObject([&](Object& o) {
+        if (!o.activeInHierarchy() || o.pendingDestroy_) return;
+        if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) cols.push_back(c);
+    });
+    auto overlapping = [](BoxCollider2D* a, BoxCollider2D* b) {
+        Vec3 ca, cb;
+        Vec2 ha, hb;
+        a->bounds(ca, ha);
+        b->bounds(cb, hb);
+        return std::abs(ca.x - cb.x) < ha.x + hb.x && std::abs(ca.y - cb.y) < ha.y + hb.y;
+    };
+    std::vector<std::pair<Ref<Object>, Ref<Object>>> now;
+    std::vector<std::pair<Object*, Object*>> started;
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        for (std::size_t j = i + 1; j < cols.size(); ++j) {
+            if (!overlapping(cols[i], cols[j])) continue;
+            Object* a = &cols[i]->object();
+            Object* b = &cols[j]->object();
+            now.emplace_back(a, b);
+            bool was = std::any_of(overlaps_.begin(), overlaps_.end(), [&](auto& p) {
+                return (p.first.get() == a && p.second.get() == b) || (p.first.get() == b && p.second.get() == a);
+            });
+            if (!was) started.emplace_back(a, b);
+        }
+    overlaps_ = std::move(now);
+    for (auto& [a, b] : started) {
+        Ref<Object> ra(a), rb(b);
+        for (auto [self, other] : {std::pair{ra, rb}, std::pair{rb, ra}}) {
+            if (!self || !other) continue;
+            std::vector<Ref<Component>> comps;
+            for (auto& c : self->components_) comps.emplace_back(c.get());
+            for (auto& rc : comps)
+                if (rc && rc->isActiveAndEnabled() && other) rc->onCollisionEnter2D(*other);
+        }
+    }
+}
+
+void World::destroyNow(Object& o) {
+    // Disable, then destroy callbacks; children before their parent.
+    std::function<void(Object&)> disable = [&](Object& obj) {
+        for (auto& ch : obj.children_) disable(*ch);
+        for (auto& c : obj.components_)
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+    };
+    std::function<void(Object&)> destroyCb = [&](Object& obj) {
+        for (auto& ch : obj.children_) destroyCb(*ch);
+        for (auto& c : obj.components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->awoken_) c->onDestroy();
+        }
+    };
+    Ref<Object> ro(&o);
+    disable(o);
+    if (!ro) return;
+    destroyCb(o);
+    if (!ro) return;
+    std::function<void(Object&)> endAll = [&](Object& obj) {
+        for (auto& ch : obj.children_) endAll(*ch);
+        for (auto& c : obj.components_) c->endLife();
+        obj.endLife();
+    };
+    endAll(o);
+    Object* p = o.parent_;
+    auto& sib = p->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == &o; });
+    if (it != sib.end()) sib.erase(it);
+}
+
+void World::runDestroys() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : queue)
+            if (Object* o = r.get()) destroyNow(*o);
+    }
+    std::erase_if(scheduled_, [](auto& s) { return !s->owner; });
+    std::erase_if(routines_, [](auto& r) { return !r->owner; });
+}
+
+bool World::busy() const {
+    if (tweens_.running() > 0 || !input_.empty() || !pendingStarts_.empty()) return true;
+    for (auto& s : scheduled_)
+        if (!s->cancelled && s->owner) return true;
+    for (auto& r : routines_)
+        if (!r->stopped && r->owner) return true;
+    return false;
+}
+
+}  // namespace fl

@@ -1,0 +1,146 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/data/resources.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/tween/tween.hpp"
+
+namespace fl {
+
+class AudioBackend;
+
+struct WorldConfig {
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+    double fixedDelta = 1.0 / 60.0;
+    std::unique_ptr<AudioBackend> audio;  // null: a silent, recording backend
+};
+
+// The scene and its frame loop. One frame, in this fixed order:
+//   input (taps, clicks) -> pending starts -> updates (scene order) -> delayed calls and
+//   routine resumptions that are due (by due time, then scheduling order) -> tweens ->
+//   2D overlap starts -> late destroys -> settings flush -> render.
+// The time of a frame is its start; a delayed call of d seconds scheduled at time t runs in
+// the first frame whose time reaches t + d.
+class World {
+public:
+    explicit World(WorldConfig config);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The running world (one at a time); game code reaches time, settings and resources here.
+    static World& current();
+    static bool exists();
+
+    // Scene.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Builds a template from content; returns null (and logs the error) when it is faulty.
+    Object* instantiate(std::string_view templatePath, Object* parent = nullptr);
+    // Same, but throws LoadError with the full message.
+    Object* instantiateOrThrow(std::string_view templatePath, Object* parent = nullptr);
+    // Destruction happens at the end of the frame; until then the object answers queries.
+    void destroy(Object* object);
+    std::vector<Object*> topLevel() const;
+    // A path "A/B/C" from the top level, or the first active object of that name in scene
+    // order; falls back to inactive objects of that name when `activeOnly` is false.
+    Object* find(std::string_view nameOrPath, bool activeOnly = true) const;
+    std::vector<Object*> findAll(std::string_view name) const;
+    template <class T>
+    T* findComponent() const {
+        T* out = nullptr;
+        forEachObject([&](Object& o) {
+            if (!out) out = o.getComponent<T>();
+        });
+        return out;
+    }
+    void forEachObject(const std::function<void(Object&)>& fn) const;
+
+    // Frames.
+    void step();  // one frame of the fixed delta
+    void step(double dt);
+    void advance(double seconds);  // whole frames of the fixed delta
+    double time() const { return time_; }
+    double unscaledTime() const { return time_; }
+    double deltaTime() const { return dt_; }
+    double fixedDelta() const { return fixedDelta_; }
+    long frameCount() const { return frame_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    // True while something is scheduled to change: tweens, due calls, routines.
+    bool busy() const;
+
+    // Input of the next frame.
+    void queueTap(Object& object);
+    void queueInput(std::function<void()> action);
+
+    // Services.
+    Settings& settings() { return *settings_; }
+    Resources& resources() { return *resources_; }
+    TweenSystem& tweens() { return tweens_; }
+    AudioBackend& audio() { return *audio_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Called at the end of each frame (the window front-end draws here).
+    std::function<void()> onRender;
+
+    // --- used by Object and Component ---
+    void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name);
+    void cancelCalls(Component& owner, std::string_view name);
+    bool hasCall(const Component& owner, std::string_view name) const;
+    int startRoutine(Component& owner, Routine r);
+    void stopRoutine(Component& owner, int id);
+    void stopRoutines(Component& owner);
+    void activationChanged(Object& root, bool nowActive);
+    void componentEnabledChanged(Component& c);
+    void componentAttached(Component& c);
+    bool batching() const { return batching_ > 0; }
+    void beginBatch() { ++batching_; }
+    void endBatch() { --batching_; }
+    Object& sceneRoot() { return *root_; }
+
+private:
+    struct Scheduled;
+    struct RoutineSlot;
+    void runInput();
+    void runStarts();
+    void runUpdates();
+    void runScheduled();
+    void runOverlaps();
+    void runDestroys();
+    void destroyNow(Object& o);
+    void resumeRoutine(RoutineSlot& slot);
+
+    std::filesystem::path dataDir_;
+    double fixedDelta_;
+    double time_ = 0, dt_;
+    long frame_ = 0;
+    int targetFrameRate_ = -1;
+    int batching_ = 0;
+    long seq_ = 0;
+    int nextRoutineId_ = 0;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<AudioBackend> audio_;
+    TweenSystem tweens_;
+    std::unique_ptr<Object> root_;
+    std::vector<std::function<void()>> input_;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<std::unique_ptr<Scheduled>> scheduled_;
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<std::pair<Ref<Object>, Ref<Object>>> overlaps_;
+};
+
+// Shorthands for game code.
+inline World& world() { return World::current(); }
+
+}  // namespace fl

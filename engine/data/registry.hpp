@@ -1,0 +1,294 @@
+#pragma once
+// Declaring component types, their editor fields and their operations. Include this only in
+// the .cpp file that registers a type: it brings in the JSON library.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/data/loadcontext.hpp"
+#include "engine/data/typeinfo.hpp"
+
+namespace fl {
+
+using Json = nlohmann::json;
+
+// Enumerations read from data by name (or by number).
+template <class E>
+std::vector<std::string>& enumNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+template <class E>
+bool registerEnum(std::vector<std::string> names) {
+    enumNames<E>() = std::move(names);
+    return true;
+}
+
+template <class R>
+struct RecordInfo {
+    static std::vector<FieldInfo>& fields() {
+        static std::vector<FieldInfo> f;
+        return f;
+    }
+    static std::string& name() {
+        static std::string n;
+        return n;
+    }
+};
+
+template <class T, class = void>
+struct Codec;
+
+// Plain records opt in with FL_RECORD(Type) (at global scope) before they are used as fields.
+template <class R>
+struct IsRecord : std::false_type {};
+
+template <class T>
+void applyValue(T* out, const Json& v, LoadContext& ctx) {
+    Codec<T>::apply(out, v, ctx);
+}
+
+template <>
+struct Codec<int> {
+    static std::string expected() { return "an integer"; }
+    static void apply(int* out, const Json& v, LoadContext&) {
+        if (!v.is_number_integer()) throw FieldError{"expected an integer, got " + v.dump()};
+        if (out) *out = v.get<int>();
+    }
+};
+template <>
+struct Codec<float> {
+    static std::string expected() { return "a number"; }
+    static void apply(float* out, const Json& v, LoadContext&) {
+        if (!v.is_number()) throw FieldError{"expected a number, got " + v.dump()};
+        if (out) *out = v.get<float>();
+    }
+};
+template <>
+struct Codec<bool> {
+    static std::string expected() { return "true or false"; }
+    static void apply(bool* out, const Json& v, LoadContext&) {
+        if (!v.is_boolean()) throw FieldError{"expected true or false, got " + v.dump()};
+        if (out) *out = v.get<bool>();
+    }
+};
+template <>
+struct Codec<std::string> {
+    static std::string expected() { return "a text"; }
+    static void apply(std::string* out, const Json& v, LoadContext&) {
+        if (!v.is_string()) throw FieldError{"expected a text, got " + v.dump()};
+        if (out) *out = v.get<std::string>();
+    }
+};
+template <>
+struct Codec<Vec3> {
+    static std::string expected() { return "[x, y, z]"; }
+    static void apply(Vec3* out, const Json& v, LoadContext&) {
+        if (!v.is_array() || v.size() < 2 || v.size() > 3)
+            throw FieldError{"expected [x, y, z], got " + v.dump()};
+        for (auto& e : v)
+            if (!e.is_number()) throw FieldError{"expected [x, y, z], got " + v.dump()};
+        if (out) *out = Vec3{v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
+    }
+};
+template <>
+struct Codec<Vec2> {
+    static std::string expected() { return "[x, y]"; }
+    static void apply(Vec2* out, const Json& v, LoadContext&) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            throw FieldError{"expected [x, y], got " + v.dump()};
+        if (out) *out = Vec2{v[0].get<float>(), v[1].get<float>()};
+    }
+};
+template <>
+struct Codec<Ref<Object>> {
+    static std::string expected() { return "an object reference \"@path\" or null"; }
+    static void apply(Ref<Object>* out, const Json& v, LoadContext& ctx) {
+        if (v.is_null()) {
+            if (out) out->reset();
+            return;
+        }
+        if (!v.is_string()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        Object* o = ctx.resolveObject(v.get<std::string>());
+        if (out) *out = Ref<Object>(o);
+    }
+};
+template <class T>
+struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static std::string expected() { return "a component reference \"@path\" or null"; }
+    static void apply(Ref<T>* out, const Json& v, LoadContext& ctx) {
+        if (v.is_null()) {
+            if (out) out->reset();
+            return;
+        }
+        if (!v.is_string()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        const TypeInfo* want = nullptr;
+        if constexpr (!std::is_same_v<T, Component>) {
+            want = typeRegistry().find(std::type_index(typeid(T)));
+            if (!want) throw FieldError{"component type of this field is not registered"};
+        }
+        Component* c = ctx.resolveComponent(v.get<std::string>(), want);
+        if (out) *out = Ref<T>(static_cast<T*>(c));
+    }
+};
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string expected() { return "one of the names of its enumeration"; }
+    static void apply(E* out, const Json& v, LoadContext&) {
+        auto& names = enumNames<E>();
+        if (v.is_number_integer()) {
+            int i = v.get<int>();
+            if (i < 0 || (!names.empty() && i >= static_cast<int>(names.size())))
+                throw FieldError{"expected a value of the enumeration, got " + v.dump()};
+            if (out) *out = static_cast<E>(i);
+            return;
+        }
+        if (v.is_string())
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == v.get<std::string>()) {
+                    if (out) *out = static_cast<E>(i);
+                    return;
+                }
+        std::string list;
+        for (auto& n : names) list += (list.empty() ? "" : ", ") + n;
+        throw FieldError{"expected one of " + list + ", got " + v.dump()};
+    }
+};
+template <class T>
+struct Codec<std::vector<T>> {
+    static std::string expected() { return "a list of " + Codec<T>::expected(); }
+    static void apply(std::vector<T>* out, const Json& v, LoadContext& ctx) {
+        if (!v.is_array()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        if (out) out->clear();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            try {
+                if (out) {
+                    out->emplace_back();
+                    Codec<T>::apply(&out->back(), v[i], ctx);
+                } else {
+                    Codec<T>::apply(nullptr, v[i], ctx);
+                }
+            } catch (FieldError& e) {
+                throw FieldError{"[" + std::to_string(i) + "]: " + e.what};
+            }
+        }
+    }
+};
+// Plain records (registered with registerRecord): a JSON object of their fields.
+template <class R>
+struct Codec<R, std::enable_if_t<IsRecord<R>::value>> {
+    static std::string expected() { return "a " + RecordInfo<R>::name() + " record"; }
+    static void apply(R* out, const Json& v, LoadContext& ctx) {
+        if (!v.is_object()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        auto& fields = RecordInfo<R>::fields();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const FieldInfo* f = nullptr;
+            for (auto& fi : fields)
+                if (fi.name == it.key()) f = &fi;
+            if (!f) throw FieldError{"unknown field \"" + it.key() + "\" in a " + RecordInfo<R>::name()};
+            try {
+                f->apply(reinterpret_cast<Component*>(out), it.value(), ctx);
+            } catch (FieldError& e) {
+                throw FieldError{it.key() + ": " + e.what};
+            }
+        }
+    }
+};
+
+template <class R>
+class RecordBuilder {
+public:
+    template <class F>
+    RecordBuilder& field(const char* name, F R::*member) {
+        RecordInfo<R>::fields().push_back(FieldInfo{
+            name, Codec<F>::expected(), [member](Component* target, const Json& v, LoadContext& ctx) {
+                R* r = reinterpret_cast<R*>(target);
+                Codec<F>::apply(r ? &(r->*member) : nullptr, v, ctx);
+            }});
+        return *this;
+    }
+};
+
+template <class R, class Fn>
+bool registerRecord(const char* name, Fn build) {
+    RecordInfo<R>::name() = name;
+    RecordBuilder<R> b;
+    build(b);
+    return true;
+}
+
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& t) : t_(t) {}
+
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member) {
+        t_.fields.push_back(FieldInfo{
+            name, Codec<F>::expected(), [member](Component* target, const Json& v, LoadContext& ctx) {
+                C* c = target ? static_cast<C*>(target) : nullptr;
+                Codec<F>::apply(c ? &(c->*member) : nullptr, v, ctx);
+            }});
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& op(const char* name, void (Owner::*m)()) {
+        t_.ops.push_back({name, OpArg::Kind::None,
+                          [m](Component& c, const OpArg&) { (static_cast<C&>(c).*m)(); }});
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& op(const char* name, void (Owner::*m)(int)) {
+        t_.ops.push_back({name, OpArg::Kind::Int,
+                          [m](Component& c, const OpArg& a) { (static_cast<C&>(c).*m)(a.i); }});
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& op(const char* name, void (Owner::*m)(std::string)) {
+        t_.ops.push_back({name, OpArg::Kind::String,
+                          [m](Component& c, const OpArg& a) { (static_cast<C&>(c).*m)(a.s); }});
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& op(const char* name, void (Owner::*m)(bool)) {
+        t_.ops.push_back({name, OpArg::Kind::Bool,
+                          [m](Component& c, const OpArg& a) { (static_cast<C&>(c).*m)(a.b); }});
+        return *this;
+    }
+
+private:
+    TypeInfo& t_;
+};
+
+// Registers component type C under `name`; `base` names its registered base type or is empty.
+template <class C, class Fn>
+bool registerComponent(const char* name, const char* base, Fn build) {
+    typeRegistry().add(name, base, std::type_index(typeid(C)), [build](TypeInfo& t) {
+        if constexpr (std::is_abstract_v<C>) {
+            t.create = nullptr;
+        } else {
+            t.create = [] { return std::unique_ptr<Component>(new C()); };
+        }
+        TypeBuilder<C> b(t);
+        build(b);
+    });
+    return true;
+}
+
+}  // namespace fl
+
+// One line per type, in the type's .cpp file:
+//   FL_REGISTER(CharacterMovement, "", [](auto& t) { t.field("weight", &CharacterMovement::weight); });
+#define FL_RECORD(Type)                         \
+    template <>                                 \
+    struct fl::IsRecord<Type> : std::true_type {}
+#define FL_CAT2(a, b) a##b
+#define FL_CAT(a, b) FL_CAT2(a, b)
+#define FL_REGISTER(Class, Base, ...) \
+    static const bool FL_CAT(fl_registered_, __LINE__) = ::fl::registerComponent<Class>(#Class, Base, __VA_ARGS__)
+#define FL_REGISTER_AS(Class, Name, Base, ...) \
+    static const bool FL_CAT(fl_registered_, __LINE__) = ::fl::registerComponent<Class>(Name, Base, __VA_ARGS__)

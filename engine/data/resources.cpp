@@ -1,0 +1,403 @@
+#include "engine/data/resources.hpp"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/loadcontext.hpp"
+#include "engine/data/typeinfo.hpp"
+
+namespace fl {
+
+using Json = nlohmann::json;
+
+struct Resources::Cache {
+    std::map<std::string, Json, std::less<>> json;
+};
+
+Resources::Resources(std::filesystem::path contentDir)
+    : dir_(std::move(contentDir)), cache_(std::make_unique<Cache>()) {}
+Resources::~Resources() = default;
+
+std::filesystem::path Resources::file(std::string_view path, std::string_view ext) const {
+    std::filesystem::path p = dir_ / std::filesystem::path(std::string(path));
+    p += std::string(ext);
+    return p;
+}
+
+bool Resources::exists(std::string_view path, std::string_view ext) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file(path, ext), ec);
+}
+
+std::string Resources::readText(std::string_view path, std::string_view ext) const {
+    auto f = file(path, ext);
+    std::ifstream in(f, std::ios::binary);
+    if (!in) throw LoadError(f.string() + ": no such file in the content directory");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+namespace {
+
+// ---- the parsed, checked form of a template ------------------------------------------------
+
+struct NodeSpec;
+
+struct ValueSpec {
+    std::string field;
+    Json value;
+    NodeSpec* fileRoot;  // "@..." references in this value start here
+    std::string file;
+};
+
+struct CompSpec {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<ValueSpec> values;
+    std::string file;
+};
+
+struct NodeSpec {
+    std::string name = "Object";
+    std::string tag = "Untagged";
+    bool active = true;
+    Vec3 pos{}, scale{1, 1, 1}, rot{};
+    std::vector<CompSpec> comps;
+    std::vector<std::unique_ptr<NodeSpec>> kids;
+    NodeSpec* parent = nullptr;
+    std::string file;
+    Object* built = nullptr;
+    std::vector<Component*> builtComps;
+
+    std::string path() const {
+        std::string p = name;
+        for (auto* n = parent; n; n = n->parent) p = n->name + "/" + p;
+        return p;
+    }
+};
+
+std::string where(const std::string& file, const NodeSpec& n) {
+    return file + ": " + n.path();
+}
+
+// Replaces ${var} in every string of a prefab with the instance's values.
+void substitute(Json& j, const std::map<std::string, std::string>& vars) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s.find("${") == std::string::npos) return;
+        std::string out;
+        for (std::size_t i = 0; i < s.size();) {
+            if (s.compare(i, 2, "${") == 0) {
+                auto end = s.find('}', i);
+                if (end != std::string::npos) {
+                    auto key = s.substr(i + 2, end - i - 2);
+                    auto it = vars.find(key);
+                    if (it != vars.end()) {
+                        out += it->second;
+                        i = end + 1;
+                        continue;
+                    }
+                }
+            }
+            out += s[i++];
+        }
+        j = out;
+    } else if (j.is_array() || j.is_object()) {
+        for (auto& e : j) substitute(e, vars);
+    }
+}
+
+Vec3 readVec(const Json& v, const std::string& ctx, const char* key) {
+    if (v.is_number()) {
+        float f = v.get<float>();
+        return {f, f, f};
+    }
+    if (!v.is_array() || v.size() < 2 || v.size() > 3)
+        throw LoadError(ctx + ": \"" + key + "\": expected [x, y, z], got " + v.dump());
+    for (auto& e : v)
+        if (!e.is_number()) throw LoadError(ctx + ": \"" + key + "\": expected [x, y, z], got " + v.dump());
+    return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
+}
+
+class Parser {
+public:
+    Parser(Resources& res, Resources::Cache& cache) : res_(res), cache_(cache) {}
+
+    const Json& load(const std::string& path) {
+        auto it = cache_.json.find(path);
+        if (it != cache_.json.end()) return it->second;
+        std::string text = res_.readText(path, ".json");
+        try {
+            return cache_.json.emplace(path, Json::parse(text)).first->second;
+        } catch (const Json::parse_error& e) {
+            throw LoadError(res_.file(path, ".json").string() + ": malformed JSON: " + e.what());
+        }
+    }
+
+    std::string fileName(const std::string& path) { return path + ".json"; }
+
+    std::unique_ptr<NodeSpec> parseFile(const std::string& path, const std::map<std::string, std::string>& vars,
+                                        NodeSpec* parent, int depth) {
+        if (depth > 16) throw LoadError(fileName(path) + ": templates nest too deeply (a template uses itself?)");
+        Json j = load(path);
+        if (!vars.empty()) substitute(j, vars);
+        return parseNode(j, fileName(path), parent, nullptr, depth);
+    }
+
+    std::unique_ptr<NodeSpec> parseNode(const Json& j, const std::string& file, NodeSpec* parent,
+                                        NodeSpec* fileRoot, int depth) {
+        auto ctxName = [&](const std::string& n) {
+            std::string p = n;
+            for (auto* q = parent; q; q = q->parent) p = q->name + "/" + p;
+            return file + ": " + p;
+        };
+        if (!j.is_object()) throw LoadError(ctxName("?") + ": expected an object, got " + j.dump());
+        static const std::set<std::string> keys = {"name", "tag", "active", "position", "scale", "rotation",
+                                                   "components", "children", "use", "vars", "comment"};
+        std::string name = j.value("name", std::string{});
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!keys.count(it.key()))
+                throw LoadError(ctxName(name.empty() ? "?" : name) + ": unknown key \"" + it.key() + "\"");
+
+        std::unique_ptr<NodeSpec> node;
+        if (j.contains("use")) {
+            if (!j["use"].is_string()) throw LoadError(ctxName(name) + ": \"use\": expected a template path");
+            std::map<std::string, std::string> vars;
+            if (j.contains("vars")) {
+                if (!j["vars"].is_object()) throw LoadError(ctxName(name) + ": \"vars\": expected an object");
+                for (auto it = j["vars"].begin(); it != j["vars"].end(); ++it)
+                    vars[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+            }
+            std::string usePath = j["use"].get<std::string>();
+            if (!name.empty()) vars["name"] = name;
+            else vars.emplace("name", "");
+            node = parseFile(usePath, vars, parent, depth + 1);
+            if (!name.empty()) node->name = name;
+        } else {
+            node = std::make_unique<NodeSpec>();
+            node->parent = parent;
+            node->file = file;
+            if (!name.empty()) node->name = name;
+        }
+        NodeSpec* root = fileRoot ? fileRoot : node.get();
+        std::string ctx = ctxName(node->name);
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) throw LoadError(ctx + ": \"tag\": expected a text");
+            node->tag = j["tag"].get<std::string>();
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) throw LoadError(ctx + ": \"active\": expected true or false");
+            node->active = j["active"].get<bool>();
+        }
+        if (j.contains("position")) node->pos = readVec(j["position"], ctx, "position");
+        if (j.contains("scale")) node->scale = readVec(j["scale"], ctx, "scale");
+        if (j.contains("rotation")) node->rot = readVec(j["rotation"], ctx, "rotation");
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) throw LoadError(ctx + ": \"components\": expected a list");
+            for (auto& cj : j["components"]) mergeComponent(*node, cj, file, root, ctx);
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) throw LoadError(ctx + ": \"children\": expected a list");
+            for (auto& ch : j["children"]) node->kids.push_back(parseNode(ch, file, node.get(), root, depth));
+        }
+        return node;
+    }
+
+    void mergeComponent(NodeSpec& node, const Json& cj, const std::string& file, NodeSpec* root,
+                        const std::string& ctx) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            throw LoadError(ctx + ": a component needs a \"type\", got " + cj.dump());
+        std::string typeName = cj["type"].get<std::string>();
+        const TypeInfo* type = typeRegistry().find(typeName);
+        if (!type) throw LoadError(ctx + ": unknown component type \"" + typeName + "\"");
+        if (!type->create) throw LoadError(ctx + ": component type \"" + typeName + "\" cannot be created");
+        // An instance refines the template's component of the same type, or of a base type
+        // (a character kind replacing the plain character), else adds a new one.
+        CompSpec* target = nullptr;
+        for (auto& c : node.comps)
+            if (c.type == type || (type->isA(*c.type) && c.file != file)) {
+                target = &c;
+                break;
+            }
+        if (!target) {
+            node.comps.push_back(CompSpec{type, true, {}, file});
+            target = &node.comps.back();
+        } else if (target->type != type) {
+            target->type = type;
+        }
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            if (it.key() == "type" || it.key() == "comment") continue;
+            if (it.key() == "enabled") {
+                if (!it.value().is_boolean()) throw LoadError(ctx + ": " + typeName + ".enabled: expected true or false");
+                target->enabled = it.value().get<bool>();
+                continue;
+            }
+            std::erase_if(target->values, [&](auto& v) { return v.field == it.key(); });
+            target->values.push_back(ValueSpec{it.key(), it.value(), root, file});
+        }
+    }
+
+private:
+    Resources& res_;
+    Resources::Cache& cache_;
+};
+
+// Resolves "@path[#Type]" against the parsed nodes; when installing, maps them to objects.
+class SpecContext : public LoadContext {
+public:
+    SpecContext(NodeSpec& outer, bool installing) : outer_(outer), installing_(installing) {}
+    NodeSpec* base = nullptr;
+
+    bool installing() const override { return installing_; }
+
+    NodeSpec* node(const std::string& ref, std::string* typePart) {
+        if (ref.empty() || ref[0] != '@')
+            throw FieldError{"expected a reference \"@path\", got \"" + ref + "\""};
+        std::string body = ref.substr(1);
+        auto hash = body.find('#');
+        if (hash != std::string::npos) {
+            if (typePart) *typePart = body.substr(hash + 1);
+            body = body.substr(0, hash);
+        }
+        NodeSpec* cur = base;
+        if (!body.empty() && body[0] == '/') {
+            cur = &outer_;
+            body = body.substr(1);
+        }
+        std::size_t pos = 0;
+        while (pos <= body.size() && !body.empty()) {
+            auto slash = body.find('/', pos);
+            std::string part = body.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+            if (part == "..") {
+                if (!cur->parent) throw FieldError{"dangling reference " + ref + ": no parent above " + cur->name};
+                cur = cur->parent;
+            } else if (!part.empty()) {
+                NodeSpec* next = nullptr;
+                for (auto& k : cur->kids)
+                    if (k->name == part) {
+                        next = k.get();
+                        break;
+                    }
+                if (!next)
+                    throw FieldError{"dangling reference " + ref + ": no object \"" + part + "\" under " + cur->path()};
+                cur = next;
+            }
+            if (slash == std::string::npos) break;
+            pos = slash + 1;
+        }
+        return cur;
+    }
+
+    Object* resolveObject(const std::string& ref) override {
+        NodeSpec* n = node(ref, nullptr);
+        return installing_ ? n->built : nullptr;
+    }
+
+    std::size_t componentIndex(const std::string& ref, const TypeInfo* wanted, NodeSpec*& n) {
+        std::string typePart;
+        n = node(ref, &typePart);
+        for (std::size_t i = 0; i < n->comps.size(); ++i) {
+            const TypeInfo* t = n->comps[i].type;
+            if (wanted && !t->isA(*wanted)) continue;
+            if (!typePart.empty()) {
+                const TypeInfo* named = typeRegistry().find(typePart);
+                if (!named || !t->isA(*named)) continue;
+            }
+            return i;
+        }
+        throw FieldError{"dangling reference " + ref + ": " + n->path() + " has no " +
+                         (!typePart.empty() ? typePart : wanted ? wanted->name : std::string("such")) +
+                         " component"};
+    }
+
+    Component* resolveComponent(const std::string& ref, const TypeInfo* wanted) override {
+        NodeSpec* n = nullptr;
+        std::size_t i = componentIndex(ref, wanted, n);
+        return installing_ ? n->builtComps[i] : nullptr;
+    }
+
+    const TypeInfo* resolveComponentType(const std::string& ref, const TypeInfo* wanted) override {
+        NodeSpec* n = nullptr;
+        std::size_t i = componentIndex(ref, wanted, n);
+        return n->comps[i].type;
+    }
+
+private:
+    NodeSpec& outer_;
+    bool installing_;
+};
+
+void forEachNode(NodeSpec& n, const std::function<void(NodeSpec&)>& fn) {
+    fn(n);
+    for (auto& k : n.kids) forEachNode(*k, fn);
+}
+
+void applyValues(NodeSpec& outer, bool installing) {
+    SpecContext ctx(outer, installing);
+    forEachNode(outer, [&](NodeSpec& n) {
+        for (std::size_t ci = 0; ci < n.comps.size(); ++ci) {
+            auto& c = n.comps[ci];
+            for (auto& v : c.values) {
+                const FieldInfo* f = c.type->findField(v.field);
+                if (!f)
+                    throw LoadError(where(v.file, n) + ": " + c.type->name + "." + v.field +
+                                    ": unknown field of " + c.type->name);
+                ctx.base = v.fileRoot;
+                try {
+                    f->apply(installing ? n.builtComps[ci] : nullptr, v.value, ctx);
+                } catch (const FieldError& e) {
+                    throw LoadError(where(v.file, n) + ": " + c.type->name + "." + v.field + ": " + e.what);
+                }
+            }
+        }
+    });
+}
+
+Object* build(World& world, NodeSpec& n, Object* parent) {
+    Object& o = world.createObject(n.name, parent);
+    o.setTag(n.tag);
+    o.setActive(n.active);
+    o.setLocalPosition(n.pos);
+    o.setLocalScale(n.scale);
+    o.setLocalEulerAngles(n.rot);
+    n.built = &o;
+    for (auto& c : n.comps) {
+        Component* comp = o.addComponent(*c.type);
+        comp->setEnabled(c.enabled);
+        n.builtComps.push_back(comp);
+    }
+    for (auto& k : n.kids) build(world, *k, &o);
+    return &o;
+}
+
+std::unique_ptr<NodeSpec> parseAndCheck(Resources& res, Resources::Cache& cache, std::string_view path) {
+    Parser parser(res, cache);
+    auto root = parser.parseFile(std::string(path), {}, nullptr, 0);
+    applyValues(*root, false);
+    return root;
+}
+
+}  // namespace
+
+void Resources::check(World&, std::string_view path) { parseAndCheck(*this, *cache_, path); }
+
+Object* Resources::instantiate(World& world, std::string_view path, Object* parent) {
+    auto root = parseAndCheck(*this, *cache_, path);
+    // Everything is checked: now build without running any lifecycle, wire the fields, and
+    // only then wake and enable, so no component sees a half-built template.
+    world.beginBatch();
+    Object* obj = build(world, *root, parent);
+    applyValues(*root, true);
+    world.endBatch();
+    if (obj->activeInHierarchy()) world.activationChanged(*obj, true);
+    return obj;
+}
+
+}  // namespace fl

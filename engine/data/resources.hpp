@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fl {
+
+class Object;
+class World;
+
+// Game content by resources path ("levels/Level3", "prefabs/character"), relative to the
+// content directory. Parsed files are cached: content does not change while the game runs.
+class Resources {
+public:
+    explicit Resources(std::filesystem::path contentDir);
+    ~Resources();
+
+    const std::filesystem::path& contentDir() const { return dir_; }
+    // The file behind a resources path, for the given extension (".json", ".png", ...).
+    std::filesystem::path file(std::string_view path, std::string_view ext) const;
+    bool exists(std::string_view path, std::string_view ext) const;
+    // Whole text of a content file; throws LoadError when missing.
+    std::string readText(std::string_view path, std::string_view ext) const;
+
+    // Templates: check the whole file (throws LoadError), then build it. Never half-built.
+    Object* instantiate(World& world, std::string_view path, Object* parent = nullptr);
+    void check(World& world, std::string_view path);
+
+    struct Cache;
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace fl

@@ -1,0 +1,78 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace fl {
+
+class Component;
+class LoadContext;
+
+// Thrown by the template loader with one complete, human-readable message.
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// An argument of an operation called from data (a button, a delayed call by name).
+struct OpArg {
+    enum class Kind { None, Int, String, Bool } kind = Kind::None;
+    int i = 0;
+    std::string s;
+    bool b = false;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string expected;  // what a value must look like, for error messages
+    // target null: validate only (references are checked against the parsed file).
+    std::function<void(Component* target, const nlohmann::json& value, LoadContext& ctx)> apply;
+};
+
+struct OpInfo {
+    std::string name;
+    OpArg::Kind arg = OpArg::Kind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::string baseName;
+    const TypeInfo* base = nullptr;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* findField(const std::string& n) const;
+    const OpInfo* findOp(const std::string& n) const;
+    bool isA(const TypeInfo& other) const;
+};
+
+// All component types of the program, declared once by each type.
+class TypeRegistry {
+public:
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index t) const;
+    std::vector<const TypeInfo*> all() const;
+
+    void add(std::string name, std::string baseName, std::type_index cpp,
+             std::function<void(TypeInfo&)> build);
+
+private:
+    void finish() const;
+    struct Pending {
+        std::string name, baseName;
+        std::type_index cpp;
+        std::function<void(TypeInfo&)> build;
+    };
+    mutable std::vector<Pending> pending_;
+    mutable std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+TypeRegistry& typeRegistry();
+
+}  // namespace fl

@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace fl {
+
+// The stored settings: integers, floats and texts by key, persisted as one JSON file in the
+// data directory. Writes go to a temporary file renamed over the old one, so a crash leaves
+// either the old or the new file. A file that cannot be read is moved aside, reported once
+// in the debug log, and the game starts from defaults.
+class Settings {
+public:
+    explicit Settings(std::filesystem::path file);
+    ~Settings();
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0.0f) const;
+    std::string getString(const std::string& key, const std::string& def = {}) const;
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    void setInt(const std::string& key, int v);
+    void setFloat(const std::string& key, float v);
+    void setString(const std::string& key, const std::string& v);
+    void deleteKey(const std::string& key);
+    void deleteAll();
+    // Text form of a stored value ("5", "0.5", "Hindi"), or nullopt; for scripts and tools.
+    std::optional<std::string> describe(const std::string& key) const;
+
+    // Writes the file now if anything changed (the world calls it at the end of every frame).
+    bool save();
+    bool dirty() const { return dirty_; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    void load();
+    std::filesystem::path file_;
+    std::map<std::string, Value> values_;
+    bool dirty_ = false;
+};
+
+// Writes `text` to `file` atomically (temporary file, flush, rename).
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+
+}  // namespace fl

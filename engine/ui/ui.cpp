@@ -1,0 +1,174 @@
+#include "engine/ui/ui.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+
+namespace fl {
+
+void UICall::invoke() const {
+    Component* c = target.get();
+    if (!c || !c->type()) return;
+    const OpInfo* op = c->type()->findOp(call);
+    if (!op) {
+        logLine("ui: " + c->typeName() + " has no operation " + call);
+        return;
+    }
+    OpArg a;
+    a.kind = op->arg;
+    a.i = intArg;
+    a.s = stringArg;
+    a.b = boolArg;
+    op->call(*c, a);
+}
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    pressedAt = world().unscaledTime();
+    // Copy: a bound call may destroy or rebuild what holds this button.
+    auto calls = onClick;
+    for (auto& c : calls) c.invoke();
+}
+
+void Toggle::setIsOn(bool on) {
+    if (on == isOn) return;
+    isOn = on;
+    auto calls = onValueChanged;
+    for (auto& c : calls) c.invoke();
+    auto ls = listeners;
+    for (auto& l : ls) l(isOn);
+}
+
+void Animator::setTrigger(const std::string& n) { triggers[n] = World::exists() ? world().time() : 0; }
+bool Animator::getBool(const std::string& n) const {
+    auto it = bools.find(n);
+    return it != bools.end() && it->second;
+}
+int Animator::getInteger(const std::string& n) const {
+    auto it = ints.find(n);
+    return it == ints.end() ? 0 : it->second;
+}
+void Animator::play(const std::string& s) {
+    state = s;
+    stateSince = World::exists() ? world().time() : 0;
+}
+
+// ---- data ----------------------------------------------------------------------------------
+
+// {"target": "@path#Type", "call": "Operation", "arg": 3 | "text" | true}
+template <>
+struct Codec<UICall> {
+    static std::string expected() { return "a call {\"target\": \"@path\", \"call\": \"Operation\"}"; }
+    static void apply(UICall* out, const Json& v, LoadContext& ctx) {
+        if (!v.is_object() || !v.contains("target") || !v.contains("call") || !v["target"].is_string() ||
+            !v["call"].is_string())
+            throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it.key() != "target" && it.key() != "call" && it.key() != "arg")
+                throw FieldError{"unknown key \"" + it.key() + "\" in a call"};
+        std::string ref = v["target"].get<std::string>();
+        std::string name = v["call"].get<std::string>();
+        const TypeInfo* type = ctx.resolveComponentType(ref, nullptr);
+        const OpInfo* op = type->findOp(name);
+        if (!op) throw FieldError{type->name + " has no operation \"" + name + "\""};
+        const Json* arg = v.contains("arg") ? &v["arg"] : nullptr;
+        bool argOk = (op->arg == OpArg::Kind::None && !arg) ||
+                     (op->arg == OpArg::Kind::Int && arg && arg->is_number_integer()) ||
+                     (op->arg == OpArg::Kind::String && arg && arg->is_string()) ||
+                     (op->arg == OpArg::Kind::Bool && arg && arg->is_boolean());
+        if (!argOk) {
+            static const char* kinds[] = {"no argument", "an integer argument", "a text argument",
+                                          "a true/false argument"};
+            throw FieldError{type->name + "." + name + " takes " + kinds[static_cast<int>(op->arg)]};
+        }
+        Component* c = ctx.resolveComponent(ref, nullptr);
+        if (!out) return;
+        out->target = Ref<Component>(c);
+        out->call = name;
+        out->argKind = static_cast<int>(op->arg);
+        if (arg && arg->is_number_integer()) out->intArg = arg->get<int>();
+        if (arg && arg->is_string()) out->stringArg = arg->get<std::string>();
+        if (arg && arg->is_boolean()) out->boolArg = arg->get<bool>();
+    }
+};
+
+template <>
+struct Codec<Color> {
+    static std::string expected() { return "a colour [r, g, b, a] (0..1) or \"#rrggbb[aa]\""; }
+    static void apply(Color* out, const Json& v, LoadContext&) {
+        Color c;
+        if (v.is_string()) {
+            std::string s = v.get<std::string>();
+            if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+                throw FieldError{"expected " + expected() + ", got " + v.dump()};
+            auto hex = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+            c = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            for (auto& e : v)
+                if (!e.is_number()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+            c = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        } else {
+            throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        }
+        if (out) *out = c;
+    }
+};
+
+FL_REGISTER(UIRect, "", [](auto& t) {
+    t.field("anchor", &UIRect::anchor);
+    t.field("size", &UIRect::size);
+    t.field("pivot", &UIRect::pivot);
+});
+FL_REGISTER(Canvas, "", [](auto& t) { t.field("sortingOrder", &Canvas::sortingOrder); });
+FL_REGISTER(Text, "", [](auto& t) {
+    t.field("text", &Text::text);
+    t.field("font", &Text::font);
+    t.field("fontSize", &Text::fontSize);
+    t.field("color", &Text::color);
+    t.field("align", &Text::align);
+    t.field("wrap", &Text::wrap);
+    t.field("bold", &Text::bold);
+});
+FL_REGISTER(Image, "", [](auto& t) {
+    t.field("sprite", &Image::sprite);
+    t.field("color", &Image::color);
+    t.field("preserveAspect", &Image::preserveAspect);
+});
+FL_REGISTER(Button, "", [](auto& t) {
+    t.field("interactable", &Button::interactable);
+    t.field("onClick", &Button::onClick);
+    t.field("sprite", &Button::sprite);
+    t.field("pressedSprite", &Button::pressedSprite);
+    t.field("disabledSprite", &Button::disabledSprite);
+    t.op("click", &Button::click);
+});
+FL_REGISTER(Toggle, "", [](auto& t) {
+    t.field("isOn", &Toggle::isOn);
+    t.field("interactable", &Toggle::interactable);
+    t.field("onValueChanged", &Toggle::onValueChanged);
+});
+FL_REGISTER(ScrollView, "", [](auto& t) {
+    t.field("content", &ScrollView::content);
+    t.field("vertical", &ScrollView::vertical);
+    t.field("contentHeight", &ScrollView::contentHeight);
+    t.field("scroll", &ScrollView::scroll);
+});
+FL_REGISTER(SpriteRenderer, "", [](auto& t) {
+    t.field("sprite", &SpriteRenderer::sprite);
+    t.field("size", &SpriteRenderer::size);
+    t.field("sortingOrder", &SpriteRenderer::sortingOrder);
+    t.field("color", &SpriteRenderer::color);
+    t.field("flipX", &SpriteRenderer::flipX);
+});
+FL_REGISTER(Animator, "", [](auto& t) {
+    t.field("controller", &Animator::controller);
+    t.field("state", &Animator::state);
+});
+FL_REGISTER(LineRenderer, "", [](auto& t) {
+    t.field("points", &LineRenderer::points);
+    t.field("width", &LineRenderer::width);
+    t.field("color", &LineRenderer::color);
+    t.field("sortingOrder", &LineRenderer::sortingOrder);
+});
+
+}  // namespace fl

@@ -1,0 +1,134 @@
+#pragma once
+// The user-interface and display components of the engine: layout rectangles, canvases,
+// text, images, buttons, toggles, scroll views, world sprites, animators and line renderers.
+// They hold state only; the renderer draws them and the input layer presses them.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+
+namespace fl {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+// Layout of a UI element in reference pixels (1080x1920 canvas): the anchor is a point of
+// the parent's rectangle (0..1, y up); the object's local position is the offset from it.
+class UIRect : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+};
+
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    std::string font = "fonts/latin";  // font asset (resources path)
+    float fontSize = 48;
+    Color color{0.15f, 0.15f, 0.2f, 1};
+    std::string align = "center";  // left, center, right
+    bool wrap = true;
+    bool bold = false;
+};
+
+class Image : public Component {
+public:
+    std::string sprite;  // resources path of a picture
+    Color color{};
+    bool preserveAspect = true;
+};
+
+// One call bound to a button or toggle in data: an operation of a component, by name.
+struct UICall {
+    Ref<Component> target;
+    std::string call;
+    int intArg = 0;
+    std::string stringArg;
+    bool boolArg = false;
+    int argKind = 0;  // OpArg::Kind
+    void invoke() const;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<UICall> onClick;
+    std::string sprite;
+    std::string pressedSprite;
+    std::string disabledSprite;
+    // Last time (unscaled) the button was pressed; the renderer shows the press look.
+    double pressedAt = -1;
+    void click();
+};
+
+class Toggle : public Component {
+public:
+    bool isOn = true;
+    bool interactable = true;
+    std::vector<UICall> onValueChanged;
+    std::vector<std::function<void(bool)>> listeners;  // added by code
+    void setIsOn(bool on);
+    void click() { setIsOn(!isOn); }
+};
+
+class ScrollView : public Component {
+public:
+    Ref<Object> content;
+    bool vertical = true;
+    float contentHeight = 1920;  // reference pixels
+    float scroll = 0;            // offset of the content, pixels from the top
+};
+
+// A picture in the world (units, orthographic camera: 100 px per unit at 1080x1920).
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;
+    Vec2 size{1, 1};
+    int sortingOrder = 0;
+    Color color{};
+    bool flipX = false;
+};
+
+// Named bools, integers and triggers of a character's animations, plus the played state.
+class Animator : public Component {
+public:
+    std::string controller;
+    std::map<std::string, bool> bools;
+    std::map<std::string, int> ints;
+    std::map<std::string, double> triggers;  // trigger name -> time it was set
+    std::string state;
+    double stateSince = 0;
+
+    void setBool(const std::string& n, bool v) { bools[n] = v; }
+    void setInteger(const std::string& n, int v) { ints[n] = v; }
+    void setTrigger(const std::string& n);
+    bool getBool(const std::string& n) const;
+    int getInteger(const std::string& n) const;
+    bool hasTrigger(const std::string& n) const { return triggers.count(n) != 0; }
+    void play(const std::string& stateName);
+};
+
+class LineRenderer : public Component {
+public:
+    std::vector<Vec3> points;
+    float width = 0.05f;
+    Color color{1, 1, 1, 0.8f};
+    int sortingOrder = 0;
+    int positionCount() const { return static_cast<int>(points.size()); }
+    void setPositionCount(int n) { points.resize(static_cast<std::size_t>(n < 0 ? 0 : n)); }
+    void setPosition(int i, const Vec3& p) {
+        if (i >= 0 && i < positionCount()) points[static_cast<std::size_t>(i)] = p;
+    }
+};
+
+}  // namespace fl
