@@ -1,0 +1,214 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+#include "engine/store/settings.hpp"
+#include "test_support.hpp"
+
+namespace fl::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::size_t linesContaining(const std::string& needle) {
+    std::size_t n = 0;
+    for (auto& l : debugLog().lines())
+        if (l.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+struct SettingsTest : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path file() const { return dir.path / "settings.json"; }
+    std::filesystem::path corrupt() const { return dir.path / "settings.json.corrupt"; }
+    std::filesystem::path tmp() const { return dir.path / "settings.json.tmp"; }
+    void SetUp() override { debugLog().clear(); }
+};
+
+TEST_F(SettingsTest, DefaultsUntilSetAndHasKeyTracksStoredKeysOnly) {
+    Settings s(file());
+    EXPECT_FALSE(s.hasKey("level"));
+    EXPECT_EQ(s.getInt("level", 7), 7);
+    EXPECT_EQ(s.getFloat("volume", 0.25f), 0.25f);
+    EXPECT_EQ(s.getString("language", "English"), "English");
+    EXPECT_FALSE(s.describe("level").has_value());
+
+    s.setInt("level", 3);
+    EXPECT_TRUE(s.hasKey("level"));
+    EXPECT_EQ(s.getInt("level", 7), 3);
+    // A value of another kind is not converted: the caller's default comes back.
+    EXPECT_EQ(s.getFloat("level", 0.5f), 0.5f);
+    EXPECT_EQ(s.getString("level", "none"), "none");
+
+    s.deleteKey("level");
+    EXPECT_FALSE(s.hasKey("level"));
+    EXPECT_EQ(s.getInt("level", 7), 7);
+    // Nothing was saved, so nothing was written.
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SettingsTest, ValuesRoundTripAcrossAReloadKeepingTheirKind) {
+    {
+        Settings s(file());
+        s.setInt("stars", 42);
+        s.setInt("negative", -5);
+        s.setFloat("volume", 0.75f);
+        s.setFloat("whole", 1.0f);  // must stay a float, not become the integer 1
+        s.setFloat("zero", 0.0f);
+        s.setString("language", "Hindi");
+        s.setString("quoted", "a \"b\" \\ c\nd");
+        s.setString("empty", "");
+        s.setInt("dropped", 9);
+        s.deleteKey("dropped");
+        ASSERT_TRUE(s.save());
+        EXPECT_FALSE(s.dirty());
+    }
+    Settings r(file());
+    EXPECT_EQ(r.getInt("stars"), 42);
+    EXPECT_EQ(r.getInt("negative"), -5);
+    EXPECT_EQ(r.getFloat("volume"), 0.75f);
+    EXPECT_EQ(r.getFloat("whole", -1.0f), 1.0f);
+    EXPECT_EQ(r.getInt("whole", -1), -1);
+    EXPECT_EQ(r.getFloat("zero", -1.0f), 0.0f);
+    EXPECT_EQ(r.getInt("zero", -1), -1);
+    EXPECT_EQ(r.getString("language"), "Hindi");
+    EXPECT_EQ(r.getString("quoted"), "a \"b\" \\ c\nd");
+    EXPECT_TRUE(r.hasKey("empty"));
+    EXPECT_EQ(r.getString("empty", "x"), "");
+    EXPECT_FALSE(r.hasKey("dropped"));
+    EXPECT_EQ(r.describe("stars"), "42");
+    EXPECT_EQ(r.describe("volume"), "0.75");
+    EXPECT_EQ(r.describe("language"), "Hindi");
+    EXPECT_TRUE(debugLog().lines().empty());
+}
+
+TEST_F(SettingsTest, DeleteAllIsPersisted) {
+    {
+        Settings s(file());
+        s.setInt("a", 1);
+        s.setString("b", "x");
+        ASSERT_TRUE(s.save());
+        s.deleteAll();
+        ASSERT_TRUE(s.save());
+    }
+    Settings r(file());
+    EXPECT_FALSE(r.hasKey("a"));
+    EXPECT_FALSE(r.hasKey("b"));
+}
+
+TEST_F(SettingsTest, SavesGoThroughATemporaryFileThatNeverReplacesGoodData) {
+    {
+        Settings s(file());
+        s.setInt("level", 4);
+        ASSERT_TRUE(s.save());
+    }
+    EXPECT_TRUE(std::filesystem::exists(file()));
+    EXPECT_FALSE(std::filesystem::exists(tmp())) << "the temporary file is renamed, not left behind";
+
+    // A crash in the middle of a later write leaves a half-written temporary file.
+    writeFile(tmp(), "{\"level\": 9, \"tru");
+    {
+        Settings s(file());
+        EXPECT_EQ(s.getInt("level"), 4);
+        EXPECT_FALSE(std::filesystem::exists(corrupt()));
+        s.setInt("level", 5);
+        ASSERT_TRUE(s.save());
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp()));
+    EXPECT_EQ(Settings(file()).getInt("level"), 5);
+    EXPECT_TRUE(debugLog().lines().empty());
+}
+
+TEST_F(SettingsTest, AWriteThatCannotCompleteLeavesTheOldFileIntact) {
+    {
+        Settings s(file());
+        s.setInt("level", 4);
+        ASSERT_TRUE(s.save());
+    }
+    std::string before = readFile(file());
+    // Something in the way of the temporary file makes the write fail before the rename.
+    std::filesystem::create_directory(tmp());
+    {
+        Settings s(file());
+        s.setInt("level", 6);
+        EXPECT_FALSE(s.save());
+        EXPECT_TRUE(s.dirty()) << "a failed save is retried later";
+        EXPECT_EQ(readFile(file()), before);
+        std::filesystem::remove(tmp());
+        EXPECT_TRUE(s.save());
+    }
+    EXPECT_EQ(Settings(file()).getInt("level"), 6);
+    EXPECT_EQ(linesContaining("could not write"), 1u);
+}
+
+struct CorruptCase {
+    const char* name;
+    const char* text;
+};
+
+class CorruptSettings : public SettingsTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptSettings, IsSetAsideReportedOnceAndDefaultsAreUsed) {
+    writeFile(file(), GetParam().text);
+    {
+        Settings s(file());
+        EXPECT_FALSE(s.hasKey("level"));
+        EXPECT_EQ(s.getInt("level", 1), 1);
+        EXPECT_EQ(s.getString("language", "English"), "English");
+        EXPECT_FALSE(std::filesystem::exists(file()));
+        ASSERT_TRUE(std::filesystem::exists(corrupt()));
+        EXPECT_EQ(readFile(corrupt()), GetParam().text) << "the unreadable file is kept as it was";
+        ASSERT_EQ(debugLog().lines().size(), 1u);
+        EXPECT_THAT(debugLog().lines()[0], HasSubstr("settings.json"));
+        EXPECT_THAT(debugLog().lines()[0], HasSubstr("settings.json.corrupt"));
+
+        s.setInt("level", 2);
+        ASSERT_TRUE(s.save());
+    }
+    Settings r(file());
+    EXPECT_EQ(r.getInt("level"), 2);
+    EXPECT_EQ(debugLog().lines().size(), 1u) << "reported once, and the next file reads cleanly";
+    EXPECT_EQ(readFile(corrupt()), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorruptSettings,
+                         ::testing::Values(CorruptCase{"Truncated", "{\"level\": 3, \"langu"},
+                                           CorruptCase{"Empty", ""},
+                                           CorruptCase{"Garbage", "\x01\x02 not json"},
+                                           CorruptCase{"NotAnObject", "[1, 2, 3]"},
+                                           CorruptCase{"UnexpectedValue", "{\"level\": [3]}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WorldSettings : WorldFixture {};
+
+TEST_F(WorldSettings, ChangesReachTheDataDirAtTheEndOfTheFrame) {
+    world->settings().setInt("level", 8);
+    world->settings().setFloat("volume", 1.0f);
+    auto file = data.path / "settings.json";
+    EXPECT_FALSE(std::filesystem::exists(file));
+    world->step();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(world->settings().dirty());
+    Settings onDisk(file);
+    EXPECT_EQ(onDisk.getInt("level"), 8);
+    EXPECT_EQ(onDisk.getFloat("volume", -1.0f), 1.0f);
+}
+
+}  // namespace
+}  // namespace fl::test
