@@ -23,6 +23,8 @@ void GameApp::boot() {
     if (options_.mainScene.empty()) return;
     try {
         world_->instantiateOrThrow(options_.mainScene);
+        // The first frame runs the starts: the game opens on its first screen.
+        world_->step();
     } catch (const LoadError& e) {
         loadError_ = e.what();
         logLine(std::string("template error: ") + e.what());

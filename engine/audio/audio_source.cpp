@@ -72,3 +72,12 @@ FL_REGISTER(AudioSource, "", [](auto& t) {
 });
 
 }  // namespace fl
+
+namespace fl {
+
+void AudioMixer::SetFloat(const std::string& name, float value) { world().audio().setMixerParameter(name, value); }
+float AudioMixer::GetFloat(const std::string& name) const { return world().audio().mixerParameter(name); }
+
+FL_REGISTER(AudioMixer, "", [](auto& t) {});
+
+}  // namespace fl

@@ -36,3 +36,14 @@ private:
 };
 
 }  // namespace fl
+
+namespace fl {
+
+// The mixer of the scene: named, exposed parameters (volumes) of the audio output.
+class AudioMixer : public Component {
+public:
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;
+};
+
+}  // namespace fl

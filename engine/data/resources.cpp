@@ -147,7 +147,12 @@ public:
                                         NodeSpec* parent, int depth) {
         if (depth > 16) throw LoadError(fileName(path) + ": templates nest too deeply (a template uses itself?)");
         Json j = load(path);
-        if (!vars.empty()) substitute(j, vars);
+        // A template's own "vars" are the defaults of its ${var} placeholders.
+        std::map<std::string, std::string> all = vars;
+        if (j.is_object() && j.contains("vars") && j["vars"].is_object())
+            for (auto it = j["vars"].begin(); it != j["vars"].end(); ++it)
+                all.emplace(it.key(), it.value().is_string() ? it.value().get<std::string>() : it.value().dump());
+        if (!all.empty()) substitute(j, all);
         return parseNode(j, fileName(path), parent, nullptr, depth);
     }
 

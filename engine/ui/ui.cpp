@@ -6,6 +6,18 @@
 
 namespace fl {
 
+namespace {
+// A click on a control is also a tap on its object, for the other components there
+// (click sounds, press animations).
+void tapSiblings(Object& o, Component* self) {
+    std::vector<Ref<Component>> comps;
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        if (o.component(i) != self) comps.emplace_back(o.component(i));
+    for (auto& c : comps)
+        if (c && c->isActiveAndEnabled()) c->onTap();
+}
+}  // namespace
+
 void UICall::invoke() const {
     Component* c = target.get();
     if (!c || !c->type()) return;
@@ -25,9 +37,16 @@ void UICall::invoke() const {
 void Button::click() {
     if (!interactable || !isActiveAndEnabled()) return;
     pressedAt = world().unscaledTime();
+    tapSiblings(object(), this);
     // Copy: a bound call may destroy or rebuild what holds this button.
     auto calls = onClick;
     for (auto& c : calls) c.invoke();
+}
+
+void Toggle::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    tapSiblings(object(), this);
+    setIsOn(!isOn);
 }
 
 void Toggle::setIsOn(bool on) {

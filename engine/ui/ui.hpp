@@ -78,7 +78,7 @@ public:
     std::vector<UICall> onValueChanged;
     std::vector<std::function<void(bool)>> listeners;  // added by code
     void setIsOn(bool on);
-    void click() { setIsOn(!isOn); }
+    void click();
 };
 
 class ScrollView : public Component {

@@ -1,0 +1,89 @@
+// Script commands that read and drive the puzzle: level, expect state/moves/side/place/event.
+#include "app/core/script.hpp"
+#include "engine/core/world.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/world/CharacterMovement.hpp"
+#include "game/world/GameCanvas.hpp"
+
+namespace fl {
+namespace {
+
+void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
+    if (a.size() != n) throw ScriptError{"expected `" + usage + "`"};
+}
+
+int number(const std::string& s) {
+    try {
+        std::size_t used = 0;
+        int v = std::stoi(s, &used);
+        if (used == s.size()) return v;
+    } catch (...) {
+    }
+    throw ScriptError{"expected a number, got \"" + s + "\""};
+}
+
+CharacterMovement& character(ScriptEnv& env, const std::string& name) {
+    Object* o = env.world().find(name, false);
+    if (!o) throw ScriptError{"no object named " + name};
+    auto* c = o->getComponent<CharacterMovement>();
+    if (!c) throw ScriptError{name + " is not a character"};
+    return *c;
+}
+
+const bool registered = [] {
+    registerScriptCommand("level", "level N", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 1, "level N");
+        int n = number(a[0]);
+        if (!levelmanager1::instance) throw ScriptError{"the main scene has no level manager"};
+        Ref<levelmanager1> lm = levelmanager1::instance;
+        env.world().queueInput([lm, n] {
+            if (lm) lm->LevelLoader(n);
+        });
+        env.frame();
+    });
+    registerScriptCommand("expect state", "expect state STATE", [](ScriptEnv&, const std::vector<std::string>& a) {
+        need(a, 1, "expect state STATE");
+        GameStates want;
+        if (!parseGameState(a[0], want)) throw ScriptError{"no game state named " + a[0]};
+        GameStates got = GameManager::GetState();
+        if (got != want) throw ScriptFailure{std::string("state ") + a[0], toString(got)};
+    });
+    registerScriptCommand("expect moves", "expect moves N", [](ScriptEnv&, const std::vector<std::string>& a) {
+        need(a, 1, "expect moves N");
+        int want = number(a[0]);
+        if (!GameCanvas::instance) throw ScriptError{"there is no move counter"};
+        int got = GameCanvas::instance->moves;
+        if (got != want) throw ScriptFailure{"moves " + a[0], std::to_string(got)};
+    });
+    registerScriptCommand("expect side", "expect side NAME 1|2", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 2, "expect side NAME 1|2");
+        if (a[1] != "1" && a[1] != "2") throw ScriptError{"expected side 1 or 2, got \"" + a[1] + "\""};
+        auto& c = character(env, a[0]);
+        std::string got = c.charatshor1 ? "1" : "2";
+        if (got != a[1]) throw ScriptFailure{a[0] + " on side " + a[1], "side " + got};
+    });
+    registerScriptCommand("expect place", "expect place NAME bank1|bank2|boat",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              need(a, 2, "expect place NAME bank1|bank2|boat");
+                              auto& c = character(env, a[0]);
+                              Object* p = c.object().parent();
+                              std::string got = p == c.ground1.get()   ? "bank1"
+                                                : p == c.ground2.get() ? "bank2"
+                                                : p == c.boat.get()    ? "boat"
+                                                                       : (p ? p->name() : "nowhere");
+                              if (a[1] != "bank1" && a[1] != "bank2" && a[1] != "boat")
+                                  throw ScriptError{"expected bank1, bank2 or boat, got \"" + a[1] + "\""};
+                              if (got != a[1]) throw ScriptFailure{a[0] + " in " + a[1], got};
+                          });
+    registerScriptCommand("expect event", "expect event NAME", [](ScriptEnv&, const std::vector<std::string>& a) {
+        need(a, 1, "expect event NAME");
+        if (!Analytics_Controller::wasSent(a[0]))
+            throw ScriptFailure{"analytics event " + a[0], "it was not sent"};
+    });
+    return true;
+}();
+
+}  // namespace
+}  // namespace fl

@@ -1,0 +1,64 @@
+#include "game/audio/SoundManager.hpp"
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+
+FL_RECORD(Sound);
+
+static const bool soundRecord = fl::registerRecord<Sound>("Sound", [](auto& r) {
+    r.field("name", &Sound::name);
+    r.field("clip", &Sound::clip);
+});
+
+void SoundManager::awake() {
+    if (Instance && Instance.get() != this) {
+        world().destroy(&object());
+        return;
+    }
+    Instance = this;
+}
+
+void SoundManager::start() { playmusic("Theme"); }
+
+void SoundManager::playmusic(std::string name) {
+    for (auto& s : musicSounds)
+        if (s.name == name) {
+            if (musicSource) {
+                musicSource->clip = s.clip;
+                musicSource->play();
+            }
+            return;
+        }
+    fl::logLine("Music not Found");
+}
+
+void SoundManager::playsfxsounds(std::string name) {
+    for (auto& s : sfxSounds)
+        if (s.name == name) {
+            if (sfxSource) sfxSource->playOneShot(s.clip);
+            fl::logLine("Music is playing");
+            return;
+        }
+    fl::logLine("Music not Found");
+}
+
+void SoundManager::Togglemusic() {
+    if (musicSource) musicSource->setMute(!musicSource->mute);
+}
+
+void SoundManager::ToggleSfx() {
+    if (sfxSource) sfxSource->setMute(!sfxSource->mute);
+}
+
+FL_REGISTER(SoundManager, "", [](auto& t) {
+    t.field("musicSounds", &SoundManager::musicSounds);
+    t.field("sfxSounds", &SoundManager::sfxSounds);
+    t.field("musicSource", &SoundManager::musicSource);
+    t.field("sfxSource", &SoundManager::sfxSource);
+    t.op("playmusic", &SoundManager::playmusic);
+    t.op("playsfxsounds", &SoundManager::playsfxsounds);
+    t.op("Togglemusic", &SoundManager::Togglemusic);
+    t.op("ToggleSfx", &SoundManager::ToggleSfx);
+});

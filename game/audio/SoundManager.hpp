@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+
+namespace fl {
+class AudioSource;
+}
+
+struct Sound {
+    std::string name;
+    std::string clip;  // resources path of the clip
+};
+
+// Music and effects by name; the settings popup mutes its two channels.
+class SoundManager : public fl::Component {
+public:
+    static inline fl::Ref<SoundManager> Instance;
+    std::vector<Sound> musicSounds;
+    std::vector<Sound> sfxSounds;
+    fl::Ref<fl::AudioSource> musicSource;
+    fl::Ref<fl::AudioSource> sfxSource;
+
+    void awake() override;
+    void start() override;
+
+    void playmusic(std::string name);
+    void playsfxsounds(std::string name);
+    void Togglemusic();
+    void ToggleSfx();
+};

@@ -1,0 +1,101 @@
+#include "game/flow/GameManager.hpp"
+
+#include "engine/core/statics.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/ads/MobileAdManager.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/world/GameCanvas.hpp"
+
+GameStates GameManager::currentState = GameStates::levelsstate;
+
+namespace {
+const int resetState = fl::addStaticReset([] { GameManager::SetStaticStateForRestart(); });
+}
+
+void GameManager::SetStaticStateForRestart() { currentState = GameStates::levelsstate; }
+
+void GameManager::awake() { instance = this; }
+
+void GameManager::start() {
+    currentState = GameStates::levelsstate;
+    OnDisableallpopup();
+    StateManager();
+    world().setTargetFrameRate(60);
+}
+
+void GameManager::SetState(GameStates state) {
+    currentState = state;
+    StateManager();
+}
+
+GameStates GameManager::GetState() { return currentState; }
+
+void GameManager::GOReason(std::string Reason) {
+    if (Goreason) Goreason->text = std::move(Reason);
+}
+
+void GameManager::LoadCanvas(std::string name) {
+    for (auto& c : canvases)
+        if (c) c->setActive(c->name() == name);
+}
+
+void GameManager::LoadPopup(const std::string& name) {
+    for (auto& p : Popups)
+        if (p) p->setActive(p->name() == name);
+}
+
+void GameManager::Ondisablecanvas(std::string name) {
+    for (auto& p : Popups)
+        if (p && p->name() == name) p->setActive(false);
+}
+
+void GameManager::OnDisableallpopup() {
+    for (auto& p : Popups)
+        if (p) p->setActive(false);
+}
+
+void GameManager::StateManager() {
+    switch (currentState) {
+        case GameStates::playstate:
+            LoadCanvas("GameCanvas");
+            if (AdManager::Instance) AdManager::Instance->ShowBanner();
+            break;
+        case GameStates::levelsstate:
+            LoadCanvas("LevelCanvas");
+            if (AdManager::Instance) AdManager::Instance->HideBanner();
+            break;
+        case GameStates::WinState: {
+            LoadPopup("WinPopup");
+            int levelno = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
+            if (levelno >= 2 && MobileAdManager::Instance && MobileAdManager::Instance->IsInterstitialReadyToShow() &&
+                AdManager::Instance)
+                AdManager::Instance->ShowInterstitial();
+            if (Analytics_Controller::instance)
+                Analytics_Controller::instance->AnalyticsLevelUp(levelno,
+                                                                 GameCanvas::instance ? GameCanvas::instance->moves : 0);
+            break;
+        }
+        case GameStates::FailedState: LoadPopup("LosePopup"); break;
+        case GameStates::RuleState: LoadPopup("Rulespopup"); break;
+        case GameStates::SettingState: LoadPopup("Settingpopup"); break;
+        case GameStates::InventoryState: LoadPopup("InventoryPopup"); break;
+        case GameStates::LanguageState: LoadPopup("LanguagePopup"); break;
+        case GameStates::DemoState: LoadPopup("DemoPopup"); break;
+        case GameStates::PauseState:
+        case GameStates::HintState: break;
+    }
+}
+
+FL_REGISTER(GameManager, "", [](auto& t) {
+    t.field("Goreason", &GameManager::Goreason);
+    t.field("canvases", &GameManager::canvases);
+    t.field("Popups", &GameManager::Popups);
+    t.op("GOReason", &GameManager::GOReason);
+    t.op("LoadCanvas", &GameManager::LoadCanvas);
+    t.op("Ondisablecanvas", &GameManager::Ondisablecanvas);
+    t.op("OnDisableallpopup", &GameManager::OnDisableallpopup);
+});

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "game/flow/GameStates.hpp"
+
+namespace fl {
+class Text;
+}
+
+// The game state and the screens and popups that each state shows.
+class GameManager : public fl::Component {
+public:
+    static inline fl::Ref<GameManager> instance;
+    fl::Ref<fl::Text> Goreason;
+    std::vector<fl::Ref<fl::Object>> canvases;
+    std::vector<fl::Ref<fl::Object>> Popups;
+
+    void awake() override;
+    void start() override;
+
+    void SetState(GameStates state);
+    static GameStates GetState();
+    void GOReason(std::string Reason);
+    void LoadCanvas(std::string name);
+    void Ondisablecanvas(std::string name);
+    void OnDisableallpopup();
+
+    static void SetStaticStateForRestart();
+
+private:
+    void LoadPopup(const std::string& name);
+    void StateManager();
+    static GameStates currentState;
+};

@@ -1,0 +1,22 @@
+#include "game/flow/UIManager.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+
+void UIManager::awake() { instance = this; }
+
+void UIManager::start() { UpdateLevelButtons(); }
+
+void UIManager::UpdateLevelButtons() {
+    maxunlockedlevel = world().settings().getInt("maxunlockedlevel", 1);
+    for (int i = 0; i < maxunlockedlevel && i < static_cast<int>(levelButtons.size()); ++i)
+        if (auto& b = levelButtons[static_cast<std::size_t>(i)])
+            if (auto* button = b->getComponent<fl::Button>()) button->interactable = true;
+}
+
+FL_REGISTER(UIManager, "", [](auto& t) {
+    t.field("levelButtons", &UIManager::levelButtons);
+    t.field("Rowbutton", &UIManager::Rowbutton);
+    t.op("UpdateLevelButtons", &UIManager::UpdateLevelButtons);
+});

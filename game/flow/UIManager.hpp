@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/component.hpp"
+
+// Makes the level-map buttons of unlocked levels clickable; holds the row button.
+class UIManager : public fl::Component {
+public:
+    static inline fl::Ref<UIManager> instance;
+    std::vector<fl::Ref<fl::Object>> levelButtons;
+    fl::Ref<fl::Object> Rowbutton;
+
+    void awake() override;
+    void start() override;
+    void UpdateLevelButtons();
+
+private:
+    int maxunlockedlevel = 0;
+};

@@ -1,0 +1,99 @@
+#include "game/flow/levelmanager1.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "game/flow/DataLevels.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/StarManager.hpp"
+#include "game/flow/UIManager.hpp"
+#include "game/popups/Showrules.hpp"
+#include "game/world/GameCanvas.hpp"
+
+void levelmanager1::awake() { instance = this; }
+
+void levelmanager1::start() { maxlevelno = world().settings().getInt("maxunlockedlevel", 1); }
+
+void levelmanager1::instantiatethislevel(int number) {
+    const DataLevel* entry = levelData ? levelData->GetLevel(number) : nullptr;
+    levelno = number;
+    if (!entry) {
+        // Past the end of the list: no level to load. Leave no stale level behind and tell
+        // the player on the map that every level is done.
+        fl::logLine("no level " + std::to_string(number) + " in the level list");
+        if (thisLevel) world().destroy(thisLevel.get());
+        thisLevel.reset();
+        if (GameManager::instance) {
+            GameManager::instance->OnDisableallpopup();
+            GameManager::instance->SetState(GameStates::levelsstate);
+        }
+        if (allLevelsComplete) allLevelsComplete->setActive(true);
+        return;
+    }
+    if (allLevelsComplete) allLevelsComplete->setActive(false);
+    levelName = entry->NAME_LEVEL;
+    if (text) text->text = "Level " + std::to_string(number);
+    fl::logLine(levelName);
+    if (thisLevel) world().destroy(thisLevel.get());
+    thisLevel = fl::Ref<fl::Object>(world().instantiate(levelName));
+    if (GameCanvas::instance) GameCanvas::instance->moves = 0;
+    maxlevelno = std::max(maxlevelno, number);
+    world().settings().setInt("maxunlockedlevel", maxlevelno);
+    world().settings().setInt("lastlevelplayed", number);
+    if (UIManager::instance) UIManager::instance->UpdateLevelButtons();
+}
+
+void levelmanager1::LevelLoader(int number) {
+    levelno = number;
+    instantiatethislevel(number);
+    if (!thisLevel) return;  // nothing to start (past the last level)
+    if (GameManager::instance) {
+        GameManager::instance->SetState(GameStates::playstate);
+        GameManager::instance->SetState(GameStates::RuleState);
+    }
+    if (Showrules::instance) Showrules::instance->ShowRules();
+    if (StarManager::instance) StarManager::instance->Disableallstars();
+    if (Analytics_Controller::instance) Analytics_Controller::instance->AnalyticsLevelStarted(number);
+}
+
+void levelmanager1::Constants() {
+    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("buttonclick");
+    if (GameManager::instance) GameManager::instance->OnDisableallpopup();
+    if (StarManager::instance) StarManager::instance->Disableallstars();
+    if (UIManager::instance && UIManager::instance->Rowbutton) UIManager::instance->Rowbutton->setActive(false);
+}
+
+void levelmanager1::OnNext() {
+    Constants();
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::levelsstate);
+    LevelLoader(levelno + 1);
+    if (Onnextclick.hasSubscribers()) Onnextclick.raise();
+}
+
+void levelmanager1::OnReplay() {
+    Constants();
+    LevelLoader(levelno);
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::playstate);
+}
+
+void levelmanager1::backbutton() {
+    Constants();
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::levelsstate);
+    if (thisLevel) world().destroy(thisLevel.get());
+    thisLevel.reset();
+}
+
+FL_REGISTER(levelmanager1, "", [](auto& t) {
+    t.field("totalLevels", &levelmanager1::totalLevels);
+    t.field("levelData", &levelmanager1::levelData);
+    t.field("text", &levelmanager1::text);
+    t.field("allLevelsComplete", &levelmanager1::allLevelsComplete);
+    t.op("instantiatethislevel", &levelmanager1::instantiatethislevel);
+    t.op("LevelLoader", &levelmanager1::LevelLoader);
+    t.op("OnNext", &levelmanager1::OnNext);
+    t.op("OnReplay", &levelmanager1::OnReplay);
+    t.op("backbutton", &levelmanager1::backbutton);
+});

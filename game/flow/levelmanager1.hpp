@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+
+namespace fl {
+class Text;
+}
+class DataLevels;
+
+// Loads levels by number, records progress, and serves the next, replay and back buttons.
+class levelmanager1 : public fl::Component {
+public:
+    static inline fl::Ref<levelmanager1> instance;
+    static inline fl::Event<> Onnextclick;
+
+    int totalLevels = 0;
+    fl::Ref<DataLevels> levelData;
+    fl::Ref<fl::Text> text;
+    fl::Ref<fl::Object> thisLevel;
+    std::string levelName;
+    int levelno = 0;
+    // Shown on the map when the player goes past the last level of the list.
+    fl::Ref<fl::Object> allLevelsComplete;
+
+    void awake() override;
+    void start() override;
+
+    void instantiatethislevel(int number);
+    void LevelLoader(int number);
+    void OnNext();
+    void OnReplay();
+    void backbutton();
+
+private:
+    void Constants();
+    int maxlevelno = 1;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/component.hpp"
+
+namespace fl {
+class Text;
+}
+
+// The rules popup: shows the current level's rules text.
+class Showrules : public fl::Component {
+public:
+    static inline fl::Ref<Showrules> instance;
+    fl::Ref<fl::Text> rulesText;
+
+    void awake() override;
+    void ShowRules();
+    void closerules();
+};

@@ -1,0 +1,90 @@
+#include "game/world/CharacterMovement.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "game/flow/UIManager.hpp"
+#include "game/world/movboat.hpp"
+
+namespace {
+void playTap() {
+    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Tap_Sound");
+}
+}  // namespace
+
+void CharacterMovement::start() {
+    invoke("setcharposition", 0.2);
+    charatshor1 = wascharAtshore1 = object().parent() == ground1.get() && ground1;
+}
+
+void CharacterMovement::setcharposition() { initialpos = object().position(); }
+
+void CharacterMovement::MoveCharacter() {
+    auto* b = boat ? boat->getComponent<movboat>() : nullptr;
+    if (!b) return;
+    boatAtShore1 = b->boatAtShore1;
+    fl::Object* parent = object().parent();
+    if (parent != boat.get() && !b->isboatmoving) {
+        bool onBoatsBank = (parent == ground1.get() && boatAtShore1) || (parent == ground2.get() && !boatAtShore1);
+        if (!onBoatsBank) return;
+        invoke("Disableboatbutton", 0.1);
+        bool seated = false;
+        {
+            fl::Object* before = object().parent();
+            movetoboat();
+            seated = object().parent() == boat.get() && before != boat.get();
+        }
+        playTap();
+        if (seated) b->addweight(weight);
+    } else if (parent == boat.get() && !b->isboatmoving) {
+        invoke("Disableboatbutton", 0.1);
+        if (boatAtShore1) {
+            object().setParent(ground1.get());
+            playTap();
+            object().setPosition(wascharAtshore1 ? initialpos : (finalpos ? finalpos->position() : initialpos));
+        } else {
+            fl::logLine("charachter will move to shore2");
+            object().setParent(ground2.get());
+            playTap();
+            object().setPosition(wascharAtshore1 ? (finalpos ? finalpos->position() : initialpos) : initialpos);
+        }
+        b->addweight(-weight);
+    }
+}
+
+void CharacterMovement::movetoboat() {
+    auto* b = boat->getComponent<movboat>();
+    for (std::size_t i = 0; i < b->SeatsTransform.size(); ++i) {
+        if (i < b->seatsstatus.size() && b->seatsstatus[i]) continue;
+        fl::Object* seat = b->SeatsTransform[i].get();
+        if (!seat) continue;
+        object().setParent(boat.get());
+        object().setPosition(seat->position());
+        // The seat counts as taken at once, so a second tap in the same frame (two fingers)
+        // cannot seat another character on it.
+        b->takeSeat(i);
+        fl::logLine("charac sat at seat" + std::to_string(i));
+        return;
+    }
+}
+
+void CharacterMovement::Disableboatbutton() {
+    if (!boat || !UIManager::instance || !UIManager::instance->Rowbutton) return;
+    int rowers = 0;
+    for (auto* c : boat->children())
+        if (c->compareTag("rower")) ++rowers;
+    UIManager::instance->Rowbutton->setActive(rowers >= 1);
+}
+
+FL_REGISTER(CharacterMovement, "", [](auto& t) {
+    t.field("weight", &CharacterMovement::weight);
+    t.field("boat", &CharacterMovement::boat);
+    t.field("ground1", &CharacterMovement::ground1);
+    t.field("ground2", &CharacterMovement::ground2);
+    t.field("finalpos", &CharacterMovement::finalpos);
+    t.field("animator", &CharacterMovement::animator);
+    t.op("MoveCharacter", &CharacterMovement::MoveCharacter);
+    t.op("setcharposition", &CharacterMovement::setcharposition);
+    t.op("Disableboatbutton", &CharacterMovement::Disableboatbutton);
+});

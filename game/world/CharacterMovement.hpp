@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+
+namespace fl {
+class Animator;
+}
+
+// A character of a level: tapping it seats it in the boat or puts it back on the bank where
+// the boat lies. Its side flag says which side of the river it is on.
+class CharacterMovement : public fl::Component {
+public:
+    int weight = 0;
+    fl::Ref<fl::Object> boat;
+    fl::Ref<fl::Object> ground1;
+    fl::Ref<fl::Object> ground2;
+    bool charatshor1 = false;
+    fl::Ref<fl::Object> finalpos;
+    fl::Ref<fl::Animator> animator;
+
+    void start() override;
+    void onTap() override { MoveCharacter(); }
+
+    void MoveCharacter();
+    void setcharposition();
+    void Disableboatbutton();
+
+    bool startedOnShore1() const { return wascharAtshore1; }
+    fl::Vec3 startPosition() const { return initialpos; }
+
+private:
+    void movetoboat();
+    bool boatAtShore1 = false;
+    fl::Vec3 initialpos{};
+    bool wascharAtshore1 = false;
+};

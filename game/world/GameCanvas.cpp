@@ -1,0 +1,17 @@
+#include "game/world/GameCanvas.hpp"
+
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+
+void GameCanvas::awake() { instance = this; }
+
+void GameCanvas::update() {
+    if (Moves) Moves->text = std::to_string(moves);
+}
+
+void GameCanvas::setmove() { moves += 1; }
+
+FL_REGISTER(GameCanvas, "", [](auto& t) {
+    t.field("Moves", &GameCanvas::Moves);
+    t.op("setmove", &GameCanvas::setmove);
+});

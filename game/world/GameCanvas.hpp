@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/component.hpp"
+
+namespace fl {
+class Text;
+}
+
+// The in-level heads-up display with the move counter.
+class GameCanvas : public fl::Component {
+public:
+    static inline fl::Ref<GameCanvas> instance;
+    fl::Ref<fl::Text> Moves;
+    int moves = 0;
+
+    void awake() override;
+    void update() override;
+    void setmove();
+};

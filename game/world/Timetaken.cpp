@@ -1,0 +1,5 @@
+#include "game/world/Timetaken.hpp"
+
+#include "engine/data/registry.hpp"
+
+FL_REGISTER(Timetaken, "CharacterMovement", [](auto& t) { t.field("timetaken", &Timetaken::timetaken); });

@@ -1,0 +1,126 @@
+#include "game/world/movboat.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/world/CharacterMovement.hpp"
+#include "game/world/GameCanvas.hpp"
+#include "game/world/InputController.hpp"
+
+void movboat::start() {
+    currentposition = object().position();
+    finalposition = shor2 ? shor2->position() : currentposition;
+    seatsstatus.assign(SeatsTransform.size(), false);
+    boatAtShore1 = true;
+    isboatmoving = false;
+    weight = 0;
+    gameObjectsList.clear();
+    for (auto* shore : {shor1.get(), shor2.get()})
+        if (shore)
+            for (auto* c : shore->children()) gameObjectsList.emplace_back(c);
+    InputController::ONRUN.add(this, &movboat::weightproblemCondition);
+    subscribed = true;
+}
+
+void movboat::onDisable() {
+    if (subscribed) InputController::ONRUN.remove(this, &movboat::weightproblemCondition);
+    subscribed = false;
+}
+
+void movboat::onDestroy() { onDisable(); }
+
+void movboat::onTap() {
+    // A tap on the boat asks for a crossing just like the row button, load check included:
+    // the load limit is the level's rule and must not be bypassed.
+    weightproblemCondition();
+}
+
+void movboat::refreshSeats() {
+    const int n = static_cast<int>(gameObjectsList.size());
+    for (std::size_t s = 0; s < SeatsTransform.size() && s < seatsstatus.size(); ++s) {
+        fl::Object* seat = SeatsTransform[s].get();
+        if (!seat) continue;
+        count = 0;
+        for (auto& c : gameObjectsList) {
+            if (c && fl::approximatelyEqual(c->position(), seat->position())) {
+                seatsstatus[s] = true;
+            } else {
+                ++count;
+                if (count == n) seatsstatus[s] = false;
+            }
+        }
+    }
+}
+
+void movboat::update() {
+    refreshSeats();
+    fl::Vec3 p = object().position();
+    isboatmoving = !fl::approximatelyEqual(p, currentposition) && !fl::approximatelyEqual(p, finalposition);
+}
+
+void movboat::takeSeat(std::size_t index) {
+    if (index < seatsstatus.size()) seatsstatus[index] = true;
+}
+
+void movboat::addweight(int charweight) { weight += charweight; }
+
+void movboat::recomputeLoad() {
+    weight = 0;
+    for (auto* c : object().children())
+        if (auto* cm = c->getComponent<CharacterMovement>()) weight += cm->weight;
+}
+
+bool movboat::movcondition() {
+    fl::logLine("MoveCondition()");
+    for (auto* c : object().children()) {
+        if (c->compareTag("rower")) return true;
+        fl::logLine("Only boat Men can row the boat");
+    }
+    return false;
+}
+
+void movboat::weightproblemCondition() {
+    auto* lm = levelmanager1::instance.get();
+    if (lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel") && (weight < 1 || weight > 100)) {
+        fl::logLine("weight is more than 100");
+        return;
+    }
+    MoveBoat();
+}
+
+void movboat::MoveBoat() {
+    fl::logLine("MoveBoat");
+    if (!movcondition() || isboatmoving) return;
+    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Water_Sound");
+    fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
+    Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([] {
+        if (SoundManager::Instance && SoundManager::Instance->sfxSource) SoundManager::Instance->sfxSource->stop();
+    });
+    bool fromShore1 = boatAtShore1;
+    boatAtShore1 = !boatAtShore1;
+    if (GameCanvas::instance) GameCanvas::instance->moves += 1;
+    else if (fromShore1) fl::logLine(" GameCanvas.instance.setmove is null ");
+    invoke("onboatmove", 1.5);
+    for (auto* c : object().children()) {
+        if (c->compareTag("Bpos")) continue;
+        if (auto* cm = c->getComponent<CharacterMovement>()) cm->charatshor1 = boatAtShore1;
+    }
+    // The boat has left the dock: it is moving from now on, not only from the next frame.
+    isboatmoving = true;
+}
+
+void movboat::onboatmove() {
+    if (OnBoatMoved.hasSubscribers()) OnBoatMoved.raise();
+}
+
+FL_REGISTER(movboat, "", [](auto& t) {
+    t.field("shor1", &movboat::shor1);
+    t.field("shor2", &movboat::shor2);
+    t.field("SeatsTransform", &movboat::SeatsTransform);
+    t.op("MoveBoat", &movboat::MoveBoat);
+    t.op("weightproblemCondition", &movboat::weightproblemCondition);
+    t.op("onboatmove", &movboat::onboatmove);
+});

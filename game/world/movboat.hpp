@@ -1,0 +1,52 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+#include "engine/tween/tween.hpp"
+
+// The boat: seats, load, and the crossing that raises OnBoatMoved when it arrives.
+class movboat : public fl::Component {
+public:
+    static inline fl::Event<> OnBoatMoved;
+
+    bool boatAtShore1 = true;
+    std::vector<bool> seatsstatus;
+    std::vector<fl::Ref<fl::Object>> SeatsTransform;
+    bool isboatmoving = false;
+    fl::Tween Boatmoving;
+
+    // Editor fields (private in spirit: only the level data sets them).
+    fl::Ref<fl::Object> shor1;
+    fl::Ref<fl::Object> shor2;
+
+    void start() override;
+    void update() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void onTap() override;
+
+    void addweight(int charweight);
+    void weightproblemCondition();
+    void MoveBoat();
+    void onboatmove();
+
+    int load() const { return weight; }
+    // Puts the load back to what the seated characters weigh (after a hint rewinds the level).
+    void recomputeLoad();
+    // Seat flag right away, for a character just placed on seat `index`.
+    void takeSeat(std::size_t index);
+    const std::vector<fl::Ref<fl::Object>>& characters() const { return gameObjectsList; }
+    fl::Vec3 dock1() const { return currentposition; }
+    fl::Vec3 dock2() const { return finalposition; }
+
+private:
+    bool movcondition();
+    void refreshSeats();
+    int weight = 0;
+    std::vector<fl::Ref<fl::Object>> gameObjectsList;
+    int count = 0;
+    fl::Vec3 currentposition{};
+    fl::Vec3 finalposition{};
+    bool subscribed = false;
+};

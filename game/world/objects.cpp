@@ -1,0 +1,5 @@
+#include "game/world/objects.hpp"
+
+#include "engine/data/registry.hpp"
+
+FL_REGISTER(objects, "CharacterMovement", [](auto& t) { t.field("objval", &objects::objval); });
