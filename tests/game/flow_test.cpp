@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/ads/MobileAdManager.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/DataLevels.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/world/GameCanvas.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+struct Flow : GameFixture {
+    bool on(const std::string& name) { return obj(name).activeInHierarchy(); }
+    int sent(const std::string& event) {
+        int n = 0;
+        for (auto& e : Analytics_Controller::sent())
+            if (e.name == event) ++n;
+        return n;
+    }
+};
+
+TEST_F(Flow, StartsOnTheMapWithEveryPopupHiddenAndNoBanner) {
+    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_TRUE(on("LevelCanvas"));
+    EXPECT_FALSE(on("GameCanvas"));
+    for (auto p : {"WinPopup", "LosePopup", "Rulespopup", "Settingpopup", "InventoryPopup", "LanguagePopup", "DemoPopup"})
+        EXPECT_FALSE(on(p)) << p;
+    EXPECT_FALSE(AdManager::Instance->bannerShown());
+    EXPECT_EQ(world().targetFrameRate(), 60);
+}
+
+// Each state shows its screen; popups and canvases are separate layers.
+TEST_F(Flow, EntryActionsShowTheStatesScreen) {
+    struct Case {
+        GameStates state;
+        const char* shown;  // popup or canvas that must be visible afterwards
+    };
+    auto& gm = *GameManager::instance;
+    gm.SetState(GameStates::playstate);
+    EXPECT_TRUE(on("GameCanvas"));
+    EXPECT_FALSE(on("LevelCanvas"));
+    EXPECT_TRUE(AdManager::Instance->bannerShown());
+    for (Case c : {Case{GameStates::RuleState, "Rulespopup"}, Case{GameStates::FailedState, "LosePopup"},
+                   Case{GameStates::SettingState, "Settingpopup"}, Case{GameStates::InventoryState, "InventoryPopup"},
+                   Case{GameStates::LanguageState, "LanguagePopup"}, Case{GameStates::DemoState, "DemoPopup"},
+                   Case{GameStates::WinState, "WinPopup"}}) {
+        gm.SetState(c.state);
+        EXPECT_EQ(GameManager::GetState(), c.state);
+        for (auto p : {"WinPopup", "LosePopup", "Rulespopup", "Settingpopup", "InventoryPopup", "LanguagePopup", "DemoPopup"})
+            EXPECT_EQ(on(p), std::string(p) == c.shown) << toString(c.state) << " " << p;
+        EXPECT_TRUE(on("GameCanvas")) << "a popup leaves the in-level screen behind it";
+    }
+    // Pause and hint states change only the stored state.
+    gm.SetState(GameStates::PauseState);
+    EXPECT_EQ(GameManager::GetState(), GameStates::PauseState);
+    EXPECT_TRUE(on("WinPopup"));
+    gm.Ondisablecanvas("WinPopup");
+    EXPECT_FALSE(on("WinPopup"));
+    EXPECT_EQ(GameManager::GetState(), GameStates::PauseState);
+    gm.SetState(GameStates::levelsstate);
+    gm.SetState(GameStates::levelsstate);
+    EXPECT_TRUE(on("LevelCanvas"));
+    EXPECT_FALSE(AdManager::Instance->bannerShown());
+}
+
+TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo) {
+    auto& gm = *GameManager::instance;
+    MobileAdManager::Instance->interstitialReady = true;
+    levelmanager1::instance->levelno = 1;
+    GameCanvas::instance->moves = 4;
+    gm.SetState(GameStates::WinState);
+    EXPECT_FALSE(debugLog().contains("ShowInterstitial"));
+    ASSERT_EQ(sent("level_up"), 1);
+    EXPECT_EQ(Analytics_Controller::sent().back().params[1].second, "4");
+    levelmanager1::instance->levelno = 2;
+    gm.SetState(GameStates::WinState);
+    EXPECT_TRUE(debugLog().contains("ShowInterstitial"));
+    EXPECT_EQ(sent("level_up"), 2);
+}
+
+TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
+    auto& lm = *levelmanager1::instance;
+    EXPECT_EQ(world().settings().getInt("maxunlockedlevel", 1), 1);
+    lm.LevelLoader(3);
+    frames(1);
+    Ref<Object> first = lm.thisLevel;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(lm.levelName, "levels/Level3");
+    EXPECT_EQ(comp<Text>("LevelTitle").text, "Level 3");
+    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
+    EXPECT_EQ(sent("level_start"), 1);
+    lm.instantiatethislevel(2);
+    frames(1);
+    EXPECT_FALSE(first) << "the previous level object is destroyed";
+    EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), 3) << "progress only grows";
+    EXPECT_EQ(world().settings().getInt("lastlevelplayed"), 2);
+    GameCanvas::instance->moves = 7;
+    lm.OnReplay();
+    frames(1);
+    EXPECT_EQ(GameCanvas::instance->moves, 0);
+    EXPECT_EQ(lm.levelno, 2);
+    EXPECT_EQ(sent("level_start"), 2);
+    lm.backbutton();
+    frames(1);
+    EXPECT_FALSE(lm.thisLevel);
+    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_FALSE(AdManager::Instance->bannerShown());
+}
+
+TEST_F(Flow, ProgressIsReadAtStartAndSurvivesARestart) {
+    world().settings().setInt("maxunlockedlevel", 5);
+    frames(1);
+    boot();
+    levelmanager1::instance->LevelLoader(3);
+    frames(1);
+    EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), 5);
+    EXPECT_EQ(world().settings().getInt("lastlevelplayed"), 3);
+    EXPECT_TRUE(comp<Button>("LevelButton5").interactable);
+}
+
+TEST_F(Flow, UnlockedLevelButtonsBecomeClickable) {
+    auto interactable = [&](int n) {
+        return comp<Button>("LevelButton" + std::to_string(n)).interactable;
+    };
+    EXPECT_TRUE(interactable(1));
+    EXPECT_FALSE(interactable(2));
+    levelmanager1::instance->LevelLoader(4);
+    frames(1);
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(interactable(n)) << n;
+    EXPECT_FALSE(interactable(5));
+}
+
+TEST_F(Flow, NextAfterTheLastLevelShowsTheMapWithTheCompletionMessage) {
+    auto& lm = *levelmanager1::instance;
+    comp<DataLevels>("LevelList").lsLevel.resize(3);
+    int last = 3;
+    lm.LevelLoader(last);
+    frames(1);
+    ASSERT_TRUE(lm.thisLevel);
+    lm.OnNext();
+    frames(1);
+    EXPECT_FALSE(lm.thisLevel) << "no stale level object";
+    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_TRUE(on("LevelCanvas"));
+    EXPECT_TRUE(on("AllLevelsComplete"));
+    lm.LevelLoader(1);
+    frames(1);
+    EXPECT_FALSE(on("AllLevelsComplete"));
+}
+
+}  // namespace
+}  // namespace fl::test

@@ -1,0 +1,63 @@
+#pragma once
+// The real game headless: main scene and content from content/, a throwaway data directory.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/core/game_app.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/ui.hpp"
+#include "tests/engine/test_support.hpp"
+
+namespace fl::test {
+
+struct GameFixture : ::testing::Test {
+    TempDir data;
+    std::unique_ptr<GameApp> app;
+
+    void SetUp() override { boot(); }
+    void TearDown() override { app.reset(); }
+    void boot() {
+        AppOptions o;
+        o.contentDir = defaultContentDir();
+        o.dataDir = data.path;
+        app.reset();
+        app = std::make_unique<GameApp>(o);
+        ASSERT_EQ(app->loadError(), "");
+    }
+    World& world() { return app->world(); }
+    RecordingAudioBackend& audio() { return static_cast<RecordingAudioBackend&>(world().audio()); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world().step();
+    }
+    void wait(double seconds) { world().advance(seconds); }
+    Object& obj(const std::string& name) {
+        Object* o = world().find(name, false);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    template <class T>
+    T& comp(const std::string& name) {
+        T* c = obj(name).getComponent<T>();
+        EXPECT_NE(c, nullptr) << name;
+        return *c;
+    }
+    void tap(const std::string& name) {
+        world().queueTap(obj(name));
+        frames(1);
+    }
+    void click(const std::string& name) {
+        Object* o = world().find(name, true);
+        ASSERT_NE(o, nullptr) << name << " is not visible";
+        auto* b = o->getComponent<Button>();
+        ASSERT_NE(b, nullptr) << name;
+        Ref<Button> rb(b);
+        world().queueInput([rb] {
+            if (rb) rb->click();
+        });
+        frames(1);
+    }
+};
+
+}  // namespace fl::test
