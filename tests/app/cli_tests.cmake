@@ -1,0 +1,33 @@
+# The executable's command line, run as a player or a script test would run it.
+set(FERRY_CLI_CONTENT ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/app_content)
+set(FERRY_CLI_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/app_scripts)
+
+# ferry_cli_test(NAME RC REGEX ARGS...)
+function(ferry_cli_test name rc match)
+  set(data ${CMAKE_CURRENT_BINARY_DIR}/clidata/${name})
+  string(REPLACE ";" "|" args "--data-dir;${data};${ARGN}")
+  add_test(NAME cli.${name}
+           COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:ferrylogic> "-DARGS=${args}" -DRC=${rc}
+                   "-DMATCH=${match}" -DDATA=${data} -P ${CMAKE_CURRENT_LIST_DIR}/run_cli.cmake)
+  set_tests_properties(cli.${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+ferry_cli_test(help 0 "usage: ferrylogic .*script FILE.*--data-dir DIR" --help)
+ferry_cli_test(version 0 "^ferrylogic [0-9]+\\.[0-9]+\\.[0-9]+\n$" --version)
+ferry_cli_test(no_command 2 "usage: ferrylogic")
+ferry_cli_test(unknown_option 2 "unknown option --fast" --fast script x.script)
+ferry_cli_test(unknown_command 2 "unknown command \"fly\"" fly)
+ferry_cli_test(option_without_value 2 "--content-dir needs a directory" --content-dir)
+ferry_cli_test(script_without_file 2 "usage: ferrylogic script FILE" script)
+ferry_cli_test(script_missing 2 "no-such\\.script: cannot open the script"
+               --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/no-such.script)
+ferry_cli_test(script_passes 0 "Main :\n  Goat : BoxCollider2D\n"
+               --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/pass.script)
+ferry_cli_test(script_fails 1 "fail\\.script:3: expected text \"Ferry\", got \"Ferry Logic\"\n$"
+               --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/fail.script)
+ferry_cli_test(script_taps_hidden 1 "hidden\\.script:1: Hidden is hidden"
+               --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/hidden.script)
+ferry_cli_test(script_malformed 1 "malformed\\.script:2: expected a number of seconds, got \"soon\""
+               --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/malformed.script)
+ferry_cli_test(missing_content 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"
+               --log --content-dir ${FERRY_CLI_CONTENT}/missing script ${FERRY_CLI_SCRIPTS}/pass.script)
