@@ -62,7 +62,9 @@ double parseNumber(const std::string& s, const std::string& what) {
 }
 
 void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
-    if (a.size() != n) throw ScriptError{"expected `" + usage + "`"};
+    if (a.size() != n)
+        throw ScriptError{"expected `" + usage + "`, got " + std::to_string(a.size()) +
+                          (a.size() == 1 ? " argument" : " arguments")};
 }
 
 void printTree(World& w) {
@@ -238,7 +240,7 @@ bool splitScriptLine(const std::string& line, std::vector<std::string>& words, s
                 }
             }
             if (!closed) {
-                error = "unterminated quoted text";
+                error = "expected a closing \", got the end of the line";
                 return false;
             }
             words.push_back(w);
@@ -294,7 +296,7 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
             if (known != knownCommands().end())
                 err = where + "`" + known->second + "` is not available in this build yet";
             else
-                err = where + "unknown command \"" + key + "\"";
+                err = where + "expected a command, got unknown \"" + key + "\"";
             return 1;
         }
         ScriptEnv env{app_, *this};
