@@ -13,7 +13,7 @@ import json
 import sys
 
 DOCK_Y = -2.0
-DOCK_X = 1.1
+DOCK_X = 1.1  # the three-seat boat docks at 0.9
 COLUMNS = [3.3, 4.6]             # distance of the two columns from the middle of the river
 ROWS = [-3.6, -2.0, -0.4, 1.2, 2.8, 4.4]
 
@@ -32,6 +32,8 @@ def main(argv):
         a = args.pop(0)
         if a == "--boat3":
             boat = "prefabs/boat3"
+            global DOCK_X
+            DOCK_X = 0.9
         elif a == "--tag":
             tag = args.pop(0)
         else:
