@@ -71,11 +71,13 @@ struct ScriptDriver : ::testing::Test {
     TempDir data;
     std::unique_ptr<GameApp> app;
     std::string err;
+    long bootFrames = 0;  // frames the app ran while starting
 
     void SetUp() override {
         debugLog().clear();
         app = std::make_unique<GameApp>(sceneOptions(data.path));
         ASSERT_EQ(app->loadError(), "");
+        bootFrames = app->world().frameCount();
     }
     void TearDown() override { app.reset(); }
     int run(const std::string& text) {
@@ -111,7 +113,7 @@ click Sound
 )";
     ASSERT_EQ(run(script), 0) << err;
     EXPECT_EQ(err, "");
-    EXPECT_EQ(app->world().frameCount(), 2 + 1 + 1 + 24 + 12 + 3 + 1);
+    EXPECT_EQ(app->world().frameCount() - bootFrames, 2 + 1 + 1 + 24 + 12 + 3 + 1);
     EXPECT_EQ(count(), 4);
     EXPECT_FALSE(app->world().find("Sound")->getComponent<Toggle>()->isOn);
 }
@@ -172,7 +174,7 @@ TEST_P(MalformedLines, AreReportedAsExpectedGot) {
 INSTANTIATE_TEST_SUITE_P(Script, MalformedLines,
                          ::testing::Values("tap", "tap Goat Rock", "wait", "expect text Count", "restart now",
                                            "expect text Count \"unterminated", "fly to the moon",
-                                           "expect weather sunny"));
+                                           "expect weather sunny", "level", "expect moves"));
 
 TEST_F(ScriptDriver, CommandsOfPartsNotBuiltYetSayTheyAreUnavailable) {
     struct Case {
@@ -216,7 +218,7 @@ tap Goat
 expect text Count "3"
 )";
     ASSERT_EQ(run(script), 0) << err;
-    EXPECT_EQ(app->world().frameCount(), 1) << "the world after the restart ran only the last tap";
+    EXPECT_EQ(app->world().frameCount(), bootFrames + 1) << "a fresh world that ran only the last tap";
     app.reset();
     // The data directory is the player's: a later start reads what this run stored.
     GameApp again(sceneOptions(data.path));
@@ -231,7 +233,7 @@ TEST_F(ScriptDriver, PrintShowsTheTreeAndNewLogLines) {
     EXPECT_NE(out.find("Goat : BoxCollider2D ScriptTapTarget"), std::string::npos) << out;
     EXPECT_NE(out.find("Hidden (off)"), std::string::npos) << out;
     EXPECT_NE(out.find("\ncount 1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("frame 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("frame " + std::to_string(app->world().frameCount())), std::string::npos) << out;
 }
 
 TEST_F(ScriptDriver, ScreenshotsGoThroughTheRendererWhenThereIsOne) {
