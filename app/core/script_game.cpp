@@ -11,7 +11,9 @@ namespace fl {
 namespace {
 
 void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
-    if (a.size() != n) throw ScriptError{"expected `" + usage + "`"};
+    if (a.size() != n)
+        throw ScriptError{"expected `" + usage + "`, got " + std::to_string(a.size()) +
+                          (a.size() == 1 ? " argument" : " arguments")};
 }
 
 int number(const std::string& s) {
