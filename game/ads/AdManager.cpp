@@ -15,11 +15,48 @@ void AdManager::awake() {
 void AdManager::ShowBanner() { bannerShown_ = true; }
 void AdManager::HideBanner() { bannerShown_ = false; }
 void AdManager::ShowInterstitial() { fl::logLine("ShowInterstitial"); }
-void AdManager::ShowRewarded() { fl::logLine("ShowRewarded"); }
+
+void AdManager::ShowRewarded() {
+    if (rewardedShowing_) return;  // one advertisement at a time
+    rewardedShowing_ = true;
+    fl::logLine("rewarded ad shown");
+}
+
+void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
+    ShowRewarded();
+    _onCompleteAction = std::move(onComplete);
+}
+
+void AdManager::RewardCurrentAd() {
+    if (!rewardedShowing_) return;
+    rewardedShowing_ = false;
+    fl::logLine("rewarded ad reward earned");
+    invokeFn(0.1, [this] { OnRewardedFinished(true); }, "OnRewardedFinished");
+}
+
+void AdManager::CloseCurrentAd() {
+    if (!rewardedShowing_) return;
+    rewardedShowing_ = false;
+    fl::logLine("rewarded ad closed");
+}
+
+void AdManager::FailCurrentAd() {
+    if (!rewardedShowing_) return;
+    rewardedShowing_ = false;
+    fl::logLine("rewarded ad failed to show");
+}
+
+void AdManager::OnRewardedFinished(bool isCompleted) {
+    fl::logLine("Rewarded video complete");
+    if (OnRewardedFinishedEvent.hasSubscribers()) OnRewardedFinishedEvent.raise(isCompleted);
+    auto action = std::move(_onCompleteAction);
+    _onCompleteAction = nullptr;
+    if (action) action(isCompleted);
+}
 
 FL_REGISTER(AdManager, "", [](auto& t) {
     t.op("ShowBanner", &AdManager::ShowBanner);
     t.op("HideBanner", &AdManager::HideBanner);
     t.op("ShowInterstitial", &AdManager::ShowInterstitial);
-    t.op("ShowRewarded", &AdManager::ShowRewarded);
+    t.op("ShowRewarded", static_cast<void (AdManager::*)()>(&AdManager::ShowRewarded));
 });

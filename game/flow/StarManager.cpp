@@ -1,17 +1,80 @@
 #include "game/flow/StarManager.hpp"
 
+#include <cmath>
+
+#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/hints/levelhint.hpp"
+#include "game/world/GameCanvas.hpp"
 
 void StarManager::awake() { instance = this; }
 
 void StarManager::start() { Disableallstars(); }
 
 void StarManager::Disableallstars() {
-    for (auto& s : stars)
-        if (s) s->setActive(false);
+    // A rating still showing its stars must not bring them back once they are hidden.
+    if (routineId >= 0) stopRoutine(routineId);
+    routineId = -1;
+    starTweens.resize(stars.size());
+    for (std::size_t i = 0; i < stars.size() && i < 3; ++i) {
+        if (!stars[i]) continue;
+        stars[i]->setActive(false);
+        starTweens[i].kill();
+        starTweens[i] = world().tweens().scaleTo(*stars[i], 0.5f, 1.0);
+    }
 }
 
-void StarManager::Star() {}
+void StarManager::Star() { Starcalculator(); }
+
+void StarManager::Starcalculator() {
+    int solution = 0;
+    if (auto* lm = levelmanager1::instance.get(); lm && lm->thisLevel)
+        if (auto* hint = lm->thisLevel->getComponent<levelhint>()) solution = hint->Minumumnoofmovestowingame;
+    float x = static_cast<float>(solution);
+    minimummoves = x;
+    movesrequiredfor2star = x + std::ceil(x * 0.5f);
+    movesrequiredfor3star = 2 * x;
+    if (routineId >= 0) stopRoutine(routineId);
+    routineId = startRoutine(StarRoutine());
+}
+
+void StarManager::showStar(std::size_t i) {
+    if (i >= stars.size() || !stars[i]) return;
+    starTweens.resize(stars.size());
+    stars[i]->setActive(true);
+    starTweens[i].kill();
+    starTweens[i] = world().tweens().scaleTo(*stars[i], 1.0f, 1.0);
+}
+
+fl::Routine StarManager::StarRoutine() {
+    // The counter is read at each test: the three tests are independent.
+    auto m = [] { return GameCanvas::instance ? static_cast<float>(GameCanvas::instance->moves) : 0.0f; };
+    if (m() <= minimummoves) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            showStar(i);
+            co_await fl::WaitSeconds{0.2};
+        }
+    }
+    if (m() <= movesrequiredfor2star) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            showStar(i);
+            co_await fl::WaitSeconds{0.2};
+        }
+    }
+    if (m() <= movesrequiredfor3star) {
+        showStar(0);
+        co_await fl::WaitSeconds{0.2};
+    }
+    routineId = -1;
+}
+
+int StarManager::shownStars() const {
+    int n = 0;
+    for (std::size_t i = 0; i < stars.size() && i < 3; ++i)
+        if (stars[i] && stars[i]->activeSelf()) ++n;
+    return n;
+}
 
 FL_REGISTER(StarManager, "", [](auto& t) {
     t.field("stars", &StarManager::stars);

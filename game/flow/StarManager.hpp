@@ -2,15 +2,36 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/tween/tween.hpp"
 
 // Rates a won attempt with zero to three stars and shows them one after another.
 class StarManager : public fl::Component {
 public:
     static inline fl::Ref<StarManager> instance;
+    // Editor field: the star images; entries 0, 1 and 2 are used.
     std::vector<fl::Ref<fl::Object>> stars;
 
     void awake() override;
     void start() override;
     void Disableallstars();
+    // Computes the thresholds from the current level's solution and shows the stars.
     void Star();
+
+    float minimumMoves() const { return minimummoves; }
+    float twoStarMoves() const { return movesrequiredfor2star; }
+    float oneStarMoves() const { return movesrequiredfor3star; }
+    // Stars visible right now.
+    int shownStars() const;
+
+private:
+    void Starcalculator();
+    fl::Routine StarRoutine();
+    void showStar(std::size_t i);
+
+    float minimummoves = 0;
+    float movesrequiredfor2star = 0;
+    float movesrequiredfor3star = 0;
+    std::vector<fl::Tween> starTweens;
+    int routineId = -1;
 };

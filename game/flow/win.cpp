@@ -1,0 +1,68 @@
+#include "game/flow/win.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/StarManager.hpp"
+#include "game/hints/levelhint.hpp"
+#include "game/world/CharacterMovement.hpp"
+#include "game/world/movboat.hpp"
+
+void win::start() {
+    charachters.clear();
+    if (G1)
+        for (auto* c : G1->children()) charachters.emplace_back(c);
+    levelhint = getComponent<::levelhint>();
+    movboat::OnBoatMoved.add(this, &win::Gamewon);
+    subscribed = true;
+}
+
+// Subscribed once, at start: a win disabled and enabled again stays deaf.
+void win::unsubscribe() {
+    if (subscribed) movboat::OnBoatMoved.remove(this, &win::Gamewon);
+    subscribed = false;
+}
+
+void win::onDisable() { unsubscribe(); }
+
+void win::onDestroy() { unsubscribe(); }
+
+void win::Gamewon() {
+    Gamewin = true;
+    for (auto& c : charachters) {
+        auto* cm = c ? c->getComponent<CharacterMovement>() : nullptr;
+        if (cm && cm->charatshor1) {
+            Gamewin = false;
+            break;
+        }
+    }
+    fl::logLine(std::string("Gamewon: ") + (Gamewin ? "True" : "False"));
+    // A crossing made by the hint's demonstration never wins the level.
+    if (!Gamewin || (levelhint && levelhint->hintRunning)) return;
+    Movecharachterstoshore();
+    fl::logLine("Gamewon");
+    invokeFn(0.5, [this] { aftergamewin(); }, "aftergamewin");
+}
+
+// Takes the last passengers off the boat. Only seated characters are tapped: a tap on one
+// already standing on bank 2 would seat it in a free seat, which nobody asked for.
+void win::Movecharachterstoshore() {
+    fl::logLine("charcahter will Move to shore");
+    for (auto& c : charachters) {
+        auto* cm = c ? c->getComponent<CharacterMovement>() : nullptr;
+        if (cm && cm->boat && c->parent() == cm->boat.get()) cm->MoveCharacter();
+    }
+}
+
+void win::aftergamewin() {
+    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Win_Sound");
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+    invokeFn(0.1, [this] { Showstar(); }, "Showstar");
+}
+
+void win::Showstar() {
+    if (StarManager::instance) StarManager::instance->Star();
+}
+
+FL_REGISTER(win, "", [](auto& t) { t.field("G1", &win::G1); });

@@ -1,0 +1,281 @@
+#include "game/hints/levelhint.hpp"
+
+#include "engine/core/collider.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/world/CharacterMovement.hpp"
+#include "game/world/GameCanvas.hpp"
+#include "game/world/InputController.hpp"
+#include "game/world/movboat.hpp"
+
+namespace {
+bool isBoat(const fl::Object& o) { return o.compareTag("boat"); }
+}  // namespace
+
+void levelhint::start() {
+    Minimumnoofmovesrequired();
+    hintRunning = false;
+    InputController::ONHINT.add(this, &levelhint::ShowNextStep);
+    InputController::ONNEXTHINT.add(this, &levelhint::shownextstep);
+    InputController::ONPREVIOUSHINT.add(this, &levelhint::Showpreviousstep);
+    InputController::ONSTOP.add(this, &levelhint::oncloseclick);
+    subscribed = true;
+    // After the characters have noted their own start places (0.2 s).
+    invokeFn(0.5, [this] { StoreInitialPositionsbeforehint(); }, "StoreInitialPositionsbeforehint");
+}
+
+// Subscribed once, at start: a hint player disabled and enabled again stays deaf.
+void levelhint::unsubscribe() {
+    if (!subscribed) return;
+    InputController::ONHINT.remove(this, &levelhint::ShowNextStep);
+    InputController::ONNEXTHINT.remove(this, &levelhint::shownextstep);
+    InputController::ONPREVIOUSHINT.remove(this, &levelhint::Showpreviousstep);
+    InputController::ONSTOP.remove(this, &levelhint::oncloseclick);
+    subscribed = false;
+}
+
+void levelhint::onDisable() { unsubscribe(); }
+
+void levelhint::onDestroy() { unsubscribe(); }
+
+void levelhint::Minimumnoofmovesrequired() {
+    Minumumnoofmovestowingame = 0;
+    for (auto& s : steps)
+        if (s.type == StepType::BoatMovement) ++Minumumnoofmovestowingame;
+}
+
+bool levelhint::sideOf(const fl::Object& entry) const {
+    if (isBoat(entry)) {
+        auto* b = entry.getComponent<movboat>();
+        return b ? b->boatAtShore1 : true;
+    }
+    auto* c = entry.getComponent<CharacterMovement>();
+    return c ? c->charatshor1 : true;
+}
+
+void levelhint::setSide(fl::Object& entry, bool atShore1) {
+    if (isBoat(entry)) {
+        if (auto* b = entry.getComponent<movboat>()) b->boatAtShore1 = atShore1;
+    } else if (auto* c = entry.getComponent<CharacterMovement>()) {
+        c->charatshor1 = atShore1;
+    }
+}
+
+void levelhint::StoreInitialPositionsbeforehint() {
+    initialCharacterPositionsbeforehint.assign(gamechar.size(), {});
+    initialCharacterParents.assign(gamechar.size(), {});
+    initalcharpos.assign(gamechar.size(), true);
+    for (std::size_t i = 0; i < gamechar.size(); ++i) {
+        fl::Object* e = gamechar[i].get();
+        if (!e) continue;
+        initialCharacterParents[i] = e->parent();
+        initialCharacterPositionsbeforehint[i] = e->position();
+        initalcharpos[i] = sideOf(*e);
+    }
+    levelStartTaken_ = true;
+}
+
+std::vector<levelhint::Placement> levelhint::levelStart() const {
+    std::vector<Placement> out;
+    if (!levelStartTaken_) return out;
+    for (std::size_t i = 0; i < initialCharacterParents.size(); ++i)
+        out.push_back(Placement{initialCharacterParents[i], initialCharacterPositionsbeforehint[i], initalcharpos[i]});
+    return out;
+}
+
+void levelhint::ShowNextStep() {
+    // A hint earned in the first half second: the level start is what stands now.
+    if (!levelStartTaken_) {
+        cancelInvoke("StoreInitialPositionsbeforehint");
+        StoreInitialPositionsbeforehint();
+    }
+    if (!demoOpen_) {
+        StoreCurrentPositions();
+    } else {
+        // A new hint while one is open starts it over; the player's arrangement from before
+        // the first one is what the close must bring back, so that snapshot is kept.
+        Killboatmovement();
+    }
+    ResetCharacterPositionsbeforehint();
+    demoOpen_ = true;
+    currentStepIndex = -1;
+    invoke("ShowNextStep1", 0.2);
+}
+
+void levelhint::StoreCurrentPositions() {
+    currentCharacterParents.assign(gamechar.size(), {});
+    currentCharacterPositions.assign(gamechar.size(), {});
+    afterhintcharpos.assign(gamechar.size(), true);
+    owedArrivals.clear();
+    moves = GameCanvas::instance ? GameCanvas::instance->moves : 0;
+    for (std::size_t i = 0; i < gamechar.size(); ++i) {
+        fl::Object* e = gamechar[i].get();
+        if (!e) continue;
+        if (auto* b = isBoat(*e) ? e->getComponent<movboat>() : nullptr; b && b->isboatmoving) {
+            // The player's own crossing is under way: keep the boat as arrived, and judge the
+            // crossing when the player's arrangement is back (not the demonstration's).
+            b->Boatmoving.kill();
+            b->cancelInvoke("onboatmove");
+            e->setPosition(b->boatAtShore1 ? b->dock1() : b->dock2());
+            owedArrivals.emplace_back(b);
+        }
+        currentCharacterParents[i] = e->parent();
+        currentCharacterPositions[i] = e->localPosition();
+        afterhintcharpos[i] = sideOf(*e);
+        fl::logLine("Currentcharachterpositionof" + std::to_string(i) + "is" + fl::toString(currentCharacterPositions[i]));
+    }
+}
+
+void levelhint::ResetCharacterPositionsbeforehint() {
+    for (std::size_t i = 0; i < gamechar.size() && i < initialCharacterParents.size(); ++i) {
+        fl::Object* e = gamechar[i].get();
+        if (!e) continue;
+        if (GameCanvas::instance) GameCanvas::instance->moves = 0;
+        if (initialCharacterParents[i]) e->setParent(initialCharacterParents[i].get());
+        e->setPosition(initialCharacterPositionsbeforehint[i]);
+        setSide(*e, initalcharpos[i]);
+    }
+    settleBoats();
+}
+
+void levelhint::ShowNextStep1() {
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::DemoState);
+    setTapsEnabled(false);
+}
+
+void levelhint::setTapsEnabled(bool on) {
+    for (auto& e : gamechar) {
+        if (!e || isBoat(*e)) continue;
+        if (auto* col = e->getComponent<fl::BoxCollider2D>()) col->setEnabled(on);
+    }
+}
+
+movboat* levelhint::firstStepBoat() const { return steps.empty() ? nullptr : steps.front().boat.get(); }
+
+void levelhint::shownextstep() {
+    fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+    if (auto* b = firstStepBoat(); b && b->isboatmoving) return;
+    const int n = static_cast<int>(steps.size());
+    if (currentStepIndex >= -1 && currentStepIndex <= n - 1) {
+        fl::logLine(" ShowNextsteps");
+        ++currentStepIndex;
+        fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+        startRoutine(RunHint());
+    }
+}
+
+void levelhint::Showpreviousstep() {
+    fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+    if (auto* b = firstStepBoat(); b && b->isboatmoving) return;
+    const int n = static_cast<int>(steps.size());
+    if (currentStepIndex >= 0 && currentStepIndex <= n - 1) {
+        fl::logLine("showprevioussteps");
+        // Taps and crossings are toggles: running the step again undoes it.
+        startRoutine(RunHint());
+        --currentStepIndex;
+        fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+    }
+}
+
+fl::Routine levelhint::RunHint() {
+    fl::logLine("RunHint functiom is called");
+    hintRunning = true;
+    if (currentStepIndex >= 0 && currentStepIndex < static_cast<int>(steps.size())) {
+        const int index = currentStepIndex;
+        GameStep step = steps[static_cast<std::size_t>(index)];
+        fl::logLine("step" + std::to_string(index));
+        if (step.type == StepType::BoatMovement) {
+            fl::logLine("boat of step" + std::to_string(index) + "is about to move");
+            if (step.boat) step.boat->MoveBoat();
+        } else {
+            fl::logLine("charcater of step" + std::to_string(index) + "is about to move");
+            if (step.character) step.character->MoveCharacter();
+            else fl::logLine("step.charachter is null");
+        }
+        co_await fl::NextFrame{};
+    }
+    if (currentStepIndex == static_cast<int>(steps.size())) endDemonstration();
+}
+
+void levelhint::oncloseclick() { endDemonstration(); }
+
+void levelhint::endDemonstration() {
+    hintRunning = false;
+    cancelInvoke("ShowNextStep1");
+    if (GameManager::instance) GameManager::instance->Ondisablecanvas("DemoPopup");
+    // Popup opened without a demonstration of this hint player: nothing to put back.
+    if (demoOpen_) ResetcurrentCharacterPositions();
+    demoOpen_ = false;
+    setTapsEnabled(true);
+}
+
+void levelhint::Killboatmovement() {
+    for (auto& e : gamechar) {
+        if (!e || !isBoat(*e)) continue;
+        if (auto* b = e->getComponent<movboat>()) {
+            b->Boatmoving.kill();
+            // The demonstration's crossing must not arrive on the player's arrangement.
+            b->cancelInvoke("onboatmove");
+        }
+    }
+}
+
+void levelhint::ResetcurrentCharacterPositions() {
+    Killboatmovement();
+    for (std::size_t i = 0; i < gamechar.size() && i < currentCharacterParents.size(); ++i) {
+        fl::Object* e = gamechar[i].get();
+        if (!e) continue;
+        if (currentCharacterParents[i]) e->setParent(currentCharacterParents[i].get());
+        e->setLocalPosition(currentCharacterPositions[i]);
+        fl::logLine("afterresetcurrenttransformpositionis " + fl::toString(e->position()));
+        if (GameCanvas::instance) GameCanvas::instance->moves = moves;
+        setSide(*e, afterhintcharpos[i]);
+    }
+    settleBoats();
+    for (auto& b : owedArrivals)
+        if (b) b->invoke("onboatmove", 0);
+    owedArrivals.clear();
+}
+
+// After a jump the boat's own bookkeeping must agree with what stands on screen: the load is
+// what the seated passengers weigh, and it is moving only if it stands between the docks.
+// The row button follows the rowers now seated.
+void levelhint::settleBoats() {
+    CharacterMovement* anyCharacter = nullptr;
+    for (auto& e : gamechar) {
+        if (!e) continue;
+        if (!isBoat(*e)) {
+            if (!anyCharacter) anyCharacter = e->getComponent<CharacterMovement>();
+            continue;
+        }
+        if (auto* b = e->getComponent<movboat>()) {
+            b->recomputeLoad();
+            fl::Vec3 p = e->position();
+            b->isboatmoving = !fl::approximatelyEqual(p, b->dock1()) && !fl::approximatelyEqual(p, b->dock2());
+        }
+    }
+    if (anyCharacter) anyCharacter->Disableboatbutton();
+}
+
+FL_RECORD(GameStep);
+
+namespace {
+const bool stepTypeRegistered = fl::registerEnum<StepType>({"CharacterMovement", "BoatMovement"});
+const bool gameStepRegistered = fl::registerRecord<GameStep>("GameStep", [](auto& b) {
+    b.field("type", &GameStep::type);
+    b.field("character", &GameStep::character);
+    b.field("boat", &GameStep::boat);
+});
+}  // namespace
+
+FL_REGISTER(levelhint, "", [](auto& t) {
+    t.field("Minumumnoofmovestowingame", &levelhint::Minumumnoofmovestowingame);
+    t.field("gamechar", &levelhint::gamechar);
+    t.field("steps", &levelhint::steps);
+    t.op("ShowNextStep1", &levelhint::ShowNextStep1);
+    t.op("shownextstep", &levelhint::shownextstep);
+    t.op("Showpreviousstep", &levelhint::Showpreviousstep);
+    t.op("oncloseclick", &levelhint::oncloseclick);
+});
