@@ -181,8 +181,8 @@ def sky():
             '<stop offset="0" stop-color="#6ec3f0"/><stop offset="0.55" stop-color="#bfe6fb"/>'
             '<stop offset="1" stop-color="#fff1d2"/></linearGradient>')
     body = ['<rect width="1080" height="1920" fill="url(#sky)"/>',
-            '<circle cx="860" cy="260" r="250" fill="#fff6c8" opacity="0.18"/>',
-            '<circle cx="860" cy="260" r="175" fill="#fff6c8" opacity="0.3"/>',
+            '<circle cx="860" cy="260" r="250" fill="#ffffff" opacity="0.16"/>',
+            '<circle cx="860" cy="260" r="175" fill="#ffffff" opacity="0.28"/>',
             f'<circle cx="860" cy="260" r="112" fill="#ffd45c" stroke="#f5b83d" stroke-width="8"/>',
             '<circle cx="830" cy="228" r="40" fill="#ffe58f"/>',
             cloud(230, 300, 110), cloud(640, 520, 80), cloud(160, 860, 70, "#ffffff", "#ddeefa"),
@@ -232,10 +232,10 @@ def river():
 BANK_W, BANK_H = 330, 1920
 
 
-def bank():
-    """Left bank: grass, then a sandy beach whose wavy edge meets the water at x ~ 300-322.
-    The right bank is the same picture mirrored."""
-    rng = random.Random(11)
+def bank(name, seed, mirrored):
+    """A bank: grass, then a sandy beach whose wavy edge meets the water at x ~ 300-322
+    (left bank); the right bank is drawn the same way, mirrored, with its own flowers."""
+    rng = random.Random(seed)
     n = 48
     ys = [BANK_H * i / n for i in range(n + 1)]
     shore = [(306 + 9 * math.sin(2 * math.pi * y / 480) + 5 * math.sin(2 * math.pi * y / 190 + 1.3), y) for y in ys]
@@ -274,11 +274,12 @@ def bank():
         x = rng.uniform(gx + 10, gx + 34)
         body.append(pebble(x, ys[k] + rng.uniform(-15, 15), rng.uniform(0.7, 1.1)))
     inner = "".join(body)
-    write("bank_left", svg(BANK_W, BANK_H, inner))
-    write("bank_right", svg(BANK_W, BANK_H, f'<g transform="matrix(-1 0 0 1 {BANK_W} 0)">{inner}</g>'))
+    if mirrored:
+        inner = f'<g transform="matrix(-1 0 0 1 {BANK_W} 0)">{inner}</g>'
+    write(name, svg(BANK_W, BANK_H, inner))
 
 
-def boat_shapes(w, seats):
+def boat_shapes(w, seats, stripe="#3fb5a8"):
     """Wooden rowing boat in three-quarter view. Returns (full picture, front part).
     The front part (hull side and near gunwale) is drawn over seated characters so
     they look as if they sit inside the boat."""
@@ -319,7 +320,7 @@ def boat_shapes(w, seats):
     fr.append(f'<path d="{keel}" fill="{WOOD}" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>')
     fr.append(f'<g clip-path="url(#hull)" fill="none">'
               f'<path d="M{L},{rim_y + 22} C{f(L + k)},{rim_y + 70} {f(R - k)},{rim_y + 70} {R},{rim_y + 22}" '
-              f'stroke="#3fb5a8" stroke-width="16"/>'
+              f'stroke="{stripe}" stroke-width="16"/>'
               f'<path d="M{L},{rim_y + 46} C{f(L + k)},{rim_y + 90} {f(R - k)},{rim_y + 90} {R},{rim_y + 46}" '
               f'stroke="#a86434" stroke-width="3"/>'
               f'<path d="M{L},{rim_y + 62} C{f(L + k)},{rim_y + 104} {f(R - k)},{rim_y + 104} {R},{rim_y + 62}" '
@@ -342,13 +343,22 @@ def boat_shapes(w, seats):
     return full, front_only, xs
 
 
+BOAT_SKINS = {"red": "#e85a4f", "blue": "#4aa8e8", "gold": "#ffcc33"}
+
+
 def boats():
+    """The default boats (teal stripe) and the same boats with other stripe colours,
+    for the cosmetic inventory."""
     info = {}
     for name, w, seats in (("boat", 360, 2), ("boat3", 480, 3)):
         full, front, xs = boat_shapes(w, seats)
         write(name, full)
         write(name + "_front", front)
         info[name] = [round(x) for x in xs]
+        for skin, colour in BOAT_SKINS.items():
+            full, front, _ = boat_shapes(w, seats, colour)
+            write(f"{name}_{skin}", full)
+            write(f"{name}_{skin}_front", front)
     return info
 
 
@@ -730,7 +740,8 @@ def clash_cloud():
 def main():
     sky()
     river()
-    bank()
+    bank("bank_left", 11, False)
+    bank("bank_right", 12, True)
     seats = boats()
     dock()
     points = level_map()
