@@ -3,12 +3,12 @@
 #include <fstream>
 #include <regex>
 
+#include "../engine/test_support.hpp"
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
-#include "../engine/test_support.hpp"
 
 namespace fl::test {
 namespace {
@@ -57,7 +57,8 @@ FL_REGISTER_AS(ScriptCounter, "ScriptCounter", "", [](auto& t) {
     t.op("CloseDoorLater", &ScriptCounter::CloseDoorLater);
     t.op("CloseDoor", &ScriptCounter::CloseDoor);
 });
-FL_REGISTER_AS(ScriptTapTarget, "ScriptTapTarget", "", [](auto& t) { t.field("counter", &ScriptTapTarget::counter); });
+FL_REGISTER_AS(ScriptTapTarget, "ScriptTapTarget", "",
+               [](auto& t) { t.field("counter", &ScriptTapTarget::counter); });
 
 AppOptions sceneOptions(const std::filesystem::path& dataDir) {
     AppOptions o;
@@ -125,6 +126,11 @@ struct FailureCase {
     int countAfter = 0;   // the script stops at its first failure
 };
 
+// Names the case in test listings (instead of a dump of its bytes).
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ScriptFailures : public ScriptDriver, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ScriptFailures, StopAtTheFirstFailureWithFileLineExpectedAndGot) {
@@ -142,24 +148,38 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ActiveOfNothing", "expect active Nobody on",
                     "play.script:1: expected Nobody on, got no object named Nobody"},
         FailureCase{"LogNeverWritten", "# nothing yet\n\nexpect log \"count 1\"",
-                    "play.script:3: expected log line \"count 1\", got no such line since the last `expect log`"},
-        FailureCase{"LogLookOnlyAfterTheLastExpectLog", "tap Goat\nexpect log \"count 1\"\nexpect log \"count 1\"",
-                    "play.script:3: expected log line \"count 1\", got no such line since the last `expect log`", 1},
+                    "play.script:3: expected log line \"count 1\", got no such line since the last "
+                    "`expect log`"},
+        FailureCase{"LogLookOnlyAfterTheLastExpectLog",
+                    "tap Goat\nexpect log \"count 1\"\nexpect log \"count 1\"",
+                    "play.script:3: expected log line \"count 1\", got no such line since the last "
+                    "`expect log`",
+                    1},
         FailureCase{"NoLog", "tap Goat\nexpect nolog \"count 1\"",
                     "play.script:2: expected no log line \"count 1\", got it was written", 1},
-        FailureCase{"SettingMissing", "expect setting count 3", "play.script:1: expected count = 3, got no stored count"},
-        FailureCase{"SettingDiffers", "click Add\nexpect setting count 3", "play.script:2: expected count = 3, got 2", 2},
-        FailureCase{"WaitNotANumber", "wait a", "play.script:1: expected a number of seconds, got \"a\""},
-        FailureCase{"NegativeFrames", "frames -2", "play.script:1: expected a number of frames, got \"-2\""},
-        FailureCase{"OnOrOff", "expect active Door maybe", "play.script:1: expected on or off, got \"maybe\""},
-        FailureCase{"ExpectWhat", "expect", "play.script:1: expected `expect WHAT ...`, got \"expect\""},
+        FailureCase{"SettingMissing", "expect setting count 3",
+                    "play.script:1: expected count = 3, got no stored count"},
+        FailureCase{"SettingDiffers", "click Add\nexpect setting count 3",
+                    "play.script:2: expected count = 3, got 2", 2},
+        FailureCase{"WaitNotANumber", "wait a",
+                    "play.script:1: expected a number of seconds, got \"a\""},
+        FailureCase{"NegativeFrames", "frames -2",
+                    "play.script:1: expected a number of frames, got \"-2\""},
+        FailureCase{"OnOrOff", "expect active Door maybe",
+                    "play.script:1: expected on or off, got \"maybe\""},
+        FailureCase{"ExpectWhat", "expect",
+                    "play.script:1: expected `expect WHAT ...`, got \"expect\""},
         FailureCase{"TapHidden", "tap Hidden", "play.script:1: Hidden is hidden"},
-        FailureCase{"TapUntappable", "tap Rock", "play.script:1: Rock is not tappable (no enabled collider)"},
-        FailureCase{"TapDisabledCollider", "tap Stone", "play.script:1: Stone is not tappable (no enabled collider)"},
+        FailureCase{"TapUntappable", "tap Rock",
+                    "play.script:1: Rock is not tappable (no enabled collider)"},
+        FailureCase{"TapDisabledCollider", "tap Stone",
+                    "play.script:1: Stone is not tappable (no enabled collider)"},
         FailureCase{"TapNothing", "tap Nobody", "play.script:1: no object named Nobody"},
-        FailureCase{"ClickNotAButton", "click Goat", "play.script:1: Goat is not a button or toggle"},
+        FailureCase{"ClickNotAButton", "click Goat",
+                    "play.script:1: Goat is not a button or toggle"},
         FailureCase{"ClickLocked", "click Locked", "play.script:1: Locked is not interactable"},
-        FailureCase{"TextOfNothing", "expect text Nobody \"x\"", "play.script:1: no object named Nobody"}),
+        FailureCase{"TextOfNothing", "expect text Nobody \"x\"",
+                    "play.script:1: no object named Nobody"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Lines that cannot be read as a command say what was expected and what the line held.
@@ -172,9 +192,10 @@ TEST_P(MalformedLines, AreReportedAsExpectedGot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Script, MalformedLines,
-                         ::testing::Values("tap", "tap Goat Rock", "wait", "expect text Count", "restart now",
-                                           "expect text Count \"unterminated", "fly to the moon",
-                                           "expect weather sunny", "level", "expect moves"));
+                         ::testing::Values("tap", "tap Goat Rock", "wait", "expect text Count",
+                                           "restart now", "expect text Count \"unterminated",
+                                           "fly to the moon", "expect weather sunny", "level",
+                                           "expect moves"));
 
 TEST_F(ScriptDriver, CommandsOfPartsNotBuiltYetSayTheyAreUnavailable) {
     struct Case {
@@ -195,11 +216,13 @@ TEST_F(ScriptDriver, CommandsOfPartsNotBuiltYetSayTheyAreUnavailable) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.line);
         int rc = run(c.line);
-        // Once the part that provides a command exists, this scene (which lacks it) fails otherwise.
+        // Once the part that provides a command exists, this scene (which lacks it) fails
+        // otherwise.
         if (err.find("not available") == std::string::npos) continue;
         ++unavailable;
         EXPECT_EQ(rc, 1);
-        EXPECT_EQ(err, std::string("play.script:1: `") + c.usage + "` is not available in this build yet");
+        EXPECT_EQ(err, std::string("play.script:1: `") + c.usage +
+                           "` is not available in this build yet");
     }
     if (unavailable == 0) GTEST_SKIP() << "every game command is provided now";
 }
@@ -218,7 +241,8 @@ tap Goat
 expect text Count "3"
 )";
     ASSERT_EQ(run(script), 0) << err;
-    EXPECT_EQ(app->world().frameCount(), bootFrames + 1) << "a fresh world that ran only the last tap";
+    EXPECT_EQ(app->world().frameCount(), bootFrames + 1)
+        << "a fresh world that ran only the last tap";
     app.reset();
     // The data directory is the player's: a later start reads what this run stored.
     GameApp again(sceneOptions(data.path));
@@ -233,7 +257,8 @@ TEST_F(ScriptDriver, PrintShowsTheTreeAndNewLogLines) {
     EXPECT_NE(out.find("Goat : BoxCollider2D ScriptTapTarget"), std::string::npos) << out;
     EXPECT_NE(out.find("Hidden (off)"), std::string::npos) << out;
     EXPECT_NE(out.find("\ncount 1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("frame " + std::to_string(app->world().frameCount())), std::string::npos) << out;
+    EXPECT_NE(out.find("frame " + std::to_string(app->world().frameCount())), std::string::npos)
+        << out;
 }
 
 TEST_F(ScriptDriver, ScreenshotsGoThroughTheRendererWhenThereIsOne) {
@@ -248,7 +273,9 @@ TEST_F(ScriptDriver, ScreenshotsGoThroughTheRendererWhenThereIsOne) {
         return file != "bad.png";
     };
     err.clear();
-    EXPECT_EQ(runner.runText("screenshot a.png\nscreenshot \"b c.png\"\nscreenshot bad.png", "s.script", err), 1);
+    EXPECT_EQ(runner.runText("screenshot a.png\nscreenshot \"b c.png\"\nscreenshot bad.png",
+                             "s.script", err),
+              1);
     EXPECT_EQ(err, "s.script:3: cannot write bad.png");
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png", "b c.png", "bad.png"}));
 }

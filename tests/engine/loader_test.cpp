@@ -83,7 +83,8 @@ FL_REGISTER_AS(LoaderBase, "LoaderBase", "", [](auto& t) {
     t.op("Ping", &LoaderBase::Ping);
     t.op("SetWeight", &LoaderBase::SetWeight);
 });
-FL_REGISTER_AS(LoaderKind, "LoaderKind", "LoaderBase", [](auto& t) { t.field("extra", &LoaderKind::extra); });
+FL_REGISTER_AS(LoaderKind, "LoaderKind", "LoaderBase",
+               [](auto& t) { t.field("extra", &LoaderKind::extra); });
 FL_REGISTER_AS(LoaderLink, "LoaderLink", "", [](auto& t) {
     t.field("self", &LoaderLink::self);
     t.field("father", &LoaderLink::father);
@@ -187,6 +188,11 @@ struct BrokenCase {
     bool exact = true;
 };
 
+// Names the case in test listings (instead of a dump of its bytes).
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BrokenTemplate : public Loader, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenTemplate, FailsWithOneMessageAndBuildsNothing) {
@@ -219,40 +225,54 @@ TEST_P(BrokenTemplate, FailsWithOneMessageAndBuildsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, BrokenTemplate,
     ::testing::Values(
-        BrokenCase{"UnknownComponentType", "loader/broken/unknown_type",
-                   "loader/broken/unknown_type.json: Root/Boat: unknown component type \"NoSuchThing\""},
+        BrokenCase{
+            "UnknownComponentType", "loader/broken/unknown_type",
+            "loader/broken/unknown_type.json: Root/Boat: unknown component type \"NoSuchThing\""},
         BrokenCase{"UnknownField", "loader/broken/unknown_field",
-                   "loader/broken/unknown_field.json: Root/Boat: LoaderBase.wieght: unknown field of LoaderBase"},
+                   "loader/broken/unknown_field.json: Root/Boat: LoaderBase.wieght: unknown field "
+                   "of LoaderBase"},
         BrokenCase{"WrongType", "loader/broken/wrong_type",
-                   "loader/broken/wrong_type.json: Root/Boat: LoaderBase.weight: expected an integer, got \"heavy\""},
+                   "loader/broken/wrong_type.json: Root/Boat: LoaderBase.weight: expected an "
+                   "integer, got \"heavy\""},
         BrokenCase{"WrongListElement", "loader/broken/wrong_list_element",
-                   "loader/broken/wrong_list_element.json: Root/Boat: LoaderBase.seats: [1]: expected an integer, "
+                   "loader/broken/wrong_list_element.json: Root/Boat: LoaderBase.seats: [1]: "
+                   "expected an integer, "
                    "got \"two\""},
         BrokenCase{"WrongEnumInRecord", "loader/broken/wrong_record_field",
-                   "loader/broken/wrong_record_field.json: Root/Boat: LoaderBase.steps: [0]: kind: expected one of "
+                   "loader/broken/wrong_record_field.json: Root/Boat: LoaderBase.steps: [0]: kind: "
+                   "expected one of "
                    "Row, Wait, got \"Fly\""},
-        BrokenCase{"DanglingObjectRef", "loader/broken/dangling_object",
-                   "loader/broken/dangling_object.json: Root/Boat: LoaderBase.home: dangling reference "
-                   "@Fine/Nowhere: no object \"Nowhere\" under Root/Fine"},
+        BrokenCase{
+            "DanglingObjectRef", "loader/broken/dangling_object",
+            "loader/broken/dangling_object.json: Root/Boat: LoaderBase.home: dangling reference "
+            "@Fine/Nowhere: no object \"Nowhere\" under Root/Fine"},
         BrokenCase{"DanglingComponentRef", "loader/broken/dangling_component",
-                   "loader/broken/dangling_component.json: Root/Boat: LoaderLink.fatherBase: dangling reference "
+                   "loader/broken/dangling_component.json: Root/Boat: LoaderLink.fatherBase: "
+                   "dangling reference "
                    "@Fine: Root/Fine has no LoaderBase component"},
         BrokenCase{"OuterRefOutsideItsLevel", "loader/prefabs/character",
-                   "loader/prefabs/character.json: Character: LoaderBase.hud: dangling reference @/Hud: no object "
+                   "loader/prefabs/character.json: Character: LoaderBase.hud: dangling reference "
+                   "@/Hud: no object "
                    "\"Hud\" under Character"},
-        BrokenCase{"ErrorInAPrefabNamesThePrefabAndTheInstancePath", "loader/broken/uses_broken_prefab",
-                   "loader/broken/bad_prefab.json: Root/Father: LoaderBase.speed: expected a number, got \"fast\""},
+        BrokenCase{"FaultInAPrefabNamesItAndTheInstance",
+                   "loader/broken/uses_broken_prefab",
+                   "loader/broken/bad_prefab.json: Root/Father: LoaderBase.speed: expected a "
+                   "number, got \"fast\""},
         BrokenCase{"ButtonCallsAMissingOperation", "loader/broken/button_missing_op",
-                   "loader/broken/button_missing_op.json: Root/Play: Button.onClick: [0]: LoaderBase has no "
+                   "loader/broken/button_missing_op.json: Root/Play: Button.onClick: [0]: "
+                   "LoaderBase has no "
                    "operation \"Jump\""},
         BrokenCase{"ButtonPassesTheWrongArgument", "loader/broken/button_wrong_arg",
-                   "loader/broken/button_wrong_arg.json: Root/Play: Button.onClick: [1]: LoaderBase.SetWeight takes "
+                   "loader/broken/button_wrong_arg.json: Root/Play: Button.onClick: [1]: "
+                   "LoaderBase.SetWeight takes "
                    "an integer argument"},
         BrokenCase{"ButtonLeavesOutTheArgument", "loader/broken/button_missing_arg",
-                   "loader/broken/button_missing_arg.json: Root/Play: Button.onClick: [0]: LoaderBase.SetWeight "
+                   "loader/broken/button_missing_arg.json: Root/Play: Button.onClick: [0]: "
+                   "LoaderBase.SetWeight "
                    "takes an integer argument"},
         BrokenCase{"ButtonPassesAnArgumentToNone", "loader/broken/button_extra_arg",
-                   "loader/broken/button_extra_arg.json: Root/Play: Button.onClick: [0]: LoaderBase.Ping takes no "
+                   "loader/broken/button_extra_arg.json: Root/Play: Button.onClick: [0]: "
+                   "LoaderBase.Ping takes no "
                    "argument"},
         BrokenCase{"MalformedJson", "loader/broken/malformed", "malformed JSON", false},
         BrokenCase{"MissingFile", "loader/no_such_template", "no such file", false}),

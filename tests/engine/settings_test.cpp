@@ -119,7 +119,8 @@ TEST_F(SettingsTest, SavesGoThroughATemporaryFileThatNeverReplacesGoodData) {
         ASSERT_TRUE(s.save());
     }
     EXPECT_TRUE(std::filesystem::exists(file()));
-    EXPECT_FALSE(std::filesystem::exists(tmp())) << "the temporary file is renamed, not left behind";
+    EXPECT_FALSE(std::filesystem::exists(tmp()))
+        << "the temporary file is renamed, not left behind";
 
     // A crash in the middle of a later write leaves a half-written temporary file.
     writeFile(tmp(), "{\"level\": 9, \"tru");
@@ -161,6 +162,11 @@ struct CorruptCase {
     const char* name;
     const char* text;
 };
+
+// Names the case in test listings (instead of a dump of its bytes).
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CorruptSettings : public SettingsTest, public ::testing::WithParamInterface<CorruptCase> {};
 
