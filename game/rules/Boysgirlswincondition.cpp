@@ -1,0 +1,45 @@
+#include "game/rules/Boysgirlswincondition.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/rules/Greaternowin.hpp"
+
+void Boysgirlswincondition::start() {
+    greaternowin = getComponent<Greaternowin>();
+    count[0] = count[1] = 0;
+}
+
+void Boysgirlswincondition::update() {
+    auto* g = greaternowin.get();
+    if (!g) return;
+    const auto& boys = g->Dominant;
+    const auto& girls = g->Weak;
+    const int n = static_cast<int>(boys.size());
+    for (int i = 0; i < n; ++i) {
+        if (!checkcharatshore1(boys[static_cast<std::size_t>(i)].get())) {
+            ++count[0];
+            if (count[0] == n) {
+                boysreached = true;
+                fl::logLine("all three boys are at side2");
+            }
+        }
+        // The lists have equal length by the level's data; a shorter girl list is a faulty level.
+        if (i < static_cast<int>(girls.size()) && checkcharatshore1(girls[static_cast<std::size_t>(i)].get())) {
+            ++count[1];
+            if (count[1] == static_cast<int>(girls.size())) {
+                girlreached = true;
+                fl::logLine("all three girls are at side2");
+            }
+        }
+    }
+    if (boysreached && girlreached && !Gamewon) {
+        fl::logLine("GameWon");
+        Gamewon = true;
+        if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+    }
+    count[0] = count[1] = 0;
+    boysreached = girlreached = false;
+}
+
+FL_REGISTER(Boysgirlswincondition, "", [](auto&) {});

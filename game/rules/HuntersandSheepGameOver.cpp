@@ -1,0 +1,65 @@
+#include "game/rules/HuntersandSheepGameOver.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+
+void HuntersandSheepGameOver::start() {
+    gameOver = false;
+    RuleFrame::start();
+}
+
+void HuntersandSheepGameOver::Gameovercondition() {
+    if (gameOver) return;
+    for (auto& g : goat) {
+        if (!g || !IsAloneWithTraitor(g.get())) continue;
+        playcharachtermovement(g.get());
+        gameOver = true;
+        fl::logLine("Game Over: A traitor is left alone with another person.");
+        return;
+    }
+}
+
+bool HuntersandSheepGameOver::IsAloneWithTraitor(fl::Object* goatToTest) {
+    bool s = IsOnLeftSide(goatToTest);
+    fl::Object* first = nullptr;
+    for (auto& h : Hunters)
+        if (h && IsOnLeftSide(h.get()) == s) {
+            first = h.get();
+            break;
+        }
+    if (!first) return false;
+    // A second hunter keeps the first in check; nobody else does.
+    for (auto& h : Hunters)
+        if (h && h.get() != first && IsOnLeftSide(h.get()) == s) return false;
+    return true;
+}
+
+void HuntersandSheepGameOver::playcharachtermovement(fl::Object* person) {
+    bool s = IsOnLeftSide(person);
+    fl::Ref<HuntersandSheepGameOver> self(this);
+    fl::Ref<fl::Object> victim(person);
+    for (auto& h : Hunters) {
+        if (!h || IsOnLeftSide(h.get()) != s) continue;
+        setBool(h.get(), "isrunning", true);
+        runTo(*h, person->position(), 2.0, [self, victim] {
+            if (!self) return;
+            if (victim) moveCloud(self->Cloud, victim->position());
+            self->invoke("GameOver", 2.0);
+        });
+    }
+}
+
+void HuntersandSheepGameOver::GameOver() {
+    writegameovercondition();
+    enterFailedState();
+}
+
+void HuntersandSheepGameOver::writegameovercondition() { writeReason(""); }
+
+FL_REGISTER(HuntersandSheepGameOver, "", [](auto& t) {
+    t.field("Hunters", &HuntersandSheepGameOver::Hunters);
+    t.field("goat", &HuntersandSheepGameOver::goat);
+    t.field("Cloud", &HuntersandSheepGameOver::Cloud);
+    t.op("Gameovercondition", &HuntersandSheepGameOver::Gameovercondition);
+    t.op("GameOver", &HuntersandSheepGameOver::GameOver);
+});

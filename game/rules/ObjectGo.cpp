@@ -1,0 +1,79 @@
+#include "game/rules/ObjectGo.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/world/objects.hpp"
+
+namespace {
+int valueOf(const fl::Ref<fl::Object>& o) {
+    auto* v = o ? o->getComponent<objects>() : nullptr;
+    return v ? v->objval : 0;
+}
+}  // namespace
+
+void ObjectGo::CheckGameOver() {
+    int v1 = CalculateTotalValueAtShore(objects, true);
+    int v2 = CalculateTotalValueAtShore(objects, false);
+    int p1 = CalculateTotalValueOfPersonAtShore(true, people);
+    int p2 = CalculateTotalValueOfPersonAtShore(false, people);
+    std::string reason, line;
+    bool flag = false;
+    if (p1 != 0 && p1 < v1) {
+        reason = "The money at shore 1 is more than theifs original Value";
+        line = "totalValueOfPersonAtShore1 < totalValueAtShore1";
+        flag = false;
+    } else if (p2 != 0 && p2 < v2) {
+        reason = "The money at shore 2 is more than theifs original Value";
+        line = "totalValueOfPersonAtShore2 < totalValueAtShore2";
+        flag = true;
+    } else {
+        return;
+    }
+    fl::logLine("Game Over - Thief  has run away with more coins than their original amount!");
+    fl::logLine(line);
+    playanimationofcharachter(flag);
+    if (GameManager::instance) GameManager::instance->GOReason(reason);
+}
+
+int ObjectGo::CalculateTotalValueAtShore(const CharacterList& objectList, bool atShore1) {
+    int total = 0;
+    for (auto& o : objectList)
+        if (o && checkcharatshore1(o.get()) == atShore1) total += valueOf(o);
+    return total;
+}
+
+int ObjectGo::CalculateTotalValueOfPersonAtShore(bool atshore1, const CharacterList& peopleList) {
+    int total = 0;
+    for (auto& p : peopleList) {
+        if (!p || checkcharatshore1(p.get()) != atshore1) continue;
+        for (std::size_t i = 0; i < peopleList.size(); ++i)
+            if (peopleList[i].get() == p.get()) {
+                if (i < objects.size()) total += valueOf(objects[i]);
+                break;
+            }
+    }
+    return total;
+}
+
+void ObjectGo::playanimationofcharachter(bool atshore) {
+    hideRowButton();
+    for (auto& p : people) {
+        if (!p) continue;
+        if (checkcharatshore1(p.get()) == atshore) setBool(p.get(), "isjealous", true);
+        else setBool(p.get(), "ishappy", true);
+    }
+    invoke("GameOver", 2.0);
+}
+
+void ObjectGo::GameOver() {
+    playSound("Failed_State");
+    enterFailedState();
+}
+
+FL_REGISTER(ObjectGo, "", [](auto& t) {
+    t.field("people", &ObjectGo::people);
+    t.field("objects", &ObjectGo::objects);
+    t.op("CheckGameOver", &ObjectGo::CheckGameOver);
+    t.op("GameOver", &ObjectGo::GameOver);
+});

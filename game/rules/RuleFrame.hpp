@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/tween/tween.hpp"
+
+class CharacterMovement;
+class NewBehaviourScript;
+namespace fl {
+class Animator;
+}
+
+using CharacterList = std::vector<fl::Ref<fl::Object>>;
+
+// What every level rule shares: it attaches its check to the boat's arrival once, when it
+// starts, and detaches when disabled (so a rule disabled and enabled again stays quiet); the
+// two ways of telling where a character is; the counting helpers; the reason writer; and the
+// pieces of the failure scene (row button, colliders, moods, the run, the cloud, the end).
+class RuleFrame : public fl::Component {
+public:
+    void start() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    // Side test: the character's side flag (true for bank 1). Passengers of a finished
+    // crossing count on the bank where the boat arrived, since the boat handed them its side.
+    static bool checkcharatshore1(const fl::Object* c);
+    static bool IsOnLeftSide(const fl::Object* c) { return checkcharatshore1(c); }
+    // Place test: together when they have the same parent; the boat is a place of its own.
+    static bool together(const fl::Object* a, const fl::Object* b);
+    // True at the first member whose side flag equals `atshore1`.
+    static bool ischarpresent(const CharacterList& list, bool atshore1);
+    static int countnoatshore1(const CharacterList& list, bool atshore);
+
+    // Reason text: looks up levelName + "Gameover" + suffix in the current language, writes the
+    // three log lines and puts the text into the lose popup. Returns the text.
+    static std::string writeReason(const std::string& suffix);
+    // The reason key of the current level with that suffix.
+    static std::string reasonKey(const std::string& suffix);
+
+protected:
+    // The check after each crossing. Rules that work every frame do not attach.
+    virtual void onBoatMoved() {}
+    virtual bool checksCrossings() const { return true; }
+
+    static CharacterMovement* mover(const fl::Object* c);
+    static NewBehaviourScript* protectedOne(const fl::Object* c);
+    static fl::Animator* animatorOf(const fl::Object* c);
+    static void setBool(const fl::Object* c, const std::string& name, bool value);
+    static void setInteger(const fl::Object* c, const std::string& name, int value);
+    static void setTrigger(const fl::Object* c, const std::string& name);
+    static void setCollider(const fl::Object* c, bool on);
+    static void hideRowButton();
+    static void moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at);
+    static void playSound(const std::string& name);
+    static void enterFailedState();
+
+    // The run of an aggressor to a world position, with the tweening library's default ease.
+    fl::Tween runTo(fl::Object& runner, const fl::Vec3& target, double seconds, std::function<void()> done);
+
+private:
+    void crossed() { onBoatMoved(); }
+    bool attached_ = false;
+};

@@ -1,0 +1,67 @@
+#include "game/rules/TraitorScript.hpp"
+
+#include "engine/data/registry.hpp"
+
+void TraitorScript::CheckGameOver() {
+    if (gameOver) return;
+    for (auto& p : people) {
+        if (!p || !IsAloneWithTraitor(p.get())) continue;
+        playcharachtermovement(p.get());
+        gameOver = true;
+        return;
+    }
+}
+
+bool TraitorScript::IsAloneWithTraitor(fl::Object* person) {
+    bool s = IsOnLeftSide(person);
+    fl::Object* first = nullptr;
+    for (auto& t : traitors)
+        if (t && IsOnLeftSide(t.get()) == s) {
+            first = t.get();
+            break;
+        }
+    if (!first) return false;
+    // Only the first traitor on the bank decides; a witness is any other listed person there.
+    for (auto& x : people)
+        if (x && x.get() != person && x.get() != first && IsOnLeftSide(x.get()) == s) return false;
+    writegameovercondition(first);
+    return true;
+}
+
+void TraitorScript::playcharachtermovement(fl::Object* person) {
+    hideRowButton();
+    bool s = IsOnLeftSide(person);
+    fl::Ref<TraitorScript> self(this);
+    fl::Ref<fl::Object> victim(person);
+    for (auto& t : traitors) {
+        if (!t || IsOnLeftSide(t.get()) != s) continue;
+        fl::Ref<fl::Object> runner = t;
+        setCollider(runner.get(), false);
+        setCollider(person, false);
+        setBool(runner.get(), "isrunning", true);
+        runTo(*runner, person->position(), 2.0, [self, runner, victim] {
+            if (!self) return;
+            if (victim) moveCloud(self->Cloud, victim->position());
+            self->invoke("GameOver", 2.0);
+            setCollider(runner.get(), true);
+            setCollider(victim.get(), true);
+        });
+    }
+}
+
+void TraitorScript::GameOver() {
+    playSound("Failed_State");
+    enterFailedState();
+}
+
+void TraitorScript::writegameovercondition(fl::Object* Dominantcharachter) {
+    writeReason(Dominantcharachter ? Dominantcharachter->name() : std::string());
+}
+
+FL_REGISTER(TraitorScript, "", [](auto& t) {
+    t.field("traitors", &TraitorScript::traitors);
+    t.field("people", &TraitorScript::people);
+    t.field("Cloud", &TraitorScript::Cloud);
+    t.op("CheckGameOver", &TraitorScript::CheckGameOver);
+    t.op("GameOver", &TraitorScript::GameOver);
+});

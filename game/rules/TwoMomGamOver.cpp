@@ -1,0 +1,54 @@
+#include "game/rules/TwoMomGamOver.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/world/NewBehaviourScript.hpp"
+
+void TwoMomGamOver::Gameovercondition() {
+    for (auto& v : charcater) {
+        auto* nb = protectedOne(v.get());
+        if (!nb) continue;
+        bool s = checkcharatshore1(v.get());
+        for (std::size_t i = 0; i < nb->saviour.size(); ++i) {
+            fl::Object* guard = nb->saviour[i].get();
+            if (guard && checkcharatshore1(guard) == s) continue;
+            if (i >= nb->Notcompatible.size()) continue;
+            for (auto& t : nb->Notcompatible[i].NC) {
+                if (!t || checkcharatshore1(t.get()) != s) continue;
+                playcharachteranimation(t.get(), v.get(), guard);
+                // A fixed sentence, not a translated one.
+                std::string connector = s ? " is not comaptible                    with "
+                                          : "is not comaptible                    with";
+                if (GameManager::instance) GameManager::instance->GOReason(v->name() + connector + t->name());
+                return;
+            }
+        }
+    }
+}
+
+void TwoMomGamOver::playcharachteranimation(fl::Object* Threat, fl::Object* Victim, fl::Object* Saviour) {
+    hideRowButton();
+    setBool(Threat, "isrunning", true);
+    setBool(Saviour, "isjealous", true);
+    fl::Ref<TwoMomGamOver> self(this);
+    fl::Ref<fl::Object> victim(Victim);
+    runTo(*Threat, Victim->position(), 2.0, [self, victim] {
+        if (!self) return;
+        if (victim) moveCloud(self->Clould, victim->position());
+        self->invoke("GameOver", 2.0);
+    });
+}
+
+void TwoMomGamOver::GameOver() {
+    fl::logLine("GameOver");
+    playSound("Failed_State");
+    enterFailedState();
+}
+
+FL_REGISTER(TwoMomGamOver, "", [](auto& t) {
+    t.field("charcater", &TwoMomGamOver::charcater);
+    t.field("Clould", &TwoMomGamOver::Clould);
+    t.op("Gameovercondition", &TwoMomGamOver::Gameovercondition);
+    t.op("GameOver", &TwoMomGamOver::GameOver);
+});

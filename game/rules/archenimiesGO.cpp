@@ -1,0 +1,43 @@
+#include "game/rules/archenimiesGO.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+
+void archenimiesGO::checkcondition() {
+    if (Gameover) return;
+    if (!AreCharactersSeparated(archEnemies, otherCharacters)) return;
+    playcharachteranim();
+    invoke("GameOver", 2.0);
+}
+
+bool archenimiesGO::AreCharactersSeparated(const CharacterList& group1, const CharacterList& group2) {
+    if (group1.empty() || !group1[0]) return false;
+    fl::Object* place = group1[0]->parent();
+    for (auto& a : group1)
+        if (!a || a->parent() != place) return false;
+    for (auto& o : group2)
+        if (o && o->parent() == place) return false;
+    return true;
+}
+
+void archenimiesGO::playcharachteranim() {
+    hideRowButton();
+    for (auto& a : archEnemies) setBool(a.get(), "isangry", true);
+}
+
+void archenimiesGO::GameOver() {
+    fl::logLine("Game Over - A and B left alone on one side!");
+    playSound("Failed_State");
+    writegameovercondition();
+    enterFailedState();
+    Gameover = true;
+}
+
+void archenimiesGO::writegameovercondition() { writeReason(""); }
+
+FL_REGISTER(archenimiesGO, "", [](auto& t) {
+    t.field("archEnemies", &archenimiesGO::archEnemies);
+    t.field("otherCharacters", &archenimiesGO::otherCharacters);
+    t.op("checkcondition", &archenimiesGO::checkcondition);
+    t.op("GameOver", &archenimiesGO::GameOver);
+});

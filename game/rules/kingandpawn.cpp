@@ -1,0 +1,5 @@
+#include "game/rules/kingandpawn.hpp"
+
+#include "engine/data/registry.hpp"
+
+FL_REGISTER(kingandpawn, "", [](auto& t) { t.field("list", &kingandpawn::list); });

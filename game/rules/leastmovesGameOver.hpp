@@ -1,0 +1,17 @@
+#pragma once
+#include "game/rules/RuleFrame.hpp"
+
+// Loses, once, in the first frame in which the move counter passes the allowed count.
+class leastmovesGameOver : public RuleFrame {
+public:
+    int Minimummovesallowed = 0;
+
+    void update() override;
+    void writegameovercondition();
+
+protected:
+    bool checksCrossings() const override { return false; }
+
+private:
+    bool fired_ = false;
+};

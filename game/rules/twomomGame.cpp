@@ -1,0 +1,81 @@
+#include "game/rules/twomomGame.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+#include "game/world/NewBehaviourScript.hpp"
+
+void twomomGame::Gameovercondition() {
+    for (auto& p : charachters) {
+        auto* nb = protectedOne(p.get());
+        if (!nb || nb->Notcompatible.empty()) continue;
+        bool s = checkcharatshore1(p.get());
+        if (ischarpresent(nb->saviour, s)) continue;
+        const CharacterList& threat = nb->Notcompatible[0].NC;
+        if (ischarpresent(threat, s)) {
+            fl::Object* own = nb->saviour.empty() ? nullptr : nb->saviour[0].get();
+            playanimation(threat, s, p.get(), own);
+            writegameovercondition(own);
+            return;
+        }
+    }
+}
+
+void twomomGame::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar,
+                               fl::Object* Saviour) {
+    hideRowButton();
+    fl::Object* t = nullptr;
+    for (auto& c : character)
+        if (c && checkcharatshore1(c.get()) == atshore1) {
+            t = c.get();
+            break;
+        }
+    if (!t) return;
+    setBool(Chaar, "isrunning", true);
+    setBool(t, "isrunning", true);
+    setBool(Saviour, "isjealous", true);
+    playotherwomenanim(t);
+    setmovepos(t, Chaar);
+    fl::Ref<twomomGame> self(this);
+    runTo(*t, movepos, 2.0, [self] {
+        if (self) self->invoke("GameOver", 0.5);
+    });
+    runTo(*Chaar, movepos, 2.0, [] {});
+    fl::logLine("Gameover");
+    fl::logLine(t->name() + " cannot left with  " + Chaar->name());
+}
+
+void twomomGame::playotherwomenanim(fl::Object* threat) {
+    for (auto& x : charachters) {
+        auto* nb = protectedOne(x.get());
+        if (nb && !nb->saviour.empty() && nb->saviour[0].get() == threat) setBool(x.get(), "isjealous", true);
+    }
+}
+
+void twomomGame::setmovepos(fl::Object* charachter, fl::Object* Chaar) {
+    if (checkcharatshore1(charachter)) {
+        // They run off to the left: turn them round to face that way.
+        charachter->setEulerAngles({0, 180, 0});
+        Chaar->setEulerAngles({0, 180, 0});
+        movepos = {-3, 0, 0};
+    } else {
+        movepos = {3, 0, 0};
+    }
+}
+
+void twomomGame::GameOver() {
+    fl::logLine("GameOver");
+    playSound("Failed_State");
+    enterFailedState();
+}
+
+void twomomGame::writegameovercondition(fl::Object* Saviour) {
+    for (std::size_t i = 0; i < Men.size(); ++i)
+        if (Saviour && Men[i].get() == Saviour) writeReason(std::to_string(i));
+}
+
+FL_REGISTER(twomomGame, "", [](auto& t) {
+    t.field("Men", &twomomGame::Men);
+    t.field("charachters", &twomomGame::charachters);
+    t.op("Gameovercondition", &twomomGame::Gameovercondition);
+    t.op("GameOver", &twomomGame::GameOver);
+});
