@@ -12,6 +12,12 @@
 
 namespace {
 bool isBoat(const fl::Object& o) { return o.compareTag("boat"); }
+
+// Re-parenting to the same parent would move the object to the end of its siblings; the
+// order of a bank's characters (and of the level's objects) stays as it was instead.
+void placeUnder(fl::Object& o, fl::Object* parent) {
+    if (parent && o.parent() != parent) o.setParent(parent);
+}
 }  // namespace
 
 void levelhint::start() {
@@ -133,7 +139,7 @@ void levelhint::ResetCharacterPositionsbeforehint() {
         fl::Object* e = gamechar[i].get();
         if (!e) continue;
         if (GameCanvas::instance) GameCanvas::instance->moves = 0;
-        if (initialCharacterParents[i]) e->setParent(initialCharacterParents[i].get());
+        placeUnder(*e, initialCharacterParents[i].get());
         e->setPosition(initialCharacterPositionsbeforehint[i]);
         setSide(*e, initalcharpos[i]);
     }
@@ -227,7 +233,7 @@ void levelhint::ResetcurrentCharacterPositions() {
     for (std::size_t i = 0; i < gamechar.size() && i < currentCharacterParents.size(); ++i) {
         fl::Object* e = gamechar[i].get();
         if (!e) continue;
-        if (currentCharacterParents[i]) e->setParent(currentCharacterParents[i].get());
+        placeUnder(*e, currentCharacterParents[i].get());
         e->setLocalPosition(currentCharacterPositions[i]);
         fl::logLine("afterresetcurrenttransformpositionis " + fl::toString(e->position()));
         if (GameCanvas::instance) GameCanvas::instance->moves = moves;
