@@ -197,36 +197,6 @@ INSTANTIATE_TEST_SUITE_P(Script, MalformedLines,
                                            "fly to the moon", "expect weather sunny", "level",
                                            "expect moves"));
 
-TEST_F(ScriptDriver, CommandsOfPartsNotBuiltYetSayTheyAreUnavailable) {
-    struct Case {
-        const char* line;
-        const char* usage;
-    };
-    const Case cases[] = {
-        {"level 3", "level N"},
-        {"expect state Playing", "expect state STATE"},
-        {"expect moves 0", "expect moves N"},
-        {"expect stars 3", "expect stars N"},
-        {"expect side Goat 1", "expect side NAME 1|2"},
-        {"expect place Goat bank1", "expect place NAME bank1|bank2|boat"},
-        {"expect event level_start", "expect event NAME"},
-        {"ad reward", "ad reward|close|fail"},
-    };
-    int unavailable = 0;
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int rc = run(c.line);
-        // Once the part that provides a command exists, this scene (which lacks it) fails
-        // otherwise.
-        if (err.find("not available") == std::string::npos) continue;
-        ++unavailable;
-        EXPECT_EQ(rc, 1);
-        EXPECT_EQ(err, std::string("play.script:1: `") + c.usage +
-                           "` is not available in this build yet");
-    }
-    if (unavailable == 0) GTEST_SKIP() << "every game command is provided now";
-}
-
 TEST_F(ScriptDriver, RestartStartsAFreshSceneWithTheSameDataDir) {
     const char* script = R"(
 click Add

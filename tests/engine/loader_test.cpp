@@ -275,7 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "LoaderBase.Ping takes no "
                    "argument"},
         BrokenCase{"MalformedJson", "loader/broken/malformed", "malformed JSON", false},
-        BrokenCase{"MissingFile", "loader/no_such_template", "no such file", false}),
+        BrokenCase{"MissingFile", "loader/no_such_template", "no such file", false},
+        // A "use" of a missing template names the file and object that use it.
+        BrokenCase{"UseOfAMissingTemplate", "loader/broken/uses_missing_prefab", "Root/Shore1/Father", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Loader, MalformedJsonNamesTheLine) {
