@@ -181,6 +181,9 @@ public:
                     vars[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
             }
             std::string usePath = j["use"].get<std::string>();
+            if (!res_.exists(usePath, ".json"))
+                throw LoadError(ctxName(name) + ": \"use\": no template " + usePath +
+                                " in the content directory");
             if (!name.empty()) vars["name"] = name;
             else vars.emplace("name", "");
             node = parseFile(usePath, vars, parent, depth + 1);
