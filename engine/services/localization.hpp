@@ -11,12 +11,21 @@ namespace fl {
 
 // The translation library: phrases by name, one text per language, loaded from the tables
 // in content/i18n. The current language persists in the stored settings ("language").
+//
+// Tables are JSON: {"phrases": {"ui/next": {"English": "Next", "Hindi": "..."}}}; a "note"
+// field of a phrase is for translators and is ignored. A later table overrides an earlier
+// one phrase by phrase.
+//
+// A language that no table knows may still be made current: every phrase then reads as
+// missing (an empty label). At start, a stored language that no table knows (say, one
+// dropped from the tables) is not restored; the default language is used instead.
 class Localization : public Component {
 public:
     // Resources paths of the tables, e.g. "i18n/ui", "i18n/levels".
     std::vector<std::string> tables;
     std::string defaultLanguage = "English";
 
+    // The library of the running scene (the last one that woke), or null.
     static Localization* current();
 
     void awake() override;
@@ -36,13 +45,21 @@ public:
     // Raised after every language change, after the labels were re-translated.
     static inline Event<> OnLanguageChanged;
 
+    // Reads the tables again (awake does it once); for tests and tools.
+    void loadTables();
+    // Whether any phrase has a text in `language`.
+    bool knows(const std::string& language) const;
+
 private:
+    std::string replaceTokens(const std::string& text) const;
     std::string language_;
     std::map<std::string, std::map<std::string, std::string>> phrases_;  // phrase -> language -> text
     std::map<std::string, std::string> params_;
 };
 
-// Marks a Text as translated: its text is the phrase `key` in the current language.
+// Marks a Text as translated: its text is the phrase `key` in the current language. A key
+// that the tables lack gives an empty text; an empty key leaves the text as it is (labels
+// whose text the game writes itself).
 class LocalizedText : public Component {
 public:
     std::string key;
