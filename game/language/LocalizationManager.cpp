@@ -1,0 +1,27 @@
+#include "game/language/LocalizationManager.hpp"
+
+#include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+
+void LocalizationManager::awake() {
+    instance = this;
+    // The library restores the stored language; start from it so that the font changers
+    // pick the right font from the first frame.
+    if (!localization) localization = fl::Localization::current();
+    if (localization) currentlanguage = localization->language();
+}
+
+void LocalizationManager::setlanguage(std::string language) {
+    currentlanguage = language;
+    if (auto* lib = localization ? localization.get() : fl::Localization::current()) lib->setLanguage(language);
+    if (Onlanguageclick.hasSubscribers()) Onlanguageclick.raise();
+    if (Analytics_Controller::instance) Analytics_Controller::instance->AnalyticsLanguageChange(language);
+}
+
+FL_REGISTER(LocalizationManager, "", [](auto& t) {
+    t.field("localization", &LocalizationManager::localization);
+    t.field("HindiFontAsset", &LocalizationManager::HindiFontAsset);
+    t.field("EnglishFontAsset", &LocalizationManager::EnglishFontAsset);
+    t.op("setlanguage", &LocalizationManager::setlanguage);
+});

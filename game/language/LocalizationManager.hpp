@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+
+namespace fl {
+class Localization;
+}
+
+// Switches the game's language from the language popup and tells the font changers.
+class LocalizationManager : public fl::Component {
+public:
+    static inline fl::Ref<LocalizationManager> instance;
+    static inline fl::Event<> Onlanguageclick;
+
+    fl::Ref<fl::Localization> localization;
+    std::string HindiFontAsset = "fonts/devanagari";
+    std::string EnglishFontAsset = "fonts/latin";
+    // The language last switched to; at start, the one the player chose in an earlier run.
+    std::string currentlanguage;
+
+    void awake() override;
+    void setlanguage(std::string language);
+};

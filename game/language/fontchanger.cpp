@@ -1,0 +1,28 @@
+#include "game/language/fontchanger.hpp"
+
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/language/LocalizationManager.hpp"
+
+void fontchanger::start() {
+    textComponent = getComponent<fl::Text>();
+    // Subscribed for the whole life of the component, hidden or not.
+    LocalizationManager::Onlanguageclick.add(this, &fontchanger::onlanguagechange);
+    subscribed = true;
+    // The language survives restarts: a text must not wait for the next switch to get the
+    // font of the language the player chose.
+    onlanguagechange();
+}
+
+void fontchanger::onDestroy() {
+    if (subscribed) LocalizationManager::Onlanguageclick.remove(this, &fontchanger::onlanguagechange);
+    subscribed = false;
+}
+
+void fontchanger::onlanguagechange() {
+    auto& manager = LocalizationManager::instance;
+    if (!manager || !textComponent) return;
+    textComponent->font = manager->currentlanguage == "Hindi" ? manager->HindiFontAsset : manager->EnglishFontAsset;
+}
+
+FL_REGISTER(fontchanger, "", [](auto& t) { t.op("onlanguagechange", &fontchanger::onlanguagechange); });

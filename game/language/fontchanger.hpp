@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/core/component.hpp"
+
+namespace fl {
+class Text;
+}
+
+// Gives its text the font of the current language, at start and after every switch.
+class fontchanger : public fl::Component {
+public:
+    fl::Ref<fl::Text> textComponent;
+
+    void start() override;
+    void onDestroy() override;
+    void onlanguagechange();
+
+private:
+    bool subscribed = false;
+};
