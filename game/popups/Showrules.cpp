@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -9,8 +10,14 @@
 void Showrules::awake() { instance = this; }
 
 void Showrules::ShowRules() {
+    std::string levelName = levelmanager1::instance ? levelmanager1::instance->levelName : std::string{};
+    if (rulesText) {
+        // No fallback: a level without a rules phrase shows no rules text.
+        auto* lib = fl::Localization::current();
+        rulesText->text = lib ? lib->translate(levelName).value_or("") : std::string{};
+    }
     if (GameManager::instance) GameManager::instance->SetState(GameStates::RuleState);
-    fl::logLine("levelname == " + (levelmanager1::instance ? levelmanager1::instance->levelName : std::string{}));
+    fl::logLine("levelname == " + levelName);
 }
 
 void Showrules::closerules() {

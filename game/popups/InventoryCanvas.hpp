@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/core/component.hpp"
+
+// Opens and closes the inventory popup; the map's scroll view is hidden while it is open.
+class InventoryCanvas : public fl::Component {
+public:
+    // Editor field.
+    fl::Ref<fl::Object> Scrollreact;
+
+    void OnInventoryclick();
+    void OnInventoryClose();
+};

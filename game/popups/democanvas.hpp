@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/component.hpp"
+
+namespace fl {
+class Text;
+}
+
+// A move label of the hint demonstration popup.
+class democanvas : public fl::Component {
+public:
+    static inline fl::Ref<democanvas> instance;
+    fl::Ref<fl::Text> hintmoves;
+
+    void awake() override;
+    void start() override;
+};

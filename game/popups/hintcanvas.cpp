@@ -1,0 +1,18 @@
+#include "game/popups/hintcanvas.hpp"
+
+#include "engine/data/registry.hpp"
+#include "game/flow/GameManager.hpp"
+
+void hintcanvas::showcanvasscript() {
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::DemoState);
+}
+
+// Back to play; the demonstration popup is closed by whoever ends the demonstration.
+void hintcanvas::closehintcanvas() {
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::playstate);
+}
+
+FL_REGISTER(hintcanvas, "", [](auto& t) {
+    t.op("showcanvasscript", &hintcanvas::showcanvasscript);
+    t.op("closehintcanvas", &hintcanvas::closehintcanvas);
+});

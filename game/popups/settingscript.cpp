@@ -1,0 +1,51 @@
+#include "game/popups/settingscript.hpp"
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/audio/SoundManager.hpp"
+#include "game/flow/GameManager.hpp"
+
+void settingscript::start() {
+    if (image) image->sprite = musicon;
+    if (Soundimage) Soundimage->sprite = soundon;
+}
+
+void settingscript::update() {
+    auto& sound = SoundManager::Instance;
+    if (!sound) return;
+    bool musicMuted = sound->musicSource && sound->musicSource->mute;
+    bool sfxMuted = sound->sfxSource && sound->sfxSource->mute;
+    if (!musicMuted && image) image->sprite = musicon;
+    if (!sfxMuted && Soundimage) Soundimage->sprite = soundon;
+    if (musicMuted && image) image->sprite = musicoff;
+    if (sfxMuted && Soundimage) Soundimage->sprite = soundoff;
+}
+
+void settingscript::Onsettingclick() {
+    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("buttonclick");
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::SettingState);
+    if (levels) levels->setActive(false);
+}
+
+void settingscript::Onsettingclose() {
+    if (levels) levels->setActive(true);
+    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("buttonclick");
+    if (GameManager::instance) {
+        GameManager::instance->OnDisableallpopup();
+        GameManager::instance->SetState(GameStates::levelsstate);
+    }
+    if (levels) levels->setActive(true);
+}
+
+FL_REGISTER(settingscript, "", [](auto& t) {
+    t.field("image", &settingscript::image);
+    t.field("Soundimage", &settingscript::Soundimage);
+    t.field("musicon", &settingscript::musicon);
+    t.field("musicoff", &settingscript::musicoff);
+    t.field("soundon", &settingscript::soundon);
+    t.field("soundoff", &settingscript::soundoff);
+    t.field("levels", &settingscript::levels);
+    t.op("Onsettingclick", &settingscript::Onsettingclick);
+    t.op("Onsettingclose", &settingscript::Onsettingclose);
+});
