@@ -1,0 +1,72 @@
+#include "game/flow/boatmovement.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/levelmanager1.hpp"
+
+void boatmovement::start() {
+    levelno = world().settings().getInt("lastlevelplayed", 1);
+    if (auto* b = button(levelno)) object().setPosition(b->position());
+}
+
+// Hiding the map stops a travel half-way; the map must not stay frozen afterwards.
+void boatmovement::onDisable() {
+    if (!travelling_) return;
+    travelling_ = false;
+    setScrolling(true);
+}
+
+fl::Object* boatmovement::button(int level) const {
+    if (level < 1 || level > static_cast<int>(levelbuttontransform.size())) return nullptr;
+    return levelbuttontransform[static_cast<std::size_t>(level - 1)].get();
+}
+
+void boatmovement::setScrolling(bool on) {
+    if (scrollRect) scrollRect->setEnabled(on);
+}
+
+void boatmovement::boatmovementatstarttime() { startRoutine(Boatmovementoflevelscreen()); }
+
+void boatmovement::Onmoveboat1() {
+    if (alive()) startRoutine(Boatmovementoflevelscreen());
+}
+
+void boatmovement::Onmoveboat() {
+    if (levelmanager1::instance) levelmanager1::instance->levelno += 1;
+    invoke("Onmoveboat1", 0.5);
+}
+
+fl::Routine boatmovement::Boatmovementoflevelscreen() {
+    travelling_ = true;
+    int from = world().settings().getInt("lastlevelplayed", 1);
+    int to = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
+    int d = to - from;
+    double hop = d == 0 ? 0.0 : std::abs(1.0 / d);
+    // Each hop goes to the next button on the way, so the marker follows the path.
+    for (int i = 1; i <= std::abs(d); ++i) {
+        setScrolling(false);
+        int level = d > 0 ? from + i : from - i;
+        if (auto* b = button(level)) world().tweens().moveTo(object(), b->position(), hop);
+        co_await fl::WaitSeconds{hop};
+    }
+    setScrolling(false);
+    fl::logLine("leveltobeplayed:" + std::to_string(to));
+    if (GameManager::instance) GameManager::instance->SetState(GameStates::playstate);
+    if (levelmanager1::instance) levelmanager1::instance->instantiatethislevel(to);
+    setScrolling(true);
+    travelling_ = false;
+    OnLevelReached.raise(to);
+}
+
+FL_REGISTER(boatmovement, "", [](auto& t) {
+    t.field("levelbuttontransform", &boatmovement::levelbuttontransform);
+    t.field("scrollRect", &boatmovement::scrollRect);
+    t.op("boatmovementatstarttime", &boatmovement::boatmovementatstarttime);
+    t.op("Onmoveboat1", &boatmovement::Onmoveboat1);
+});

@@ -1,0 +1,42 @@
+#include "game/flow/levelpicker.hpp"
+
+#include "engine/data/registry.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/StarManager.hpp"
+#include "game/flow/boatmovement.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/popups/Showrules.hpp"
+
+void levelpicker::start() {
+    boatmovement::OnLevelReached.add(this, &levelpicker::OnLevelReached);
+    subscribed = true;
+}
+
+void levelpicker::onDestroy() {
+    if (subscribed) boatmovement::OnLevelReached.remove(this, &levelpicker::OnLevelReached);
+    subscribed = false;
+}
+
+void levelpicker::Pick(int level) {
+    if (!marker || !levelmanager1::instance) return;
+    // One travel at a time: a second pick during the trip would load two levels.
+    if (marker->travelling()) return;
+    pending = level;
+    levelmanager1::instance->levelno = level;
+    marker->boatmovementatstarttime();
+}
+
+void levelpicker::OnLevelReached(int level) {
+    if (pending == 0 || level != pending) return;
+    pending = 0;
+    auto& lm = levelmanager1::instance;
+    if (!lm || !lm->thisLevel) return;  // nothing was loaded
+    if (Showrules::instance) Showrules::instance->ShowRules();
+    if (StarManager::instance) StarManager::instance->Disableallstars();
+    if (Analytics_Controller::instance) Analytics_Controller::instance->AnalyticsLevelStarted(level);
+}
+
+FL_REGISTER(levelpicker, "", [](auto& t) {
+    t.field("marker", &levelpicker::marker);
+    t.op("Pick", &levelpicker::Pick);
+});
