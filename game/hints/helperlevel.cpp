@@ -1,0 +1,51 @@
+#include "game/hints/helperlevel.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/world/movboat.hpp"
+
+void helperlevel::start() {
+    ishandmoving = false;
+    levelmanager1::Onnextclick.add(this, &helperlevel::removehand);
+    subscribed = true;
+}
+
+void helperlevel::onDestroy() {
+    if (subscribed) levelmanager1::Onnextclick.remove(this, &helperlevel::removehand);
+    subscribed = false;
+}
+
+void helperlevel::update() {
+    if (isparentofboat(character.get(), boat.get()) && !ishandmoving) {
+        fl::logLine("Move to hand");
+        movethehand();
+    }
+    auto* b = boat ? boat->getComponent<movboat>() : nullptr;
+    if (b && !b->boatAtShore1 && hand) hand->setActive(false);
+}
+
+void helperlevel::removehand() {
+    if (hand) hand->setActive(false);
+}
+
+void helperlevel::movethehand() {
+    if (!hand || !row) return;
+    ishandmoving = true;
+    fl::Ref<helperlevel> self(this);
+    world().tweens().moveTo(*hand, row->position(), 1.0).onComplete([self] {
+        if (self) self->ishandmoving = false;
+    });
+}
+
+bool helperlevel::isparentofboat(const fl::Object* charac, const fl::Object* Boat) const {
+    return charac && Boat && charac->parent() == Boat;
+}
+
+FL_REGISTER(helperlevel, "", [](auto& t) {
+    t.field("character", &helperlevel::character);
+    t.field("boat", &helperlevel::boat);
+    t.field("hand", &helperlevel::hand);
+    t.field("row", &helperlevel::row);
+});

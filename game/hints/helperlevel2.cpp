@@ -1,0 +1,79 @@
+#include "game/hints/helperlevel2.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "game/world/movboat.hpp"
+
+void helperlevel2::start() {
+    step1 = true;
+    ishandmoving = false;
+}
+
+bool helperlevel2::isparentofboat(const fl::Object* charac, const fl::Object* Boat) const {
+    return charac && Boat && charac->parent() == Boat;
+}
+
+bool helperlevel2::boatAtShore1() const {
+    auto* b = boat ? boat->getComponent<movboat>() : nullptr;
+    return b && b->boatAtShore1;
+}
+
+// The steps are tested in order every frame; a glide started by one step holds back the
+// next until it has ended.
+void helperlevel2::update() {
+    if (step1 && !ishandmoving && isparentofboat(character.get(), boat.get())) {
+        fl::logLine("Move to hand");
+        movethehand(character2.get());
+        step1 = false;
+        step2 = true;
+    }
+    if (step2 && !ishandmoving && isparentofboat(character2.get(), boat.get())) {
+        fl::logLine("Move to hand step2 is true");
+        movethehand(row.get());
+        step2 = false;
+        step3 = true;
+    }
+    if (step3 && !ishandmoving && boat && !boatAtShore1()) {
+        fl::logLine("Move to hand step3 is true");
+        movethehand(character2.get());
+        step3 = false;
+        step4 = true;
+    }
+    if (step4 && !ishandmoving && isparentofboat(character2.get(), ground2.get())) {
+        fl::logLine("Move to hand step4 is true");
+        movethehand(row.get());
+        step4 = false;
+        step5 = true;
+    }
+    if (step5 && !ishandmoving && boatAtShore1()) {
+        fl::logLine("Move to hand step5 is true");
+        movethehand(character3.get());
+        step5 = false;
+        step6 = true;
+    }
+    if (step6 && !ishandmoving && isparentofboat(character3.get(), boat.get())) {
+        fl::logLine("Move to hand step6 is true");
+        movethehand(row.get());
+    }
+}
+
+void helperlevel2::movethehand(fl::Object* next) {
+    if (!hand || !next) return;
+    ishandmoving = true;
+    fl::Ref<helperlevel2> self(this);
+    world().tweens().moveTo(*hand, next->position(), 1.0).onComplete([self] {
+        if (self) self->ishandmoving = false;
+    });
+}
+
+FL_REGISTER(helperlevel2, "", [](auto& t) {
+    t.field("character", &helperlevel2::character);
+    t.field("character2", &helperlevel2::character2);
+    t.field("character3", &helperlevel2::character3);
+    t.field("boat", &helperlevel2::boat);
+    t.field("hand", &helperlevel2::hand);
+    t.field("row", &helperlevel2::row);
+    t.field("ground2", &helperlevel2::ground2);
+    t.field("ground1", &helperlevel2::ground1);
+});

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/component.hpp"
+
+// Tutorial of a short sequence with three characters: the hand points at the next thing to
+// tap, step by step, as the player completes each one.
+class helperlevel2 : public fl::Component {
+public:
+    void start() override;
+    void update() override;
+
+    // Editor fields.
+    fl::Ref<fl::Object> character;
+    fl::Ref<fl::Object> character2;
+    fl::Ref<fl::Object> character3;
+    fl::Ref<fl::Object> boat;
+    fl::Ref<fl::Object> hand;
+    fl::Ref<fl::Object> row;
+    fl::Ref<fl::Object> ground2;
+    fl::Ref<fl::Object> ground1;
+    bool step1 = false, step2 = false, step3 = false, step4 = false, step5 = false, step6 = false;
+    bool ishandmoving = false;
+
+private:
+    void movethehand(fl::Object* next);
+    bool isparentofboat(const fl::Object* charac, const fl::Object* Boat) const;
+    bool boatAtShore1() const;
+};
