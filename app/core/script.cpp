@@ -61,11 +61,7 @@ double parseNumber(const std::string& s, const std::string& what) {
     throw ScriptError{"expected " + what + ", got " + quote(s)};
 }
 
-void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
-    if (a.size() != n)
-        throw ScriptError{"expected `" + usage + "`, got " + std::to_string(a.size()) +
-                          (a.size() == 1 ? " argument" : " arguments")};
-}
+void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) { needArgs(a, n, usage); }
 
 void printTree(World& w) {
     std::function<void(Object&, int)> walk = [&](Object& o, int depth) {
@@ -126,8 +122,7 @@ bool registerBuiltins() {
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
                               need(a, 2, "expect active NAME on|off");
                               if (a[1] != "on" && a[1] != "off") throw ScriptError{"expected on or off, got " + quote(a[1])};
-                              Object* o = a[0].find('/') != std::string::npos ? env.world().find(a[0], false)
-                                                                              : env.world().find(a[0], false);
+                              Object* o = env.world().find(a[0], false);
                               bool on = o && o->activeInHierarchy();
                               std::string got = !o ? "no object named " + a[0] : (on ? "on" : "off");
                               if ((a[1] == "on") != on || !o) throw ScriptFailure{a[0] + " " + a[1], got};
@@ -198,6 +193,14 @@ bool registerBuiltins() {
 const bool builtinsRegistered = registerBuiltins();
 
 }  // namespace
+
+void needArgs(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
+    if (a.size() != n)
+        throw ScriptError{"expected `" + usage + "`, got " + std::to_string(a.size()) +
+                          (a.size() == 1 ? " argument" : " arguments")};
+}
+
+int scriptInt(const std::string& word, const std::string& what) { return parseInt(word, what); }
 
 bool registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler) {
     commands()[name] = Command{usage, std::move(handler)};

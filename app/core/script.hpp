@@ -52,6 +52,10 @@ private:
     GameApp& app_;
 };
 
+// Argument helpers for command handlers: they throw ScriptError in the driver's wording.
+void needArgs(const std::vector<std::string>& args, std::size_t count, const std::string& usage);
+int scriptInt(const std::string& word, const std::string& what = "a number");
+
 // Splits a line into words; "quoted text" (with \" and \\) is one word.
 bool splitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);
 

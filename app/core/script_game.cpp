@@ -10,21 +10,8 @@
 namespace fl {
 namespace {
 
-void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
-    if (a.size() != n)
-        throw ScriptError{"expected `" + usage + "`, got " + std::to_string(a.size()) +
-                          (a.size() == 1 ? " argument" : " arguments")};
-}
-
-int number(const std::string& s) {
-    try {
-        std::size_t used = 0;
-        int v = std::stoi(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    throw ScriptError{"expected a number, got \"" + s + "\""};
-}
+const auto& need = needArgs;
+int number(const std::string& s) { return scriptInt(s); }
 
 CharacterMovement& character(ScriptEnv& env, const std::string& name) {
     Object* o = env.world().find(name, false);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
@@ -14,8 +15,6 @@
 #include "engine/tween/tween.hpp"
 
 namespace fl {
-
-class AudioBackend;
 
 struct WorldConfig {
     std::filesystem::path contentDir;
