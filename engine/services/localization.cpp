@@ -83,13 +83,15 @@ bool Localization::has(const std::string& phrase, const std::string& lang) const
     return it != phrases_.end() && it->second.count(lang) != 0;
 }
 
-std::optional<std::string> Localization::translate(const std::string& phrase) const {
+std::optional<std::string> Localization::text(const std::string& phrase, const std::string& lang) const {
     auto it = phrases_.find(phrase);
     if (it == phrases_.end()) return std::nullopt;
-    auto t = it->second.find(language_);
+    auto t = it->second.find(lang);
     if (t == it->second.end()) return std::nullopt;
     return t->second;
 }
+
+std::optional<std::string> Localization::translate(const std::string& phrase) const { return text(phrase, language_); }
 
 std::string Localization::translate(const std::string& phrase, const std::string& fallback, bool replace) const {
     auto t = translate(phrase);

@@ -40,6 +40,8 @@ public:
     // With a fallback text, and with {token} replacement (parameters, then other phrases).
     std::string translate(const std::string& phrase, const std::string& fallback, bool replaceTokens) const;
     bool has(const std::string& phrase, const std::string& language) const;
+    // The phrase in a given language, whatever the current one is.
+    std::optional<std::string> text(const std::string& phrase, const std::string& language) const;
     void setParameter(const std::string& name, const std::string& value);
 
     // Raised after every language change, after the labels were re-translated.

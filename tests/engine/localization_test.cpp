@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/services/localization.hpp"
+#include "engine/ui/ui.hpp"
+#include "test_support.hpp"
+
+namespace fl::test {
+namespace {
+
+struct Tables : WorldFixture {
+    TempDir content;
+
+    void SetUp() override {
+        write("i18n/ui.json", R"({"phrases": {
+            "ui/next": {"English": "Next", "Hindi": "आगे", "note": "button"},
+            "ui/greet": {"English": "Hello {player}, {ui/next}!", "Hindi": "नमस्ते {player}"},
+            "ui/self": {"English": "again {ui/self}"},
+            "ui/only_en": {"English": "Only English"}
+        }})");
+        write("i18n/levels.json", R"({"phrases": {
+            "levels/Level1": {"English": "Cross the river.", "Hindi": "नदी पार करें।"},
+            "ui/next": {"English": "Onwards", "Hindi": "आगे बढ़ें"}
+        }})");
+        write("i18n/broken.json", R"({"phrases": {"ui/x": )");
+        makeWorld(content.path);
+        debugLog().clear();
+    }
+    void write(const std::string& rel, const std::string& text) {
+        auto file = content.path / rel;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    // Built inactive so that the editor fields are in place when it wakes.
+    Localization& library(std::vector<std::string> tables = {"i18n/ui", "i18n/levels"}) {
+        Object& o = world->createObject("Localization");
+        o.setActive(false);
+        auto* lib = o.addComponent<Localization>();
+        lib->tables = std::move(tables);
+        o.setActive(true);
+        return *lib;
+    }
+    Text& label(const std::string& key, Object* parent = nullptr) {
+        Object& o = world->createObject("Label " + key, parent);
+        o.setActive(false);
+        auto* t = o.addComponent<Text>();
+        t->text = "editor text";
+        o.addComponent<LocalizedText>()->key = key;
+        o.setActive(true);
+        return *t;
+    }
+};
+
+TEST_F(Tables, TranslatesInTheCurrentLanguageWithLaterTablesWinning) {
+    auto& lib = library();
+    EXPECT_EQ(Localization::current(), &lib);
+    EXPECT_EQ(lib.language(), "English");
+    EXPECT_EQ(lib.translate("levels/Level1"), "Cross the river.");
+    EXPECT_EQ(lib.translate("ui/next"), "Onwards") << "the levels table comes after the ui table";
+    EXPECT_EQ(lib.translate("ui/missing"), std::nullopt);
+    EXPECT_EQ(lib.translate("ui/missing", "fallback", false), "fallback");
+    EXPECT_EQ(lib.translate("ui/missing", "", false), "");
+    EXPECT_EQ(lib.languages(), (std::vector<std::string>{"English", "Hindi"})) << "a note is not a language";
+    EXPECT_TRUE(lib.has("ui/only_en", "English"));
+    EXPECT_FALSE(lib.has("ui/only_en", "Hindi"));
+
+    lib.setLanguage("Hindi");
+    EXPECT_EQ(lib.translate("levels/Level1"), "नदी पार करें।");
+    EXPECT_EQ(lib.translate("ui/only_en"), std::nullopt) << "no silent fallback to another language";
+    EXPECT_EQ(lib.text("levels/Level1", "English"), "Cross the river.");
+}
+
+TEST_F(Tables, ReplacesTokensWithParametersThenPhrases) {
+    auto& lib = library({"i18n/ui"});
+    EXPECT_EQ(lib.translate("ui/greet", "", false), "Hello {player}, {ui/next}!");
+    EXPECT_EQ(lib.translate("ui/greet", "", true), "Hello {player}, Next!") << "unknown tokens stay as written";
+    lib.setParameter("player", "Asha");
+    EXPECT_EQ(lib.translate("ui/greet", "", true), "Hello Asha, Next!");
+    EXPECT_EQ(lib.translate("ui/self", "", true), "again again {ui/self}") << "replacements are not expanded again";
+    EXPECT_EQ(lib.translate("ui/none", "{player} {unclosed", true), "Asha {unclosed");
+}
+
+TEST_F(Tables, ABrokenTableIsReportedAndTheOthersStillLoad) {
+    auto& lib = library({"i18n/broken", "i18n/missing", "i18n/levels"});
+    EXPECT_EQ(lib.translate("levels/Level1"), "Cross the river.");
+    int reports = 0;
+    for (auto& l : debugLog().lines())
+        if (l.starts_with("localization: cannot read")) ++reports;
+    EXPECT_EQ(reports, 2);
+}
+
+TEST_F(Tables, TheLanguagePersistsAndAnUnknownStoredOneIsNotRestored) {
+    library().setLanguage("Hindi");
+    frames(1);
+    makeWorld(content.path);
+    EXPECT_EQ(library().language(), "Hindi");
+
+    // A language the tables do not know can be chosen; its texts are all missing.
+    auto& lib = *Localization::current();
+    Text& next = label("ui/next");
+    lib.setLanguage("Klingon");
+    EXPECT_EQ(lib.language(), "Klingon");
+    EXPECT_EQ(world->settings().getString("language"), "Klingon");
+    EXPECT_EQ(lib.translate("ui/next"), std::nullopt);
+    EXPECT_EQ(next.text, "");
+    frames(1);
+    makeWorld(content.path);
+    EXPECT_EQ(library().language(), "English") << "a run must not start with every label empty";
+}
+
+TEST_F(Tables, LabelsFollowTheLanguageHiddenOnesToo) {
+    auto& lib = library();
+    Object& popup = world->createObject("Popup");
+    Text& shown = label("ui/next");
+    Text& hidden = label("levels/Level1", &popup);
+    Text& missing = label("ui/missing");
+    Text& untranslated = label("");
+    EXPECT_EQ(shown.text, "Onwards") << "translated when enabled";
+    EXPECT_EQ(missing.text, "") << "a missing phrase shows no text";
+    EXPECT_EQ(untranslated.text, "editor text") << "no key: the game writes the text itself";
+    popup.setActive(false);
+
+    std::vector<std::string> seenAtRaise;
+    struct Listener : Component {
+        std::vector<std::string>* seen;
+        Text* hidden;
+        void heard() { seen->push_back(hidden->text); }
+    };
+    auto* l = world->createObject("Listener").addComponent<Listener>();
+    l->seen = &seenAtRaise;
+    l->hidden = &hidden;
+    Localization::OnLanguageChanged.add(l, &Listener::heard);
+
+    lib.setLanguage("Hindi");
+    EXPECT_EQ(shown.text, "आगे बढ़ें");
+    EXPECT_EQ(hidden.text, "नदी पार करें।");
+    EXPECT_EQ(untranslated.text, "editor text");
+    EXPECT_EQ(seenAtRaise, (std::vector<std::string>{"नदी पार करें।"})) << "raised after the labels changed";
+}
+
+}  // namespace
+}  // namespace fl::test
