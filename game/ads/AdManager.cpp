@@ -12,9 +12,15 @@ void AdManager::awake() {
     Instance = this;
 }
 
-void AdManager::ShowBanner() { bannerShown_ = true; }
-void AdManager::HideBanner() { bannerShown_ = false; }
-void AdManager::ShowInterstitial() { fl::logLine("ShowInterstitial"); }
+void AdManager::ShowBanner() {
+    bannerShown_ = true;
+}
+void AdManager::HideBanner() {
+    bannerShown_ = false;
+}
+void AdManager::ShowInterstitial() {
+    fl::logLine("ShowInterstitial");
+}
 
 void AdManager::ShowRewarded() {
     if (rewardedShowing_) return;  // one advertisement at a time
@@ -31,7 +37,8 @@ void AdManager::RewardCurrentAd() {
     if (!rewardedShowing_) return;
     rewardedShowing_ = false;
     fl::logLine("rewarded ad reward earned");
-    invokeFn(0.1, [this] { OnRewardedFinished(true); }, "OnRewardedFinished");
+    invokeFn(
+        0.1, [this] { OnRewardedFinished(true); }, "OnRewardedFinished");
 }
 
 void AdManager::CloseCurrentAd() {

@@ -8,9 +8,13 @@
 #include "game/hints/levelhint.hpp"
 #include "game/world/GameCanvas.hpp"
 
-void StarManager::awake() { instance = this; }
+void StarManager::awake() {
+    instance = this;
+}
 
-void StarManager::start() { Disableallstars(); }
+void StarManager::start() {
+    Disableallstars();
+}
 
 void StarManager::Disableallstars() {
     // A rating still showing its stars must not bring them back once they are hidden.
@@ -25,12 +29,15 @@ void StarManager::Disableallstars() {
     }
 }
 
-void StarManager::Star() { Starcalculator(); }
+void StarManager::Star() {
+    Starcalculator();
+}
 
 void StarManager::Starcalculator() {
     int solution = 0;
     if (auto* lm = levelmanager1::instance.get(); lm && lm->thisLevel)
-        if (auto* hint = lm->thisLevel->getComponent<levelhint>()) solution = hint->Minumumnoofmovestowingame;
+        if (auto* hint = lm->thisLevel->getComponent<levelhint>())
+            solution = hint->Minumumnoofmovestowingame;
     float x = static_cast<float>(solution);
     minimummoves = x;
     movesrequiredfor2star = x + std::ceil(x * 0.5f);
@@ -49,7 +56,9 @@ void StarManager::showStar(std::size_t i) {
 
 fl::Routine StarManager::StarRoutine() {
     // The counter is read at each test: the three tests are independent.
-    auto m = [] { return GameCanvas::instance ? static_cast<float>(GameCanvas::instance->moves) : 0.0f; };
+    auto m = [] {
+        return GameCanvas::instance ? static_cast<float>(GameCanvas::instance->moves) : 0.0f;
+    };
     if (m() <= minimummoves) {
         for (std::size_t i = 0; i < 3; ++i) {
             showStar(i);

@@ -24,9 +24,13 @@ void win::unsubscribe() {
     subscribed = false;
 }
 
-void win::onDisable() { unsubscribe(); }
+void win::onDisable() {
+    unsubscribe();
+}
 
-void win::onDestroy() { unsubscribe(); }
+void win::onDestroy() {
+    unsubscribe();
+}
 
 void win::Gamewon() {
     Gamewin = true;
@@ -42,7 +46,8 @@ void win::Gamewon() {
     if (!Gamewin || (levelhint && levelhint->hintRunning)) return;
     Movecharachterstoshore();
     fl::logLine("Gamewon");
-    invokeFn(0.5, [this] { aftergamewin(); }, "aftergamewin");
+    invokeFn(
+        0.5, [this] { aftergamewin(); }, "aftergamewin");
 }
 
 // Takes the last passengers off the boat. Only seated characters are tapped: a tap on one
@@ -58,7 +63,8 @@ void win::Movecharachterstoshore() {
 void win::aftergamewin() {
     if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Win_Sound");
     if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
-    invokeFn(0.1, [this] { Showstar(); }, "Showstar");
+    invokeFn(
+        0.1, [this] { Showstar(); }, "Showstar");
 }
 
 void win::Showstar() {

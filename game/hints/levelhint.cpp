@@ -11,7 +11,9 @@
 #include "game/world/movboat.hpp"
 
 namespace {
-bool isBoat(const fl::Object& o) { return o.compareTag("boat"); }
+bool isBoat(const fl::Object& o) {
+    return o.compareTag("boat");
+}
 
 // Re-parenting to the same parent would move the object to the end of its siblings; the
 // order of a bank's characters (and of the level's objects) stays as it was instead.
@@ -29,7 +31,8 @@ void levelhint::start() {
     InputController::ONSTOP.add(this, &levelhint::oncloseclick);
     subscribed = true;
     // After the characters have noted their own start places (0.2 s).
-    invokeFn(0.5, [this] { StoreInitialPositionsbeforehint(); }, "StoreInitialPositionsbeforehint");
+    invokeFn(
+        0.5, [this] { StoreInitialPositionsbeforehint(); }, "StoreInitialPositionsbeforehint");
 }
 
 // Subscribed once, at start: a hint player disabled and enabled again stays deaf.
@@ -42,9 +45,13 @@ void levelhint::unsubscribe() {
     subscribed = false;
 }
 
-void levelhint::onDisable() { unsubscribe(); }
+void levelhint::onDisable() {
+    unsubscribe();
+}
 
-void levelhint::onDestroy() { unsubscribe(); }
+void levelhint::onDestroy() {
+    unsubscribe();
+}
 
 void levelhint::Minimumnoofmovesrequired() {
     Minumumnoofmovestowingame = 0;
@@ -87,7 +94,8 @@ std::vector<levelhint::Placement> levelhint::levelStart() const {
     std::vector<Placement> out;
     if (!levelStartTaken_) return out;
     for (std::size_t i = 0; i < initialCharacterParents.size(); ++i)
-        out.push_back(Placement{initialCharacterParents[i], initialCharacterPositionsbeforehint[i], initalcharpos[i]});
+        out.push_back(Placement{initialCharacterParents[i], initialCharacterPositionsbeforehint[i],
+                                initalcharpos[i]});
     return out;
 }
 
@@ -130,7 +138,8 @@ void levelhint::StoreCurrentPositions() {
         currentCharacterParents[i] = e->parent();
         currentCharacterPositions[i] = e->localPosition();
         afterhintcharpos[i] = sideOf(*e);
-        fl::logLine("Currentcharachterpositionof" + std::to_string(i) + "is" + fl::toString(currentCharacterPositions[i]));
+        fl::logLine("Currentcharachterpositionof" + std::to_string(i) + "is" +
+                    fl::toString(currentCharacterPositions[i]));
     }
 }
 
@@ -158,7 +167,9 @@ void levelhint::setTapsEnabled(bool on) {
     }
 }
 
-movboat* levelhint::firstStepBoat() const { return steps.empty() ? nullptr : steps.front().boat.get(); }
+movboat* levelhint::firstStepBoat() const {
+    return steps.empty() ? nullptr : steps.front().boat.get();
+}
 
 void levelhint::shownextstep() {
     fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
@@ -197,15 +208,19 @@ fl::Routine levelhint::RunHint() {
             if (step.boat) step.boat->MoveBoat();
         } else {
             fl::logLine("charcater of step" + std::to_string(index) + "is about to move");
-            if (step.character) step.character->MoveCharacter();
-            else fl::logLine("step.charachter is null");
+            if (step.character)
+                step.character->MoveCharacter();
+            else
+                fl::logLine("step.charachter is null");
         }
         co_await fl::NextFrame{};
     }
     if (currentStepIndex == static_cast<int>(steps.size())) endDemonstration();
 }
 
-void levelhint::oncloseclick() { endDemonstration(); }
+void levelhint::oncloseclick() {
+    endDemonstration();
+}
 
 void levelhint::endDemonstration() {
     hintRunning = false;
@@ -259,7 +274,8 @@ void levelhint::settleBoats() {
         if (auto* b = e->getComponent<movboat>()) {
             b->recomputeLoad();
             fl::Vec3 p = e->position();
-            b->isboatmoving = !fl::approximatelyEqual(p, b->dock1()) && !fl::approximatelyEqual(p, b->dock2());
+            b->isboatmoving =
+                !fl::approximatelyEqual(p, b->dock1()) && !fl::approximatelyEqual(p, b->dock2());
         }
     }
     if (anyCharacter) anyCharacter->Disableboatbutton();

@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/core/script.hpp"
+#include "engine/core/collider.hpp"
+#include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/hints/levelhint.hpp"
+#include "game/world/CharacterMovement.hpp"
+#include "game/world/GameCanvas.hpp"
+#include "game/world/InputController.hpp"
+#include "game/world/movboat.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+struct Hint : GameFixture {
+    void start(int level) {
+        levelmanager1::instance->LevelLoader(level);
+        frames(1);
+        wait(0.6);
+    }
+    Object& level() { return *levelmanager1::instance->thisLevel; }
+    levelhint& hint() { return *level().getComponent<levelhint>(); }
+    CharacterMovement& ch(const std::string& name) {
+        for (auto& e : hint().gamechar)
+            if (e && e->name() == name) return *e->getComponent<CharacterMovement>();
+        ADD_FAILURE() << "no character " << name;
+        throw std::runtime_error(name);
+    }
+    movboat& boat() { return *level().find("Boat")->getComponent<movboat>(); }
+    void board(std::initializer_list<const char*> names) {
+        for (auto* n : names) ch(n).MoveCharacter();
+        frames(1);
+    }
+    void cross() {
+        InputController::ONRUN.raise();
+        wait(1.6);
+    }
+    std::string place(const std::string& name) {
+        auto& c = ch(name);
+        Object* p = c.object().parent();
+        return p == c.ground1.get()   ? "bank1"
+               : p == c.ground2.get() ? "bank2"
+               : p == c.boat.get()    ? "boat"
+                                      : "?";
+    }
+    // What a player would check: place, side and position of every character, and the boat.
+    struct Arrangement {
+        std::vector<std::string> places;
+        std::vector<bool> sides;
+        std::vector<Vec3> positions;
+        Vec3 boatAt;
+        bool boatAtShore1;
+        int moves;
+        int load;
+    };
+    Arrangement now() {
+        Arrangement a;
+        for (auto& e : hint().gamechar) {
+            if (e->compareTag("boat")) continue;
+            a.places.push_back(place(e->name()));
+            a.sides.push_back(e->getComponent<CharacterMovement>()->charatshor1);
+            a.positions.push_back(e->position());
+        }
+        a.boatAt = boat().object().position();
+        a.boatAtShore1 = boat().boatAtShore1;
+        a.moves = GameCanvas::instance->moves;
+        a.load = boat().load();
+        return a;
+    }
+    void expectSame(const Arrangement& want, const Arrangement& got) {
+        EXPECT_EQ(got.places, want.places);
+        EXPECT_EQ(got.sides, want.sides);
+        ASSERT_EQ(got.positions.size(), want.positions.size());
+        for (std::size_t i = 0; i < got.positions.size(); ++i)
+            EXPECT_TRUE(approximatelyEqual(got.positions[i], want.positions[i])) << i;
+        EXPECT_TRUE(approximatelyEqual(got.boatAt, want.boatAt));
+        EXPECT_EQ(got.boatAtShore1, want.boatAtShore1);
+        EXPECT_EQ(got.moves, want.moves);
+        EXPECT_EQ(got.load, want.load);
+    }
+    // The rewarded ad's reward, as the facade delivers it.
+    void earnHint() {
+        AdManager::Instance->OnRewardedFinished(true);
+        wait(0.25);
+    }
+    void next() { InputController::ONNEXTHINT.raise(), frames(1); }
+    void previous() { InputController::ONPREVIOUSHINT.raise(), frames(1); }
+    void close() { InputController::ONSTOP.raise(), frames(1); }
+    bool tappable(const std::string& name) {
+        auto* c = ch(name).object().getComponent<BoxCollider2D>();
+        return c && c->enabled();
+    }
+    bool popupShown() { return obj("DemoPopup").activeInHierarchy(); }
+    std::size_t logFrom = 0;
+    void markLog() { logFrom = debugLog().lines().size(); }
+    int logCount(const std::string& line) {
+        auto& l = debugLog().lines();
+        return static_cast<int>(
+            std::count(l.begin() + static_cast<long>(std::min(logFrom, l.size())), l.end(), line));
+    }
+};
+
+TEST_F(Hint, TheMinimumIsTheNumberOfBoatStepsOfEachStoredSolution) {
+    for (auto [level, optimum] : {std::pair{1, 1}, {2, 3}, {3, 5}, {8, 9}}) {
+        start(level);
+        EXPECT_EQ(hint().Minumumnoofmovestowingame, optimum) << "level " << level;
+        ASSERT_FALSE(hint().steps.empty());
+        EXPECT_TRUE(hint().steps.front().boat) << "the first step names the boat, level " << level;
+        int boats = 0;
+        for (auto& e : hint().gamechar) boats += e && e->compareTag("boat");
+        EXPECT_EQ(boats, 1) << "level " << level;
+        EXPECT_EQ(hint().gamechar.size(), level == 1 ? 2u : level == 8 ? 5u : 4u);
+    }
+}
+
+// The count is computed at start, whatever the level data held.
+TEST_F(Hint, AnEditorValueOfTheMinimumIsOverwrittenAtStart) {
+    Object& o = world().createObject("Solution");
+    auto* h = o.addComponent<levelhint>();
+    h->Minumumnoofmovestowingame = 42;
+    for (int i = 0; i < 11; ++i)
+        h->steps.push_back(
+            GameStep{i < 7 ? StepType::BoatMovement : StepType::CharacterMovement, {}, {}});
+    frames(1);
+    EXPECT_EQ(h->Minumumnoofmovestowingame, 7);
+    EXPECT_FALSE(h->hintRunning);
+}
+
+TEST_F(Hint, StepsAreReadFromLevelData) {
+    start(3);
+    auto& steps = hint().steps;
+    ASSERT_EQ(steps.size(), 15u);
+    EXPECT_EQ(steps[0].type, StepType::CharacterMovement);
+    EXPECT_EQ(steps[0].character.get(), &ch("Son"));
+    EXPECT_EQ(steps[0].boat.get(), &boat());
+    EXPECT_EQ(steps[2].type, StepType::BoatMovement);
+    EXPECT_FALSE(steps[1].boat) << "only the first character step names the boat";
+}
+
+// The level start is recorded at 0.5 s: a move made before then belongs to it.
+TEST_F(Hint, TheLevelStartIsWhatStandsHalfASecondIn) {
+    levelmanager1::instance->LevelLoader(3);
+    frames(1);
+    wait(0.3);
+    EXPECT_FALSE(hint().levelStartTaken());
+    ch("Son").MoveCharacter();
+    wait(0.3);
+    ASSERT_TRUE(hint().levelStartTaken());
+    auto start = hint().levelStart();
+    ASSERT_EQ(start.size(), hint().gamechar.size());
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        Object& e = *hint().gamechar[i];
+        EXPECT_EQ(start[i].parent.get(), e.parent()) << e.name();
+        EXPECT_TRUE(approximatelyEqual(start[i].position, e.position())) << e.name();
+        EXPECT_TRUE(start[i].atShore1);
+    }
+    ch("Daughter").MoveCharacter();  // too late for the snapshot
+    earnHint();
+    EXPECT_EQ(place("Son"), "boat");
+    EXPECT_EQ(place("Daughter"), "bank1");
+}
+
+TEST_F(Hint, OpeningPutsTheLevelStartBackAndLocksTheCharacters) {
+    start(3);
+    board({"Son", "Daughter"});
+    cross();
+    board({"Daughter"});
+    Arrangement before = now();
+    Vec3 fatherLocal = ch("Father").object().localPosition();
+    Vec3 boatLocal = boat().object().localPosition();
+    markLog();
+    AdManager::Instance->OnRewardedFinished(true);
+    // the jump back is immediate, the popup comes 0.2 s later
+    EXPECT_EQ(place("Son"), "bank1");
+    EXPECT_EQ(place("Daughter"), "bank1");
+    EXPECT_TRUE(ch("Son").charatshor1);
+    EXPECT_TRUE(boat().boatAtShore1);
+    EXPECT_TRUE(approximatelyEqual(boat().object().position(), boat().dock1()));
+    EXPECT_EQ(GameCanvas::instance->moves, 0);
+    EXPECT_EQ(boat().load(), 0);
+    EXPECT_EQ(hint().stepIndex(), -1);
+    // the snapshot's lines: entry index and local position
+    EXPECT_EQ(logCount("Currentcharachterpositionof0is" + toString(fatherLocal)), 1);
+    EXPECT_EQ(logCount("Currentcharachterpositionof3is" + toString(boatLocal)), 1);
+    frames(1);
+    EXPECT_FALSE(popupShown());
+    EXPECT_TRUE(tappable("Son"));
+    wait(0.2);
+    EXPECT_TRUE(popupShown());
+    EXPECT_EQ(GameManager::GetState(), GameStates::DemoState);
+    for (auto* n : {"Father", "Son", "Daughter"}) EXPECT_FALSE(tappable(n)) << n;
+    EXPECT_TRUE(boat().object().getComponent<BoxCollider2D>()->enabled())
+        << "the boat is not locked";
+    close();
+    expectSame(before, now());
+    for (auto* n : {"Father", "Son", "Daughter"}) EXPECT_TRUE(tappable(n)) << n;
+    EXPECT_FALSE(popupShown());
+    EXPECT_EQ(GameManager::GetState(), GameStates::DemoState)
+        << "closing does not change the state";
+}
+
+TEST_F(Hint, NextAndPreviousMoveTheIndexAndReverseSteps) {
+    start(3);
+    earnHint();
+    markLog();
+    previous();
+    EXPECT_EQ(logCount("showprevioussteps"), 0);
+    EXPECT_EQ(hint().stepIndex(), -1);
+    EXPECT_FALSE(hint().hintRunning);
+    next();
+    EXPECT_EQ(hint().stepIndex(), 0);
+    EXPECT_TRUE(hint().hintRunning);
+    EXPECT_EQ(logCount("charcater of step0is about to move"), 1);
+    EXPECT_EQ(place("Son"), "boat");
+    previous();
+    EXPECT_EQ(hint().stepIndex(), -1);
+    EXPECT_EQ(place("Son"), "bank1");
+    EXPECT_TRUE(hint().hintRunning) << "still running after undoing back to the start";
+    next();
+    next();
+    next();
+    EXPECT_EQ(logCount("boat of step2is about to move"), 1);
+    EXPECT_EQ(hint().stepIndex(), 2);
+    EXPECT_TRUE(boat().isboatmoving);
+    markLog();
+    next();
+    previous();
+    EXPECT_EQ(hint().stepIndex(), 2) << "presses while the boat crosses are ignored";
+    EXPECT_EQ(logCount("RunHint functiom is called"), 0);
+    wait(1.6);
+    previous();  // the crossing again, back to bank 1: one more move
+    EXPECT_EQ(GameCanvas::instance->moves, 2);
+    EXPECT_EQ(hint().stepIndex(), 1);
+    EXPECT_TRUE(ch("Son").charatshor1);
+}
+
+TEST_F(Hint, AStepWithoutItsCharacterIsLoggedAndCountsAsDone) {
+    start(3);
+    hint().steps[1].character.reset();
+    earnHint();
+    next();
+    markLog();
+    next();
+    EXPECT_EQ(logCount("step.charachter is null"), 1);
+    EXPECT_EQ(hint().stepIndex(), 1);
+    EXPECT_EQ(place("Daughter"), "bank1");
+    next();
+    EXPECT_EQ(hint().stepIndex(), 2);
+    EXPECT_EQ(logCount("boat of step2is about to move"), 1);
+}
+
+// Next after the last step ends the demonstration and puts the player's level back.
+TEST_F(Hint, TheWholeSolutionThenNextEndsTheDemonstration) {
+    start(1);
+    board({"Boatman"});
+    Arrangement before = now();
+    earnHint();
+    next();
+    next();
+    wait(1.6);
+    next();
+    EXPECT_EQ(place("Boatman"), "bank2");
+    EXPECT_TRUE(popupShown());
+    next();
+    EXPECT_FALSE(hint().hintRunning);
+    EXPECT_FALSE(popupShown());
+    expectSame(before, now());
+    EXPECT_TRUE(tappable("Boatman"));
+    wait(1);
+    EXPECT_NE(GameManager::GetState(), GameStates::WinState);
+    // further presses do nothing until a new hint
+    next();
+    EXPECT_EQ(place("Boatman"), "boat");
+}
+
+// Closing while the demonstration's boat crosses: the boat is back at once, it is not moving,
+// its load is the player's passengers and the crossing's arrival never comes.
+TEST_F(Hint, ClosingDuringADemonstratedCrossingLeavesNothingBehind) {
+    start(3);
+    board({"Son"});
+    Arrangement before = now();
+    earnHint();
+    next();
+    next();
+    next();
+    ASSERT_TRUE(boat().isboatmoving);
+    wait(0.5);
+    markLog();
+    InputController::ONSTOP.raise();  // outside a frame: nothing of the boat's own update yet
+    EXPECT_FALSE(boat().isboatmoving);
+    EXPECT_FALSE(boat().isInvoking("onboatmove"));
+    expectSame(before, now());
+    EXPECT_EQ(boat().load(), 50);
+    wait(2);
+    EXPECT_EQ(logCount("Gamewon: False"), 0);
+    EXPECT_TRUE(approximatelyEqual(boat().object().position(), boat().dock1()))
+        << "the killed tween stays killed";
+    // and the player's legal crossing goes
+    cross();
+    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_FALSE(ch("Son").charatshor1);
+    EXPECT_EQ(logCount("Gamewon: False"), 1);
+}
+
+// A hint earned while the player's own boat is crossing: that crossing is kept as arrived
+// and judged once the player's arrangement is back, not on the demonstration's.
+TEST_F(Hint, APlayersCrossingUnderWayIsJudgedAfterTheDemonstration) {
+    start(3);
+    board({"Son", "Daughter"});
+    InputController::ONRUN.raise();
+    wait(0.5);
+    ASSERT_TRUE(boat().isboatmoving);
+    markLog();
+    earnHint();
+    EXPECT_TRUE(approximatelyEqual(boat().object().position(), boat().dock1()));
+    wait(1.5);
+    EXPECT_EQ(logCount("Gamewon: False"), 0)
+        << "the player's crossing is not judged on the level start";
+    close();
+    EXPECT_TRUE(approximatelyEqual(boat().object().position(), boat().dock2()));
+    EXPECT_FALSE(boat().isboatmoving);
+    EXPECT_EQ(place("Son"), "boat");
+    EXPECT_FALSE(ch("Son").charatshor1);
+    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    frames(1);
+    EXPECT_EQ(logCount("Gamewon: False"), 1);
+    board({"Daughter"});
+    EXPECT_EQ(place("Daughter"), "bank2");
+}
+
+// DemoState entered from elsewhere: closing hides the popup and unlocks taps, and restores
+// nothing; the same holds after an earlier demonstration has ended.
+TEST_F(Hint, ClosingWithoutADemonstrationRestoresNothing) {
+    start(3);
+    for (int round = 0; round < 2; ++round) {
+        board({"Son"});
+        Arrangement before = now();
+        GameManager::instance->SetState(GameStates::DemoState);
+        ASSERT_TRUE(popupShown());
+        hint().hintRunning = true;
+        close();
+        EXPECT_FALSE(popupShown());
+        EXPECT_FALSE(hint().hintRunning);
+        expectSame(before, now());
+        EXPECT_TRUE(tappable("Son"));
+        board({"Son"});
+        // a finished demonstration for the second round
+        earnHint();
+        close();
+    }
+}
+
+// A second reward while a demonstration is open starts it over from the level start; the
+// close still brings back what the player had before the first.
+TEST_F(Hint, ASecondHintDuringADemonstrationKeepsThePlayersArrangement) {
+    start(3);
+    board({"Son", "Daughter"});
+    cross();
+    board({"Daughter"});
+    Arrangement before = now();
+    earnHint();
+    next();
+    next();
+    next();
+    wait(0.3);
+    earnHint();
+    EXPECT_EQ(place("Son"), "bank1");
+    EXPECT_TRUE(approximatelyEqual(boat().object().position(), boat().dock1()));
+    EXPECT_EQ(hint().stepIndex(), -1);
+    next();
+    close();
+    expectSame(before, now());
+}
+
+TEST_F(Hint, AHintPlayerDisabledAndEnabledAgainNoLongerAnswers) {
+    start(1);
+    hint().setEnabled(false);
+    hint().setEnabled(true);
+    earnHint();
+    EXPECT_FALSE(popupShown());
+    EXPECT_EQ(hint().stepIndex(), 0);
+}
+
+// The stand-in rewarded ad: shown at once, and only a granted reward reaches the game, 0.1 s
+// after it was earned.
+TEST_F(Hint, OnlyAGrantedRewardOpensTheDemonstration) {
+    start(1);
+    auto& ads = *AdManager::Instance;
+    for (int way = 0; way < 2; ++way) {
+        click("HintButton");
+        ASSERT_TRUE(ads.rewardedShowing());
+        way == 0 ? ads.CloseCurrentAd() : ads.FailCurrentAd();
+        EXPECT_FALSE(ads.rewardedShowing());
+        wait(0.5);
+        EXPECT_FALSE(popupShown());
+    }
+    click("HintButton");
+    int results = 0;
+    AdManager::Instance->ShowRewarded([&](bool ok) { results += ok ? 1 : 100; });
+    markLog();
+    ads.RewardCurrentAd();
+    wait(0.05);
+    EXPECT_EQ(logCount("Rewarded video complete"), 0);
+    EXPECT_EQ(hint().stepIndex(), 0);
+    wait(0.06);
+    EXPECT_EQ(logCount("Rewarded video complete"), 1);
+    EXPECT_EQ(hint().stepIndex(), -1);
+    EXPECT_EQ(results, 1);
+    wait(0.3);
+    EXPECT_TRUE(popupShown());
+    AdManager::Instance->OnRewardedFinished(true);
+    EXPECT_EQ(results, 1) << "the completion action runs once";
+}
+
+TEST_F(Hint, ScriptCommandsForStarsAndAds) {
+    struct Case {
+        const char* script;
+        const char* error;  // part of the message, or "" for success
+    };
+    for (Case c :
+         {Case{"ad reward\n", "no rewarded advertisement is showing"},
+          Case{"level 1\nclick HintButton\nad sideways\n", "expected `ad reward|close|fail`"},
+          Case{"level 1\nclick HintButton\nad close\nad close\n",
+               "no rewarded advertisement is showing"},
+          Case{"level 1\nclick HintButton\nad reward\nwait 0.4\nexpect state DemoState\n", ""},
+          Case{"expect stars 0\n", ""}, Case{"expect stars 1\n", "expected 1 stars, got 0"},
+          Case{"expect stars 4\n", "from 0 to 3"}}) {
+        boot();
+        ScriptRunner r(*app);
+        std::string err;
+        int rc = r.runText(c.script, "case", err);
+        if (*c.error) {
+            EXPECT_EQ(rc, 1) << c.script;
+            EXPECT_NE(err.find(c.error), std::string::npos) << c.script << ": " << err;
+        } else {
+            EXPECT_EQ(rc, 0) << c.script << ": " << err;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fl::test

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/StarManager.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/flow/win.hpp"
+#include "game/hints/levelhint.hpp"
+#include "game/world/CharacterMovement.hpp"
+#include "game/world/GameCanvas.hpp"
+#include "game/world/InputController.hpp"
+#include "game/world/movboat.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+struct Winning : GameFixture {
+    void start(int level) {
+        levelmanager1::instance->LevelLoader(level);
+        frames(1);
+        wait(0.6);
+    }
+    Object& level() { return *levelmanager1::instance->thisLevel; }
+    CharacterMovement& ch(const std::string& name) {
+        // Characters are found from where they started, so a reference outlives their moves.
+        auto it = std::find_if(characters.begin(), characters.end(),
+                               [&](auto& c) { return c->object().name() == name; });
+        if (it != characters.end()) return **it;
+        Object* o = level().find("Shore1/" + name);
+        EXPECT_NE(o, nullptr) << name;
+        characters.emplace_back(o->getComponent<CharacterMovement>());
+        return *characters.back();
+    }
+    movboat& boat() { return *level().find("Boat")->getComponent<movboat>(); }
+    void board(std::initializer_list<const char*> names) {
+        for (auto* n : names) ch(n).MoveCharacter();
+        frames(1);
+    }
+    void cross() {
+        InputController::ONRUN.raise();
+        wait(1.6);
+    }
+    std::string place(const std::string& name) {
+        auto& c = ch(name);
+        Object* p = c.object().parent();
+        return p == c.ground1.get()   ? "bank1"
+               : p == c.ground2.get() ? "bank2"
+               : p == c.boat.get()    ? "boat"
+                                      : "?";
+    }
+    StarManager& stars() { return *StarManager::instance; }
+    std::size_t logFrom = 0;
+    void markLog() { logFrom = debugLog().lines().size(); }
+    int logCount(const std::string& line) {
+        auto& l = debugLog().lines();
+        return static_cast<int>(
+            std::count(l.begin() + static_cast<long>(std::min(logFrom, l.size())), l.end(), line));
+    }
+    std::vector<Ref<CharacterMovement>> characters;
+
+    // Level 3 in its optimum of five crossings.
+    void solveLevel3() {
+        board({"Son", "Daughter"});
+        cross();
+        board({"Daughter"});
+        cross();
+        board({"Son", "Father"});
+        cross();
+        board({"Father", "Daughter"});
+        cross();
+        board({"Son"});
+        cross();
+    }
+};
+
+TEST_F(Winning, TheWinComesHalfASecondAfterTheArrivalAndTheFirstStarATenthLater) {
+    start(1);
+    markLog();
+    board({"Boatman"});
+    InputController::ONRUN.raise();
+    double setOff = world().time();
+    frames(1);
+    while (logCount("Gamewon: True") == 0 && world().time() < setOff + 3) frames(1);
+    double arrived = world().time();
+    EXPECT_NEAR(arrived - setOff, 1.5, 1e-6);
+    // the check, the taps and the announcement, in that order
+    auto& l = debugLog().lines();
+    auto at = [&](const std::string& s) {
+        return std::find(l.begin() + static_cast<long>(logFrom), l.end(), s) - l.begin();
+    };
+    EXPECT_LT(at("Gamewon: True"), at("charcahter will Move to shore"));
+    EXPECT_LT(at("charcahter will Move to shore"), at("Gamewon"));
+    EXPECT_EQ(place("Boatman"), "bank2");
+    EXPECT_EQ(boat().load(), 0);
+    while (GameManager::GetState() != GameStates::WinState && world().time() < arrived + 2)
+        frames(1);
+    EXPECT_NEAR(world().time() - arrived, 0.5, 1e-6);
+    EXPECT_EQ(audio().count("Win_Sound"), 1);
+    double won = world().time();
+    while (stars().shownStars() == 0 && world().time() < won + 2) frames(1);
+    EXPECT_NEAR(world().time() - won, 0.1, 1e-6);
+}
+
+TEST_F(Winning, OneCharacterLeftOnBankOneIsNoWin) {
+    start(3);
+    markLog();
+    board({"Son", "Daughter"});
+    cross();
+    EXPECT_EQ(logCount("Gamewon: False"), 1);
+    EXPECT_EQ(logCount("Gamewon"), 0);
+    wait(1);
+    EXPECT_NE(GameManager::GetState(), GameStates::WinState);
+    EXPECT_EQ(place("Son"), "boat") << "no taps without a win";
+}
+
+// The win takes the last passengers off the boat and nobody else: a character already
+// standing on bank 2 stays there even when a seat is free.
+TEST_F(Winning, OnlyTheSeatedCharactersAreTakenOffTheBoat) {
+    start(3);
+    // The father and the daughter already stand on bank 2; the son crosses alone.
+    for (auto* n : {"Father", "Daughter"}) {
+        auto& c = ch(n);
+        c.object().setParent(c.ground2.get());
+        c.object().setPosition(c.finalpos->position());
+        c.charatshor1 = false;
+    }
+    board({"Son"});
+    markLog();
+    cross();
+    EXPECT_EQ(logCount("Gamewon"), 1);
+    EXPECT_EQ(place("Son"), "bank2");
+    EXPECT_EQ(place("Father"), "bank2");
+    EXPECT_EQ(place("Daughter"), "bank2");
+    EXPECT_EQ(boat().load(), 0);
+    EXPECT_EQ(audio().count("Tap_Sound"), 2) << "one tap to board, one to leave";
+    wait(0.6);
+    EXPECT_EQ(GameManager::GetState(), GameStates::WinState);
+}
+
+TEST_F(Winning, TheStoredSolutionOfLevelThreeEarnsThreeStars) {
+    start(3);
+    solveLevel3();
+    for (auto* n : {"Father", "Son", "Daughter"}) EXPECT_EQ(place(n), "bank2") << n;
+    wait(1.5);
+    EXPECT_EQ(GameManager::GetState(), GameStates::WinState);
+    EXPECT_EQ(stars().shownStars(), 3);
+}
+
+TEST_F(Winning, ACrossingDuringADemonstrationNeverWins) {
+    start(1);
+    level().getComponent<levelhint>()->hintRunning = true;
+    markLog();
+    board({"Boatman"});
+    cross();
+    EXPECT_EQ(logCount("Gamewon: True"), 1);
+    EXPECT_EQ(logCount("Gamewon"), 0);
+    EXPECT_EQ(place("Boatman"), "boat");
+    wait(1);
+    EXPECT_NE(GameManager::GetState(), GameStates::WinState);
+}
+
+TEST_F(Winning, AWinDisabledAndEnabledAgainNoLongerChecks) {
+    start(1);
+    auto* w = level().getComponent<win>();
+    w->setEnabled(false);
+    w->setEnabled(true);
+    markLog();
+    board({"Boatman"});
+    cross();
+    EXPECT_EQ(logCount("Gamewon: True"), 0);
+    EXPECT_EQ(logCount("Gamewon: False"), 0);
+}
+
+// Thresholds x, x + ceil(x/2) and 2x, with the count of stars at and just past each.
+TEST_F(Winning, StarsFollowTheMovesAgainstTheSolutionsCrossings) {
+    struct Case {
+        int x, moves, stars;
+    };
+    start(1);
+    auto* hint = level().getComponent<levelhint>();
+    ASSERT_NE(hint, nullptr);
+    for (Case c : {Case{7, 7, 3}, Case{7, 8, 2}, Case{7, 11, 2}, Case{7, 12, 1}, Case{7, 14, 1},
+                   Case{7, 15, 0}, Case{4, 4, 3}, Case{4, 6, 2}, Case{4, 7, 1}, Case{4, 8, 1},
+                   Case{4, 9, 0}, Case{1, 1, 3}, Case{1, 2, 2}, Case{1, 3, 0}, Case{0, 1, 0},
+                   Case{9, 14, 2}, Case{9, 19, 0}}) {
+        stars().Disableallstars();
+        hint->Minumumnoofmovestowingame = c.x;
+        GameCanvas::instance->moves = c.moves;
+        stars().Star();
+        wait(1.5);
+        EXPECT_EQ(stars().shownStars(), c.stars) << "x " << c.x << ", moves " << c.moves;
+    }
+    EXPECT_FLOAT_EQ(stars().minimumMoves(), 9.0f);
+    EXPECT_FLOAT_EQ(stars().twoStarMoves(), 14.0f);
+    EXPECT_FLOAT_EQ(stars().oneStarMoves(), 18.0f);
+}
+
+TEST_F(Winning, StarsAppearOneAfterAnotherGrowingAndHideShrinking) {
+    start(1);
+    GameCanvas::instance->moves = 1;
+    stars().Star();
+    EXPECT_EQ(stars().shownStars(), 1) << "the first star at once";
+    wait(0.2);
+    EXPECT_EQ(stars().shownStars(), 2);
+    wait(0.2);
+    EXPECT_EQ(stars().shownStars(), 3);
+    wait(2);
+    Object& star = obj("Star3");
+    EXPECT_NEAR(star.localScale().x, 1.0f, 1e-4);
+    stars().Disableallstars();
+    EXPECT_EQ(stars().shownStars(), 0);
+    wait(1.1);
+    EXPECT_NEAR(star.localScale().x, 0.5f, 1e-4);
+}
+
+// Hiding the stars while they are still coming in keeps them hidden.
+TEST_F(Winning, HiddenStarsStayHiddenWhenTheRatingWasStillShowingThem) {
+    start(1);
+    GameCanvas::instance->moves = 1;
+    stars().Star();
+    wait(0.1);
+    stars().Disableallstars();
+    wait(2);
+    EXPECT_EQ(stars().shownStars(), 0);
+}
+
+}  // namespace
+}  // namespace fl::test
