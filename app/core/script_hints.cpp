@@ -13,41 +13,37 @@ namespace {
 const bool registered = [] {
     registerScriptCommand(
         "expect stars", "expect stars N", [](ScriptEnv&, const std::vector<std::string>& a) {
-            if (a.size() != 1) throw ScriptError{"expected `expect stars N`"};
-            int want = -1;
-            try {
-                std::size_t used = 0;
-                want = std::stoi(a[0], &used);
-                if (used != a[0].size()) want = -1;
-            } catch (...) {
-            }
+            needArgs(a, 1, "expect stars N");
+            int want = scriptInt(a[0], "a number of stars");
             if (want < 0 || want > 3)
                 throw ScriptError{"expected a number of stars from 0 to 3, got \"" + a[0] + "\""};
             if (!StarManager::instance) throw ScriptError{"the main scene has no star manager"};
             int got = StarManager::instance->shownStars();
             if (got != want) throw ScriptFailure{a[0] + " stars", std::to_string(got)};
         });
-    registerScriptCommand(
-        "ad", "ad reward|close|fail", [](ScriptEnv& env, const std::vector<std::string>& a) {
-            if (a.size() != 1 || (a[0] != "reward" && a[0] != "close" && a[0] != "fail"))
-                throw ScriptError{"expected `ad reward|close|fail`"};
-            if (!AdManager::Instance) throw ScriptError{"the main scene has no ad facade"};
-            if (!AdManager::Instance->rewardedShowing())
-                throw ScriptError{"no rewarded advertisement is showing"};
-            Ref<AdManager> ads = AdManager::Instance;
-            std::string what = a[0];
-            // The player's answer to the advertisement is the input of one frame.
-            env.world().queueInput([ads, what] {
-                if (!ads) return;
-                if (what == "reward")
-                    ads->RewardCurrentAd();
-                else if (what == "close")
-                    ads->CloseCurrentAd();
-                else
-                    ads->FailCurrentAd();
-            });
-            env.frame();
-        });
+    registerScriptCommand("ad", "ad reward|close|fail",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              needArgs(a, 1, "ad reward|close|fail");
+                              if (a[0] != "reward" && a[0] != "close" && a[0] != "fail")
+                                  throw ScriptError{"expected `ad reward|close|fail`"};
+                              if (!AdManager::Instance)
+                                  throw ScriptError{"the main scene has no ad facade"};
+                              if (!AdManager::Instance->rewardedShowing())
+                                  throw ScriptError{"no rewarded advertisement is showing"};
+                              Ref<AdManager> ads = AdManager::Instance;
+                              std::string what = a[0];
+                              // The player's answer to the advertisement is the input of one frame.
+                              env.world().queueInput([ads, what] {
+                                  if (!ads) return;
+                                  if (what == "reward")
+                                      ads->RewardCurrentAd();
+                                  else if (what == "close")
+                                      ads->CloseCurrentAd();
+                                  else
+                                      ads->FailCurrentAd();
+                              });
+                              env.frame();
+                          });
     return true;
 }();
 
