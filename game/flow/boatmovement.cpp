@@ -1,5 +1,6 @@
 #include "game/flow/boatmovement.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -48,12 +49,16 @@ fl::Routine boatmovement::Boatmovementoflevelscreen() {
     int to = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
     int d = to - from;
     double hop = d == 0 ? 0.0 : std::abs(1.0 / d);
-    // Each hop goes to the next button on the way, so the marker follows the path.
+    // Each hop goes to the next button on the way, so the marker follows the path. Hops end
+    // at whole multiples of the hop time from the start: waits are rounded up to frames, and
+    // the rounding must not add up to more than the one second of the whole travel.
+    double started = world().time();
     for (int i = 1; i <= std::abs(d); ++i) {
         setScrolling(false);
         int level = d > 0 ? from + i : from - i;
-        if (auto* b = button(level)) world().tweens().moveTo(object(), b->position(), hop);
-        co_await fl::WaitSeconds{hop};
+        double left = std::max(0.0, started + i * hop - world().time());
+        if (auto* b = button(level)) world().tweens().moveTo(object(), b->position(), left);
+        co_await fl::WaitSeconds{left};
     }
     setScrolling(false);
     fl::logLine("leveltobeplayed:" + std::to_string(to));

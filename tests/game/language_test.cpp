@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/services/localization.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/language/LocalizationManager.hpp"
+#include "game/language/fontchanger.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+struct Language : GameFixture {
+    LocalizationManager& manager() { return *LocalizationManager::instance; }
+    // Every font changer that has started, with its text's font.
+    std::vector<std::pair<Object*, std::string>> changers() {
+        std::vector<std::pair<Object*, std::string>> out;
+        world().forEachObject([&](Object& o) {
+            auto* fc = o.getComponent<fontchanger>();
+            if (fc && fc->started()) out.emplace_back(&o, o.getComponent<Text>()->font);
+        });
+        return out;
+    }
+    int languageEvents(const std::string& language) {
+        int n = 0;
+        for (auto& e : Analytics_Controller::sent())
+            if (e.name == "language_change" && e.params.at(0).second == language) ++n;
+        return n;
+    }
+};
+
+TEST_F(Language, EveryFontChangerFollowsTheSwitchHiddenOnesToo) {
+    // Show the settings once, then hide them again: their changers have started.
+    levelmanager1::instance->LevelLoader(1);
+    frames(1);
+    levelmanager1::instance->backbutton();
+    frames(1);
+    auto started = changers();
+    int hidden = 0;
+    for (auto& [o, font] : started) hidden += !o->activeInHierarchy();
+    ASSERT_GT(hidden, 0) << "the in-level screen and the rules popup are hidden now";
+
+    struct Case {
+        const char* language;
+        const char* font;
+    };
+    for (Case c : {Case{"Hindi", "fonts/devanagari"}, Case{"English", "fonts/latin"}, Case{"Hindi", "fonts/devanagari"},
+                   Case{"hindi", "fonts/latin"}, Case{"Klingon", "fonts/latin"}}) {
+        manager().setlanguage(c.language);
+        EXPECT_EQ(manager().currentlanguage, c.language);
+        EXPECT_EQ(Localization::current()->language(), c.language);
+        for (auto& [o, font] : changers()) EXPECT_EQ(o->getComponent<Text>()->font, c.font) << c.language << " " << o->path();
+    }
+    EXPECT_EQ(languageEvents("Hindi"), 2) << "a repeated switch is reported again";
+    EXPECT_EQ(languageEvents("Klingon"), 1) << "an unknown name is reported all the same";
+}
+
+TEST_F(Language, ADestroyedFontChangerIsNoLongerCalled) {
+    Object& o = world().createObject("Label");
+    auto* t = o.addComponent<Text>();
+    o.addComponent<fontchanger>();
+    frames(1);
+    std::size_t subscribers = LocalizationManager::Onlanguageclick.size();
+    world().destroy(&o);
+    frames(1);
+    EXPECT_EQ(LocalizationManager::Onlanguageclick.size(), subscribers - 1);
+    (void)t;
+    manager().setlanguage("Hindi");  // must not touch the destroyed text
+    EXPECT_EQ(manager().currentlanguage, "Hindi");
+}
+
+// The chosen language survives a restart: the manager starts from it and every font
+// changer applies its font as it starts, without waiting for the next switch.
+TEST_F(Language, TheChosenLanguageAndItsFontComeBackAfterARestart) {
+    manager().setlanguage("Hindi");
+    frames(1);
+    boot();
+    EXPECT_EQ(manager().currentlanguage, "Hindi");
+    auto started = changers();
+    ASSERT_FALSE(started.empty());
+    for (auto& [o, font] : started) EXPECT_EQ(font, "fonts/devanagari") << o->path();
+    EXPECT_EQ(comp<Text>("MapTitle").text, Localization::current()->text("ui/map_title", "Hindi"));
+
+    // A popup shown for the first time starts with the right font too.
+    levelmanager1::instance->LevelLoader(1);
+    frames(1);
+    EXPECT_EQ(comp<Text>("RulesText").font, "fonts/devanagari");
+    EXPECT_EQ(comp<Text>("MovesCaption").font, "fonts/devanagari");
+    EXPECT_EQ(languageEvents("Hindi"), 0) << "starting in a language is not a switch";
+}
+
+TEST_F(Language, AFirstRunStartsInEnglish) {
+    EXPECT_EQ(manager().currentlanguage, "English");
+    for (auto& [o, font] : changers()) EXPECT_EQ(font, "fonts/latin") << o->path();
+    EXPECT_EQ(comp<Text>("MapTitle").text, "Ferry Logic");
+}
+
+}  // namespace
+}  // namespace fl::test

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/boatmovement.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/popups/settingscript.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+struct Map : GameFixture {
+    // Starts the game with this progress on record.
+    void progress(int maxUnlocked, int lastPlayed) {
+        world().settings().setInt("maxunlockedlevel", maxUnlocked);
+        world().settings().setInt("lastlevelplayed", lastPlayed);
+        frames(1);
+        boot();
+    }
+    boatmovement& marker() { return comp<boatmovement>("MapMarker"); }
+    Vec3 button(int level) { return obj("LevelButton" + std::to_string(level)).position(); }
+    // The button the marker stands on, or 0.
+    int standingOn() {
+        Vec3 p = obj("MapMarker").position();
+        for (int n = 1; n <= 25; ++n)
+            if (std::hypot(p.x - button(n).x, p.y - button(n).y) < 0.01) return n;
+        return 0;
+    }
+    struct Stop {
+        int level;
+        double at;  // seconds after the start of the travel
+    };
+    // Plays `seconds` of frames and records each button the marker reaches, with the time.
+    std::vector<Stop> record(double seconds) {
+        std::vector<Stop> stops;
+        double t0 = world().time();
+        for (long f = 0; f < std::lround(seconds * 60); ++f) {
+            frames(1);
+            int n = standingOn();
+            if (n != 0 && (stops.empty() || stops.back().level != n)) stops.push_back({n, world().time() - t0});
+        }
+        return stops;
+    }
+    int sent(const std::string& event) {
+        int n = 0;
+        for (auto& e : Analytics_Controller::sent())
+            if (e.name == event) ++n;
+        return n;
+    }
+    bool scrolling() { return comp<ScrollView>("Map").enabled(); }
+};
+
+TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
+    struct Case {
+        int from, to;
+        std::vector<Stop> stops;
+    };
+    const double third = 1.0 / 3.0;
+    for (const Case& c : {Case{3, 5, {{4, 0.5}, {5, 1.0}}}, Case{5, 2, {{4, third}, {3, 2 * third}, {2, 1.0}}},
+                          Case{1, 8, {{2, 1 / 7.0}, {3, 2 / 7.0}, {4, 3 / 7.0}, {5, 4 / 7.0}, {6, 5 / 7.0}, {7, 6 / 7.0}, {8, 1.0}}},
+                          Case{4, 4, {}}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        progress(8, c.from);
+        EXPECT_EQ(standingOn(), c.from) << "the marker starts on the last played level";
+        levelmanager1::instance->levelno = c.to;
+        debugLog().clear();
+        marker().boatmovementatstarttime();
+        std::string arrived = "leveltobeplayed:" + std::to_string(c.to);
+        if (c.stops.empty()) {
+            EXPECT_TRUE(debugLog().contains(arrived)) << "no distance: the level loads at once";
+            EXPECT_EQ(standingOn(), c.from);
+        } else {
+            EXPECT_FALSE(scrolling()) << "no scrolling while the marker travels";
+            auto stops = record(1.0);
+            ASSERT_EQ(stops.size(), c.stops.size());
+            for (std::size_t i = 0; i < stops.size(); ++i) {
+                EXPECT_EQ(stops[i].level, c.stops[i].level);
+                EXPECT_NEAR(stops[i].at, c.stops[i].at, 1.5 / 60) << "hop " << i;
+            }
+            EXPECT_TRUE(debugLog().contains(arrived));
+        }
+        EXPECT_EQ(world().settings().getInt("lastlevelplayed"), c.to);
+        EXPECT_EQ(levelmanager1::instance->levelno, c.to);
+        EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "the routine alone does not open the rules";
+        EXPECT_TRUE(scrolling());
+        EXPECT_FALSE(marker().travelling());
+    }
+}
+
+TEST_F(Map, APickedLevelStartsAfterTheTravelWithItsRulesAndReport) {
+    progress(8, 3);
+    obj("Star1").setActive(true);
+    click("LevelButton8");
+    EXPECT_TRUE(marker().travelling());
+    click("LevelButton2");  // a second pick during the trip is ignored
+    auto stops = record(0.9);
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.back().level, 7);
+    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_FALSE(obj("Rulespopup").activeSelf());
+    EXPECT_EQ(sent("level_start"), 0) << "the report belongs to the start, after the travel";
+
+    frames(6);
+    EXPECT_EQ(standingOn(), 8);
+    auto& lm = *levelmanager1::instance;
+    ASSERT_TRUE(lm.thisLevel);
+    EXPECT_EQ(lm.levelName, "levels/Level8");
+    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
+    EXPECT_TRUE(obj("Rulespopup").activeInHierarchy());
+    EXPECT_TRUE(obj("GameCanvas").activeInHierarchy());
+    EXPECT_FALSE(obj("Star1").activeSelf());
+    ASSERT_EQ(sent("level_start"), 1);
+    EXPECT_EQ(Analytics_Controller::sent().back().params.at(0).second, "8");
+    EXPECT_FALSE(comp<Text>("RulesText").text.empty());
+}
+
+TEST_F(Map, LockedLevelsCannotBePicked) {
+    progress(2, 1);
+    EXPECT_TRUE(comp<Button>("LevelButton2").interactable);
+    EXPECT_FALSE(comp<Button>("LevelButton3").interactable);
+    comp<Button>("LevelButton3").click();
+    frames(90);
+    EXPECT_FALSE(marker().travelling());
+    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_EQ(standingOn(), 1);
+    EXPECT_FALSE(levelmanager1::instance->thisLevel);
+}
+
+// Opening the settings mid-trip hides the map and stops the trip: the map must work again.
+TEST_F(Map, AnInterruptedTravelLeavesTheMapUsable) {
+    progress(3, 1);
+    click("LevelButton3");
+    frames(10);
+    comp<settingscript>("Managers").Onsettingclick();
+    frames(1);
+    EXPECT_FALSE(marker().travelling());
+    EXPECT_TRUE(scrolling());
+    comp<settingscript>("Managers").Onsettingclose();
+    frames(60);
+    EXPECT_FALSE(levelmanager1::instance->thisLevel) << "the stopped trip loads nothing";
+    click("LevelButton3");
+    frames(61);
+    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
+    EXPECT_EQ(levelmanager1::instance->levelName, "levels/Level3");
+}
+
+}  // namespace
+}  // namespace fl::test

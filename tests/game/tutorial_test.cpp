@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/hints/helperlevel2.hpp"
+#include "game/world/movboat.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+struct Tutorial : GameFixture {
+    void play(int level) {
+        levelmanager1::instance->LevelLoader(level);
+        frames(1);
+        click("RulesCloseButton");
+        debugLog().clear();
+    }
+    Object& hand() { return obj("Hand"); }
+    bool handAt(const Vec3& p) {
+        Vec3 h = hand().position();
+        return std::hypot(h.x - p.x, h.y - p.y) < 1e-4;
+    }
+    // Frames until the hand rests on `p`; the number of frames it took, or -1.
+    int glideTo(const Vec3& p, int limit = 120) {
+        for (int f = 1; f <= limit; ++f) {
+            frames(1);
+            if (handAt(p)) return f;
+        }
+        return -1;
+    }
+    int logged(const std::string& line) {
+        int n = 0;
+        for (auto& l : debugLog().lines())
+            if (l == line) ++n;
+        return n;
+    }
+    void row() {
+        frames(8);  // the row button shows 0.1 s after a rower boards
+        click("RowButton");
+    }
+};
+
+TEST_F(Tutorial, TheFirstLevelsHandPointsAtTheRowButtonAndGoesWithTheBoat) {
+    play(1);
+    Vec3 start = hand().position();
+    frames(60);
+    EXPECT_TRUE(handAt(start)) << "the hand waits until the boatman boards";
+    EXPECT_EQ(logged("Move to hand"), 0);
+
+    tap("Boatman");
+    Vec3 rowButton = obj("RowTarget").position();
+    int took = glideTo(rowButton);
+    EXPECT_NEAR(took, 60, 2) << "one second's glide";
+    EXPECT_EQ(logged("Move to hand"), 1);
+    frames(1);
+    EXPECT_EQ(logged("Move to hand"), 2) << "while he sits in the boat, the hand keeps returning to the button";
+    frames(60);
+    EXPECT_EQ(logged("Move to hand"), 3);
+    EXPECT_TRUE(handAt(rowButton));
+
+    click("RowButton");
+    EXPECT_FALSE(hand().activeSelf()) << "gone as soon as the boat leaves bank 1";
+    frames(100);
+    auto& boat = comp<movboat>("Boat");
+    boat.boatAtShore1 = true;  // back at bank 1: the hand still does not return
+    frames(5);
+    EXPECT_FALSE(hand().activeSelf());
+}
+
+TEST_F(Tutorial, TheNextButtonHidesTheHandAndTheLevelLetsGoOfTheEvent) {
+    std::size_t before = levelmanager1::Onnextclick.size();
+    play(1);
+    EXPECT_EQ(levelmanager1::Onnextclick.size(), before + 1);
+    levelmanager1::Onnextclick.raise();
+    EXPECT_FALSE(hand().activeSelf());
+    levelmanager1::instance->backbutton();
+    frames(1);
+    EXPECT_EQ(levelmanager1::Onnextclick.size(), before);
+}
+
+TEST_F(Tutorial, TheSecondLevelsHandFollowsTheSixSteps) {
+    play(2);
+    auto pos = [&](const char* name) { return obj(name).position(); };
+    Vec3 start = hand().position();
+    frames(30);
+    EXPECT_TRUE(handAt(start));
+
+    tap("Boatman");
+    EXPECT_NEAR(glideTo(pos("Girl")), 60, 2);
+    tap("Girl");
+    EXPECT_NEAR(glideTo(pos("RowTarget")), 60, 2);
+    // The crossing sends the hand back to the girl, to where she was when it set off.
+    Vec3 girlAtDeparture = pos("Girl");
+    click("RowButton");
+    EXPECT_EQ(logged("Move to hand step3 is true"), 1);
+    frames(60);
+    Vec3 rest = hand().position();
+    frames(1);
+    EXPECT_TRUE(handAt(rest)) << "the glide is over";
+    EXPECT_LT(std::hypot(rest.x - girlAtDeparture.x, rest.y - girlAtDeparture.y), 0.2);
+    EXPECT_GT(std::hypot(rest.x - pos("Girl").x, rest.y - pos("Girl").y), 1.0) << "she has crossed since";
+    frames(40);
+    tap("Girl");
+    EXPECT_EQ(obj("Girl").parent(), &obj("Shore2"));
+    EXPECT_NEAR(glideTo(pos("RowTarget")), 60, 2);
+    // The boat counts as at bank 1 as soon as it sets off back there.
+    click("RowButton");
+    EXPECT_EQ(logged("Move to hand step5 is true"), 1);
+    EXPECT_NEAR(glideTo(pos("Boy")), 60, 2);
+    frames(40);
+    tap("Boy");
+    EXPECT_NEAR(glideTo(pos("RowTarget")), 60, 2);
+    frames(1);
+    EXPECT_EQ(logged("Move to hand step6 is true"), 2) << "step 6 keeps the hand on the row button";
+    EXPECT_TRUE(hand().activeSelf()) << "this tutorial never hides the hand";
+
+    const char* lines[] = {"Move to hand", "Move to hand step2 is true", "Move to hand step3 is true",
+                           "Move to hand step4 is true", "Move to hand step5 is true"};
+    for (auto l : lines) EXPECT_EQ(logged(l), 1) << l;
+    auto& h = comp<helperlevel2>("Level2");
+    EXPECT_FALSE(h.step1 || h.step2 || h.step3 || h.step4 || h.step5);
+    EXPECT_TRUE(h.step6);
+}
+
+TEST_F(Tutorial, ASecondBoardingDuringTheFirstGlideWaitsForItsEnd) {
+    play(2);
+    Vec3 girl = obj("Girl").position();
+    tap("Boatman");
+    frames(20);
+    tap("Girl");  // already aboard: step 2 holds until the first glide ends
+    int took = glideTo(girl, 60);
+    ASSERT_GT(took, 0);
+    EXPECT_EQ(logged("Move to hand step2 is true"), 0);
+    frames(1);
+    EXPECT_EQ(logged("Move to hand step2 is true"), 1) << "fires in the frame after the first glide completes";
+    EXPECT_NEAR(glideTo(obj("RowTarget").position()), 60, 2);
+}
+
+}  // namespace
+}  // namespace fl::test
