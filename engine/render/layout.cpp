@@ -84,8 +84,10 @@ struct Builder {
         if (auto* r = o.getComponent<UIRect>()) {
             origin.x += lo.x + r->anchor.x * (hi.x - lo.x);
             origin.y += lo.y + r->anchor.y * (hi.y - lo.y);
-            rlo = {-r->pivot.x * r->size.x, -r->pivot.y * r->size.y};
-            rhi = {rlo.x + r->size.x, rlo.y + r->size.y};
+            // A size of 0 on an axis stretches the element over its parent on that axis.
+            Vec2 size{r->size.x == 0 ? hi.x - lo.x : r->size.x, r->size.y == 0 ? hi.y - lo.y : r->size.y};
+            rlo = {-r->pivot.x * size.x, -r->pivot.y * size.y};
+            rhi = {rlo.x + size.x, rlo.y + size.y};
         }
         local.scale = {ls.x, ls.y};
         local.offset = origin;
@@ -179,21 +181,23 @@ bool showsPicture(const Object& o) {
 }  // namespace
 
 Hit hitTest(const SceneLayout& l, Vec2 p) {
+    // The topmost picture, label or control under the point is hit; the press then goes to
+    // the nearest control at or above it in the hierarchy (the label of a button presses the
+    // button). A picture with no control above it blocks what lies below; a bare label does not.
     for (std::size_t k = l.ui.size(); k-- > 0;) {
         const UIElement& e = l.ui[k];
         if (!takesPresses(l, k) || !under(e, p)) continue;
         Object& o = *e.object;
-        bool control = false;
-        // A press on a picture or label inside a control goes to the control.
+        auto* text = o.getComponent<Text>();
+        bool target = showsPicture(o) || (text && text->enabled()) || o.getComponent<Button>() ||
+                      o.getComponent<Toggle>();
+        if (!target) continue;
         for (int i = static_cast<int>(k); i >= 0; i = l.ui[static_cast<std::size_t>(i)].parent) {
             Object& c = *l.ui[static_cast<std::size_t>(i)].object;
             if (auto* b = c.getComponent<Button>(); b && b->enabled())
                 return b->interactable ? Hit{Hit::Button, &c} : Hit{Hit::Blocked, &c};
             if (auto* t = c.getComponent<Toggle>(); t && t->enabled())
                 return t->interactable ? Hit{Hit::Toggle, &c} : Hit{Hit::Blocked, &c};
-            if (i != static_cast<int>(k) && !control) break;  // only pictures and labels bubble
-            if (!showsPicture(c) && !c.getComponent<Text>()) break;
-            control = true;
         }
         if (showsPicture(o)) return {Hit::Blocked, &o};
     }

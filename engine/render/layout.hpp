@@ -38,6 +38,8 @@ Vec3 screenToWorld(Vec2 p);
 // drawn above it) takes presses.
 bool isPopupName(std::string_view name);
 
+// A UI element's UIRect size of 0 on an axis means the parent's size on that axis (a label
+// filling its button).
 struct UIElement {
     Object* object = nullptr;
     ScreenRect rect;          // after the scale of the element and its ancestors

@@ -1,0 +1,31 @@
+#include "app/core/play.hpp"
+
+#include <cstdio>
+
+#include "app/core/commands.hpp"
+
+namespace fl {
+
+PlayFn& playHook() {
+    static PlayFn hook;
+    return hook;
+}
+
+namespace {
+
+int runPlay(const std::vector<std::string>& args, AppOptions& options) {
+    if (!playHook()) {
+        std::fprintf(stderr,
+                     "ferrylogic: this build has no window: the window front-end is not built (SDL2, SDL2_ttf, "
+                     "SDL2_image and SDL2_mixer were not found when it was compiled).\n"
+                     "Try `ferrylogic script FILE` to play headless.\n");
+        return 1;
+    }
+    return playHook()(args, options);
+}
+
+const bool registered = registerSubcommand(
+    {"play", "play [--quit-after SECONDS]", "open the game in a window (mouse, touch and keyboard)", runPlay});
+
+}  // namespace
+}  // namespace fl

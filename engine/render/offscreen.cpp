@@ -1,0 +1,94 @@
+#include "engine/render/offscreen.hpp"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "app/core/commands.hpp"
+#include "engine/core/world.hpp"
+
+namespace fl {
+
+bool initRenderLibraries(std::string& error) {
+    static bool done = false;
+    static std::string failure;
+    if (!done) {
+        done = true;
+        // Scaled pictures and text look smooth only with linear filtering, set before textures.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (TTF_Init() != 0) failure = std::string("cannot start the text library: ") + TTF_GetError();
+        else if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+            failure = std::string("cannot start the picture library: ") + IMG_GetError();
+    }
+    error = failure;
+    return failure.empty();
+}
+
+std::vector<std::filesystem::path> assetDirsFor(const World& world) {
+    std::vector<std::filesystem::path> dirs{const_cast<World&>(world).resources().contentDir()};
+    std::error_code ec;
+    auto bundled = defaultContentDir();
+    if (!std::filesystem::equivalent(bundled, dirs[0], ec)) dirs.push_back(bundled);
+    return dirs;
+}
+
+OffscreenRenderer::OffscreenRenderer(std::vector<std::filesystem::path> dirs) {
+    if (!initRenderLibraries(error_)) return;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error_ = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
+        return;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_, std::move(dirs));
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Surface* OffscreenRenderer::render(World& world) {
+    if (!ok()) return nullptr;
+    scene_->draw(world);
+    SDL_RenderFlush(renderer_);
+    return surface_;
+}
+
+bool OffscreenRenderer::savePng(World& world, const std::filesystem::path& file, std::string& error) {
+    if (!ok()) {
+        error = error_;
+        return false;
+    }
+    SDL_Surface* s = render(world);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (IMG_SavePNG(s, file.c_str()) != 0) {
+        error = "cannot write " + file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The script driver's `screenshot FILE.png`. One renderer per content directory is kept, so a
+// script taking many screenshots opens its fonts and pictures once.
+const bool screenshotRegistered = [] {
+    screenshotHook() = [](World& world, const std::string& file, std::string& error) {
+        static std::unique_ptr<OffscreenRenderer> renderer;
+        static std::vector<std::filesystem::path> dirsOfRenderer;
+        auto dirs = assetDirsFor(world);
+        if (!renderer || dirs != dirsOfRenderer) {
+            renderer = std::make_unique<OffscreenRenderer>(dirs);
+            dirsOfRenderer = dirs;
+        }
+        return renderer->savePng(world, file, error);
+    };
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace fl

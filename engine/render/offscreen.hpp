@@ -1,0 +1,45 @@
+#pragma once
+// Screenshots without a display: the scene drawn by the same renderer as the window, into a
+// 1080x1920 software surface, saved as PNG.
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/scene_renderer.hpp"
+
+namespace fl {
+
+class World;
+
+// Starts the font and picture libraries once per process (no display needed).
+bool initRenderLibraries(std::string& error);
+
+class OffscreenRenderer {
+public:
+    explicit OffscreenRenderer(std::vector<std::filesystem::path> assetDirs);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+    // Draws the scene; the returned surface (ARGB8888, 1080x1920) stays owned by this object.
+    SDL_Surface* render(World& world);
+    bool savePng(World& world, const std::filesystem::path& file, std::string& error);
+    SceneRenderer& scene() { return *scene_; }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::string error_;
+};
+
+// Where a world's pictures and fonts come from: its own content directory, then the
+// game's bundled content.
+std::vector<std::filesystem::path> assetDirsFor(const World& world);
+
+}  // namespace fl

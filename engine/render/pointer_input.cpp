@@ -1,0 +1,101 @@
+#include "engine/render/pointer_input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace fl {
+
+PointerInput::Target PointerInput::targetAt(World& world, Vec2 p) {
+    Hit h = hitTest(SceneLayout::build(world), p);
+    return {h.kind, Ref<Object>(h.object)};
+}
+
+void PointerInput::press(World& world, Vec2 p) {
+    SceneLayout layout = SceneLayout::build(world);
+    Hit h = hitTest(layout, p);
+    target_ = {h.kind, Ref<Object>(h.object)};
+    down_ = true;
+    over_ = true;
+    dragging_ = false;
+    start_ = p;
+    scroll_ = Ref<Object>(scrollViewAt(layout, p));
+    if (auto* o = scroll_.get()) scrollStart_ = o->getComponent<ScrollView>()->scroll;
+}
+
+void PointerInput::move(World& world, Vec2 p) {
+    if (!down_) return;
+    if (Object* o = scroll_.get()) {
+        auto* sv = o->getComponent<ScrollView>();
+        float delta = sv->vertical ? start_.y - p.y : start_.x - p.x;
+        if (!dragging_ && std::abs(delta) > kDragThreshold) dragging_ = true;
+        if (dragging_) {
+            target_ = {};
+            sv->scroll = std::clamp(scrollStart_ + delta, 0.0f, maxScroll(SceneLayout::build(world), *o));
+            return;
+        }
+    }
+    if (target_.kind == Hit::Button || target_.kind == Hit::Toggle) {
+        Target now = targetAt(world, p);
+        over_ = now.object == target_.object.get();
+    }
+}
+
+void PointerInput::release(World& world, Vec2 p) {
+    if (!down_) return;
+    down_ = false;
+    Target was = target_;
+    target_ = {};
+    if (dragging_ || was.kind == Hit::None || was.kind == Hit::Blocked || !was.object) return;
+    Target now = targetAt(world, p);
+    if (now.kind != was.kind || now.object.get() != was.object.get()) return;
+    Ref<Object> o = was.object;
+    switch (was.kind) {
+        case Hit::Button:
+            world.queueInput([o] {
+                if (Object* obj = o.get())
+                    if (auto* b = obj->getComponent<Button>()) b->click();
+            });
+            break;
+        case Hit::Toggle:
+            world.queueInput([o] {
+                if (Object* obj = o.get())
+                    if (auto* t = obj->getComponent<Toggle>(); t && t->interactable && t->isActiveAndEnabled()) t->click();
+            });
+            break;
+        case Hit::World:
+            world.queueTap(*o.get());
+            break;
+        default:
+            break;
+    }
+}
+
+void PointerInput::cancel() {
+    down_ = false;
+    dragging_ = false;
+    target_ = {};
+}
+
+void PointerInput::wheel(World& world, Vec2 p, float notches) {
+    SceneLayout layout = SceneLayout::build(world);
+    Object* o = scrollViewAt(layout, p);
+    if (!o) return;
+    auto* sv = o->getComponent<ScrollView>();
+    sv->scroll = std::clamp(sv->scroll - notches * kWheelStep, 0.0f, maxScroll(layout, *o));
+}
+
+bool PointerInput::escape(World& world) {
+    Object* o = escapeTarget(SceneLayout::build(world));
+    if (!o) return false;
+    Ref<Object> r(o);
+    world.queueInput([r] {
+        if (Object* obj = r.get())
+            if (auto* b = obj->getComponent<Button>()) b->click();
+    });
+    return true;
+}
+
+}  // namespace fl

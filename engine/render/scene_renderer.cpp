@@ -1,0 +1,651 @@
+#include "engine/render/scene_renderer.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace fl {
+
+// ---- pictures ------------------------------------------------------------------------------
+
+TextureCache::~TextureCache() {
+    for (auto& [k, t] : textures_)
+        if (t) SDL_DestroyTexture(t);
+    for (auto& [k, b] : baked_) SDL_DestroyTexture(b.texture);
+    for (auto& [k, s] : sources_)
+        if (s) SDL_FreeSurface(s);
+}
+
+SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    std::string key = path + "@" + std::to_string(w) + "x" + std::to_string(h);
+    if (auto it = baked_.find(key); it != baked_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (!sources_.count(path)) {
+        SDL_Surface* src = nullptr;
+        std::error_code ec;
+        for (auto& d : dirs_) {
+            auto file = d / (path + ".png");
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            if (SDL_Surface* s = IMG_Load(file.c_str())) {
+                src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(s);
+            }
+            break;
+        }
+        sources_[path] = src;
+    }
+    SDL_Surface* src = sources_[path];
+    if (!src) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    int b = std::min({border, src->w / 2, src->h / 2});
+    int d = std::min({b, w / 2, h / 2});
+    const int sx[4] = {0, b, src->w - b, src->w}, sy[4] = {0, b, src->h - b, src->h};
+    const int dx[4] = {0, d, w - d, w}, dy[4] = {0, d, h - d, h};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect from{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            SDL_Rect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) SDL_SoftStretchLinear(src, &from, out, &to);
+        }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
+    SDL_FreeSurface(out);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    baked_[key] = {t, frame_};
+    return t;
+}
+
+void TextureCache::endFrame() {
+    ++frame_;
+    if (baked_.size() < 64) return;
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            SDL_DestroyTexture(it->second.texture);
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* TextureCache::get(const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    SDL_Texture* tex = nullptr;
+    std::error_code ec;
+    for (auto& d : dirs_) {
+        for (const char* ext : {".png", ".jpg", ".webp", ".svg"}) {
+            auto file = d / (path + ext);
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            if (SDL_Surface* s = IMG_Load(file.c_str())) {
+                tex = SDL_CreateTextureFromSurface(renderer_, s);
+                SDL_FreeSurface(s);
+            }
+            if (!tex) logLine("render: cannot load " + file.string() + ": " + IMG_GetError());
+            break;
+        }
+        if (tex) break;
+    }
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    textures_[path] = tex;
+    return tex;
+}
+
+int TextureCache::sliceBorder(const std::string& path) {
+    if (!slicesRead_) {
+        slicesRead_ = true;
+        std::error_code ec;
+        for (auto& d : dirs_) {
+            auto f = d / "art/slices.json";
+            if (!std::filesystem::is_regular_file(f, ec)) continue;
+            std::ifstream in(f);
+            auto j = nlohmann::json::parse(in, nullptr, false);
+            if (!j.is_object()) {
+                logLine("render: " + f.string() + " is not a JSON object of picture: border");
+                continue;
+            }
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (it.value().is_number_integer() && !slices_.count(it.key())) slices_[it.key()] = it.value().get<int>();
+        }
+    }
+    auto it = slices_.find(path);
+    return it == slices_.end() ? 0 : it->second;
+}
+
+// ---- drawing helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+SDL_Color rgba(int r, int g, int b, int a = 255) {
+    return {static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), static_cast<Uint8>(a)};
+}
+Uint8 unit(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+SDL_Color toSdl(const Color& c) { return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)}; }
+SDL_Color scaled(SDL_Color c, float k, float alpha = 1) {
+    return {unit(c.r / 255.0f * k), unit(c.g / 255.0f * k), unit(c.b / 255.0f * k), unit(c.a / 255.0f * alpha)};
+}
+SDL_Color mix(SDL_Color a, SDL_Color b, float t) {
+    auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+SDL_Color multiply(SDL_Color a, SDL_Color b) {
+    auto m = [](Uint8 x, Uint8 y) { return static_cast<Uint8>(x * y / 255); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+std::string lastPart(const std::string& path) {
+    auto s = path.find_last_of('/');
+    std::string n = s == std::string::npos ? path : path.substr(s + 1);
+    for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return n;
+}
+bool has(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+
+// A steady colour for a name, so a missing picture always shows the same placeholder.
+SDL_Color colourOf(const std::string& name) {
+    static const SDL_Color palette[] = {rgba(239, 108, 87),  rgba(250, 176, 62),  rgba(112, 190, 96),
+                                        rgba(77, 166, 216),  rgba(151, 117, 214), rgba(232, 112, 160),
+                                        rgba(64, 182, 172),  rgba(196, 140, 92)};
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return palette[h % (sizeof palette / sizeof palette[0])];
+}
+
+struct Painter {
+    SDL_Renderer* r;
+
+    void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
+        if (!v.empty()) SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    }
+    static SDL_Vertex vert(float x, float y, SDL_Color c) { return {{x, y}, c, {0, 0}}; }
+
+    void rect(const ScreenRect& a, SDL_Color c) { rect(a, c, c); }
+    void rect(const ScreenRect& a, SDL_Color top, SDL_Color bottom) {
+        geometry({vert(a.x, a.y, top), vert(a.x + a.w, a.y, top), vert(a.x + a.w, a.y + a.h, bottom),
+                  vert(a.x, a.y + a.h, bottom)},
+                 {0, 1, 2, 0, 2, 3});
+    }
+    // A convex outline filled as a fan around its centre, shaded from top to bottom.
+    void convex(const std::vector<Vec2>& pts, SDL_Color top, SDL_Color bottom) {
+        if (pts.size() < 3) return;
+        float y0 = pts[0].y, y1 = pts[0].y, cx = 0, cy = 0;
+        for (auto& p : pts) {
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+            cx += p.x;
+            cy += p.y;
+        }
+        cx /= static_cast<float>(pts.size());
+        cy /= static_cast<float>(pts.size());
+        auto shade = [&](float y) { return y1 > y0 ? mix(top, bottom, (y - y0) / (y1 - y0)) : top; };
+        std::vector<SDL_Vertex> v{vert(cx, cy, shade(cy))};
+        std::vector<int> idx;
+        for (auto& p : pts) v.push_back(vert(p.x, p.y, shade(p.y)));
+        int n = static_cast<int>(pts.size());
+        for (int i = 0; i < n; ++i) {
+            idx.push_back(0);
+            idx.push_back(1 + i);
+            idx.push_back(1 + (i + 1) % n);
+        }
+        geometry(v, idx);
+    }
+    static std::vector<Vec2> roundRectPoints(const ScreenRect& a, float radius) {
+        radius = std::max(0.0f, std::min({radius, a.w / 2, a.h / 2}));
+        std::vector<Vec2> pts;
+        const Vec2 centres[4] = {{a.x + a.w - radius, a.y + radius},
+                                 {a.x + a.w - radius, a.y + a.h - radius},
+                                 {a.x + radius, a.y + a.h - radius},
+                                 {a.x + radius, a.y + radius}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int k = 0; k <= 6; ++k) {
+                float ang = (-90 + corner * 90 + k * 15) * kPi / 180;
+                pts.push_back({centres[corner].x + radius * std::cos(ang), centres[corner].y + radius * std::sin(ang)});
+            }
+        return pts;
+    }
+    void roundRect(const ScreenRect& a, float radius, SDL_Color top, SDL_Color bottom) {
+        convex(roundRectPoints(a, radius), top, bottom);
+    }
+    void circle(Vec2 c, float radius, SDL_Color col) { ellipse(c, radius, radius, col, col); }
+    void ellipse(Vec2 c, float rx, float ry, SDL_Color top, SDL_Color bottom) {
+        std::vector<Vec2> pts;
+        for (int k = 0; k < 40; ++k) {
+            float a = static_cast<float>(k) * 2 * kPi / 40;
+            pts.push_back({c.x + rx * std::cos(a), c.y + ry * std::sin(a)});
+        }
+        convex(pts, top, bottom);
+    }
+    void line(Vec2 a, Vec2 b, float width, SDL_Color c) {
+        float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-3f) return;
+        float nx = -dy / len * width / 2, ny = dx / len * width / 2;
+        geometry({vert(a.x + nx, a.y + ny, c), vert(b.x + nx, b.y + ny, c), vert(b.x - nx, b.y - ny, c),
+                  vert(a.x - nx, a.y - ny, c)},
+                 {0, 1, 2, 0, 2, 3});
+    }
+    void star(Vec2 c, float outer, SDL_Color top, SDL_Color bottom) {
+        std::vector<SDL_Vertex> v{vert(c.x, c.y, mix(top, bottom, 0.5f))};
+        std::vector<int> idx;
+        for (int k = 0; k < 10; ++k) {
+            float rad = k % 2 == 0 ? outer : outer * 0.45f;
+            float a = (-90 + k * 36) * kPi / 180;
+            float y = c.y + rad * std::sin(a);
+            v.push_back(vert(c.x + rad * std::cos(a), y, mix(top, bottom, (y - (c.y - outer)) / (2 * outer))));
+        }
+        for (int k = 0; k < 10; ++k) {
+            idx.push_back(0);
+            idx.push_back(1 + k);
+            idx.push_back(1 + (k + 1) % 10);
+        }
+        geometry(v, idx);
+    }
+    void texture(SDL_Texture* t, const ScreenRect& a, double angle, bool flipX, SDL_Color tint) {
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, tint.a);
+        SDL_FRect dst{a.x, a.y, a.w, a.h};
+        SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+};
+
+ScreenRect scaleAbout(const ScreenRect& a, Vec2 c, float s) {
+    return {c.x + (a.x - c.x) * s, c.y + (a.y - c.y) * s, a.w * s, a.h * s};
+}
+ScreenRect fitInside(const ScreenRect& box, float w, float h) {
+    if (w <= 0 || h <= 0) return box;
+    float k = std::min(box.w / w, box.h / h);
+    return {box.x + (box.w - w * k) / 2, box.y + (box.h - h * k) / 2, w * k, h * k};
+}
+
+// The press look of a control: a quick dip in size after it was pressed or its "click"
+// animation started.
+float pulseScale(double since) {
+    if (since < 0 || since > kPressPulseSeconds) return 1;
+    return 1 - 0.1f * static_cast<float>(std::sin(std::numbers::pi * since / kPressPulseSeconds));
+}
+
+double pressAge(const Object& o, double now) {
+    double age = -1;
+    if (auto* b = o.getComponent<Button>(); b && b->pressedAt >= 0) age = now - b->pressedAt;
+    if (auto* a = o.getComponent<Animator>(); a && a->state == "click") {
+        double s = now - a->stateSince;
+        if (s >= 0 && (age < 0 || s < age)) age = s;
+    }
+    return age;
+}
+
+Animator* animatorOf(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (auto* a = p->getComponent<Animator>(); a && a->enabled()) return a;
+    return nullptr;
+}
+
+struct Moods {
+    const char* name;
+    const char* parameter;
+    SDL_Color colour;
+    const char* mark;
+};
+const Moods kMoods[] = {{"angry", "isangry", rgba(226, 74, 60), "!"},
+                        {"jealous", "isjealous", rgba(124, 179, 66), "?"},
+                        {"happy", "ishappy", rgba(255, 193, 7), "\u2665"}};
+
+}  // namespace
+
+// ---- the scene -----------------------------------------------------------------------------
+
+struct SceneRenderer::Impl {
+    SceneRenderer& self;
+    Painter paint;
+    double now = 0;
+    std::vector<std::filesystem::path> dirs;
+
+    void setClip(const ScreenRect& c) {
+        if (c.x <= 0 && c.y <= 0 && c.w >= kScreenWidth && c.h >= kScreenHeight) {
+            SDL_RenderSetClipRect(self.renderer_, nullptr);
+            return;
+        }
+        SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                   static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+        SDL_RenderSetClipRect(self.renderer_, &r);
+    }
+
+    void sky() {
+        paint.rect(kFullScreen, rgba(126, 196, 240), rgba(214, 238, 250));
+    }
+
+    // Slow ripples drifting downstream on the river (it runs down the screen).
+    void ripples(const ScreenRect& a) {
+        setClip(a);
+        float t = static_cast<float>(now);
+        float step = 90;
+        int rows = static_cast<int>(a.h / step) + 2;
+        for (int row = 0; row < rows; ++row) {
+            float y = a.y + std::fmod(row * step + t * 18.0f, rows * step) - step;
+            for (int col = 0; col < 4; ++col) {
+                float phase = static_cast<float>(row * 7 + col * 3);
+                float x = a.x + a.w * (0.12f + 0.25f * static_cast<float>(col)) + 18 * std::sin(t * 0.8f + phase);
+                float len = a.w * 0.11f * (0.7f + 0.3f * std::sin(t * 1.3f + phase));
+                float alpha = 70 + 40 * std::sin(t * 1.1f + phase);
+                paint.line({x - len / 2, y}, {x + len / 2, y}, 5, rgba(255, 255, 255, static_cast<int>(alpha)));
+            }
+        }
+        setClip(kFullScreen);
+    }
+
+    // The river's current: its repeating tile scrolled slowly downstream.
+    void flow(SDL_Texture* tile, const ScreenRect& a, SDL_Color tint) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tile, nullptr, nullptr, &tw, &th);
+        if (tw <= 0 || th <= 0) return;
+        float h = a.w * static_cast<float>(th) / static_cast<float>(tw);
+        float shift = std::fmod(static_cast<float>(now) * 24.0f, h);
+        setClip(a);
+        for (float y = a.y - h + shift; y < a.y + a.h; y += h) paint.texture(tile, {a.x, y, a.w, h + 1}, 0, false, tint);
+        setClip(kFullScreen);
+    }
+
+    // A picture that is missing from the content: a drawn stand-in chosen by what the name
+    // says it is, so the scene still reads.
+    void placeholder(const std::string& sprite, const std::string& name, const ScreenRect& a, SDL_Color tint, bool world) {
+        std::string n = lastPart(sprite.empty() ? name : sprite);
+        SDL_Color base = multiply(colourOf(n), tint);
+        float m = std::min(a.w, a.h);
+        if (has(n, "sky")) {
+            paint.rect(a, multiply(rgba(120, 190, 238), tint), multiply(rgba(212, 236, 250), tint));
+        } else if (has(n, "river") || has(n, "water")) {
+            paint.rect(a, multiply(rgba(58, 142, 204), tint), multiply(rgba(40, 112, 180), tint));
+        } else if (has(n, "bank") || has(n, "shore") || has(n, "ground") || has(n, "land") || has(n, "grass")) {
+            paint.rect(a, multiply(rgba(176, 136, 88), tint), multiply(rgba(140, 104, 66), tint));
+            paint.rect({a.x, a.y, a.w, std::min(a.h, 60.0f)}, multiply(rgba(118, 186, 92), tint));
+        } else if (has(n, "boat") || has(n, "raft")) {
+            float top = a.y + a.h * 0.35f;
+            paint.convex({{a.x, top}, {a.x + a.w, top}, {a.x + a.w * 0.85f, a.y + a.h}, {a.x + a.w * 0.15f, a.y + a.h}},
+                         multiply(rgba(170, 110, 60), tint), multiply(rgba(120, 74, 38), tint));
+            paint.rect({a.x, top - 10, a.w, 20}, multiply(rgba(100, 62, 32), tint));
+        } else if (has(n, "cloud") || has(n, "clash") || has(n, "dust")) {
+            SDL_Color c = multiply(rgba(240, 240, 236), tint), d = multiply(rgba(200, 200, 196), tint);
+            Vec2 o = a.centre();
+            const float puffs[][3] = {{-0.28f, 0.05f, 0.26f}, {0.0f, -0.12f, 0.32f}, {0.26f, 0.04f, 0.27f}, {0.0f, 0.15f, 0.25f}};
+            for (auto& p : puffs) paint.ellipse({o.x + p[0] * a.w, o.y + p[1] * a.h}, p[2] * a.w, p[2] * a.h, c, d);
+        } else if (has(n, "star")) {
+            paint.star(a.centre(), m / 2, multiply(rgba(255, 222, 89), tint), multiply(rgba(245, 166, 35), tint));
+        } else if (has(n, "hand") || has(n, "finger") || has(n, "pointer")) {
+            SDL_Color skin = multiply(rgba(255, 214, 170), tint);
+            paint.roundRect({a.x + a.w * 0.38f, a.y, a.w * 0.24f, a.h * 0.6f}, a.w * 0.12f, skin, skin);
+            paint.roundRect({a.x + a.w * 0.2f, a.y + a.h * 0.4f, a.w * 0.6f, a.h * 0.55f}, a.w * 0.2f, skin, scaled(skin, 0.9f));
+        } else if (world) {
+            // A character without its picture: a coloured token with its initial.
+            Vec2 c = a.centre();
+            paint.circle(c, m / 2, rgba(255, 255, 255, tint.a));
+            paint.ellipse(c, m / 2 - 6, m / 2 - 6, base, scaled(base, 0.8f));
+            label(name.substr(0, 1), {c.x - m / 2, c.y - m / 2, m, m}, m * 0.55f, rgba(255, 255, 255, tint.a), true);
+        } else {
+            paint.roundRect(a, std::min(m * 0.25f, 40.0f), base, scaled(base, 0.8f));
+        }
+    }
+
+    void label(std::string text, const ScreenRect& box, float size, SDL_Color c, bool bold) {
+        if (text.empty()) return;
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        TextStyle st;
+        st.size = size;
+        st.bold = bold;
+        st.wrap = false;
+        TextImage img = self.text_.render(text, st, box.w, box.h);
+        if (!img.texture) return;
+        paint.texture(img.texture, {box.centre().x - img.width / 2.0f, box.centre().y - img.height / 2.0f,
+                                    static_cast<float>(img.width), static_cast<float>(img.height)},
+                      0, false, c);
+    }
+
+    // ---- world ----
+
+    void sprite(const WorldItem& item) {
+        SpriteRenderer& s = *item.sprite;
+        Object& o = *item.object;
+        ScreenRect a = SceneLayout::spriteRect(s);
+        if (a.empty()) return;
+        SDL_Color tint = toSdl(s.color);
+        double angle = -o.eulerAngles().z;
+        Animator* anim = animatorOf(o);
+        if (anim) {
+            float t = static_cast<float>(now);
+            if (anim->getBool("isrunning")) {
+                // Running: little hops with a sway.
+                float hop = std::abs(std::sin(t * 2 * kPi * 2.2f));
+                a.y -= hop * std::min(a.h * 0.16f, 22.0f);
+                angle += 5 * std::sin(t * 2 * kPi * 2.2f);
+            }
+            if (auto it = anim->triggers.find("Attack"); it != anim->triggers.end()) {
+                double age = now - it->second;
+                if (age >= 0 && age < kAttackSeconds) {
+                    float k = static_cast<float>(1 - age / kAttackSeconds);
+                    a.x += std::sin(static_cast<float>(age) * 70) * 14 * k;
+                    a = scaleAbout(a, a.centre(), 1 + 0.12f * k);
+                    tint = mix(tint, rgba(255, 90, 80, tint.a), 0.6f * k);
+                }
+            }
+        }
+        std::string n = lastPart(s.sprite);
+        bool river = has(n, "river") || has(n, "water");
+        if (SDL_Texture* tile = river ? self.textures_.get(s.sprite + "_tile") : nullptr) {
+            flow(tile, a, tint);
+        } else if (SDL_Texture* t = self.textures_.get(s.sprite)) {
+            paint.texture(t, a, angle, s.flipX, tint);
+            if (river) ripples(a);
+        } else {
+            placeholder(s.sprite, o.name(), a, tint, true);
+            if (river) ripples(a);
+        }
+        if (anim) moods(*anim, a, attacking(*anim));
+    }
+
+    bool attacking(const Animator& anim) const {
+        auto it = anim.triggers.find("Attack");
+        return it != anim.triggers.end() && now - it->second >= 0 && now - it->second < kAttackSeconds;
+    }
+
+    void moods(const Animator& anim, const ScreenRect& a, bool attack) {
+        std::vector<const Moods*> on;
+        for (auto& m : kMoods)
+            if (anim.getBool(m.parameter)) on.push_back(&m);
+        static const Moods clash{"attack", "", rgba(255, 112, 67), "*"};
+        if (attack) on.push_back(&clash);
+        if (on.empty()) return;
+        float size = std::clamp(a.w * 0.5f, 56.0f, 110.0f);
+        float bob = 5 * std::sin(static_cast<float>(now) * 3);
+        float x = a.centre().x - size * static_cast<float>(on.size()) / 2;
+        for (auto* m : on) {
+            ScreenRect b{x, a.y - size * 0.95f + bob, size, size};
+            if (SDL_Texture* t = self.textures_.get(std::string("art/moods/") + m->name)) {
+                paint.texture(t, b, 0, false, rgba(255, 255, 255));
+            } else {
+                Vec2 c = b.centre();
+                paint.circle(c, size / 2, rgba(255, 255, 255));
+                paint.circle(c, size / 2 - 5, m->colour);
+                label(m->mark, b, size * 0.6f, rgba(255, 255, 255), true);
+            }
+            x += size;
+        }
+    }
+
+    void lineRenderer(const LineRenderer& l) {
+        SDL_Color c = toSdl(l.color);
+        float w = std::max(2.0f, l.width * kPixelsPerUnit);
+        for (std::size_t i = 0; i + 1 < l.points.size(); ++i) {
+            Vec2 a = worldToScreen(l.points[i]), b = worldToScreen(l.points[i + 1]);
+            paint.line(a, b, w, c);
+        }
+        if (w > 6)
+            for (auto& p : l.points) paint.circle(worldToScreen(p), w / 2, c);
+    }
+
+    // ---- UI ----
+
+    // The press and "click" pulses of the element and its ancestors, applied to its rectangle.
+    ScreenRect pressed(const SceneLayout& layout, std::size_t index, const DrawInput& in, float& scaleOut) {
+        ScreenRect r = layout.ui[index].rect;
+        scaleOut = 1;
+        for (int i = static_cast<int>(index); i >= 0; i = layout.ui[static_cast<std::size_t>(i)].parent) {
+            const UIElement& e = layout.ui[static_cast<std::size_t>(i)];
+            float s = pulseScale(pressAge(*e.object, now));
+            if (in.held == e.object) s *= 0.94f;
+            if (s != 1) {
+                r = scaleAbout(r, e.rect.centre(), s);
+                scaleOut *= s;
+            }
+        }
+        return r;
+    }
+
+    // `base`: the element's size before its scale and press pulse; a sliced picture is baked
+    // at that size once, and scaling (a growing popup, a pulse) scales the baked picture.
+    void picture(const std::string& path, const std::string& name, const ScreenRect& a, const ScreenRect& base,
+                 SDL_Color tint, bool keepAspect) {
+        if (SDL_Texture* t = self.textures_.get(path)) {
+            if (int border = self.textures_.sliceBorder(path); border > 0) {
+                if (SDL_Texture* s = self.textures_.sliced(path, border, static_cast<int>(std::lround(base.w)),
+                                                           static_cast<int>(std::lround(base.h)))) {
+                    paint.texture(s, a, 0, false, tint);
+                    return;
+                }
+            }
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            paint.texture(t, keepAspect ? fitInside(a, static_cast<float>(w), static_cast<float>(h)) : a, 0, false, tint);
+        } else {
+            placeholder(path, name, a, tint, false);
+        }
+    }
+
+    void element(const SceneLayout& layout, std::size_t index, const DrawInput& in) {
+        const UIElement& e = layout.ui[index];
+        Object& o = *e.object;
+        float pulse = 1;
+        ScreenRect a = pressed(layout, index, in, pulse);
+        if (a.empty()) return;
+        setClip(e.clip);
+        auto* img = o.getComponent<Image>();
+        if (img && !img->enabled()) img = nullptr;
+        auto* button = o.getComponent<Button>();
+        if (button && !button->enabled()) button = nullptr;
+        auto* toggle = o.getComponent<Toggle>();
+        if (toggle && !toggle->enabled()) toggle = nullptr;
+
+        bool disabled = (button && !button->interactable) || (toggle && !toggle->interactable);
+        bool held = in.held == &o;
+        std::string sprite = img ? img->sprite : button ? button->sprite : std::string();
+        if (button) {
+            if (disabled && !button->disabledSprite.empty()) sprite = button->disabledSprite;
+            else if (held && !button->pressedSprite.empty()) sprite = button->pressedSprite;
+        }
+        SDL_Color tint = img ? toSdl(img->color) : rgba(255, 255, 255);
+        bool greyed = disabled && !(button && !button->disabledSprite.empty());
+        if (greyed) tint = scaled(tint, 0.62f, 0.85f);
+        if (toggle && !toggle->isOn && img) tint = scaled(tint, 0.6f);
+        if (held && !(button && !button->pressedSprite.empty())) tint = scaled(tint, 0.88f);
+
+        if (img || !sprite.empty()) {
+            if (sprite.empty()) paint.rect(a, tint);  // a plain panel
+            else
+                picture(sprite, o.name(), a, {0, 0, e.rect.w / std::max(e.scale.x, 1e-4f), e.rect.h / std::max(e.scale.y, 1e-4f)},
+                        tint, img ? img->preserveAspect : true);
+        } else if (button) {
+            SDL_Color top = rgba(255, 167, 38), bottom = rgba(239, 108, 0);
+            if (greyed) top = bottom = rgba(170, 170, 170);
+            if (held) std::swap(top, bottom);
+            float rad = std::min(a.h * 0.3f, 48.0f);
+            paint.roundRect({a.x, a.y + 6, a.w, a.h}, rad, scaled(bottom, 0.7f), scaled(bottom, 0.7f));
+            paint.roundRect(a, rad, top, bottom);
+        } else if (toggle) {
+            // A switch: a track with a knob at the "on" or "off" end.
+            float h = std::min(a.h, a.w * 0.55f), w = h * 1.8f;
+            ScreenRect track{a.centre().x - w / 2, a.centre().y - h / 2, w, h};
+            SDL_Color c = toggle->isOn ? rgba(76, 175, 80) : rgba(176, 180, 186);
+            if (greyed) c = scaled(c, 0.7f);
+            paint.roundRect(track, h / 2, c, scaled(c, 0.88f));
+            float knobX = toggle->isOn ? track.x + w - h / 2 : track.x + h / 2;
+            paint.circle({knobX, track.centre().y}, h / 2 - 6, rgba(255, 255, 255));
+        }
+
+        if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+            TextStyle st;
+            st.font = text->font;
+            st.size = text->fontSize;
+            st.bold = text->bold;
+            st.wrap = text->wrap;
+            st.align = text->align;
+            float sx = std::max(e.scale.x, 1e-4f), sy = std::max(e.scale.y, 1e-4f);
+            TextImage t = self.text_.render(text->text, st, e.rect.w / sx, e.rect.h / sy);
+            if (t.texture) {
+                float w = t.width * sx * pulse, h = t.height * sy * pulse;
+                float x = st.align == "left" ? a.x : st.align == "right" ? a.x + a.w - w : a.centre().x - w / 2;
+                SDL_Color c = toSdl(text->color);
+                if (disabled) c = scaled(c, 1, 0.7f);
+                paint.texture(t.texture, {x, a.centre().y - h / 2, w, h}, 0, false, c);
+            }
+        }
+    }
+};
+
+SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path> dirs)
+    : renderer_(r), textures_(r, dirs), text_(r, dirs), impl_(std::make_unique<Impl>(Impl{*this, {r}, 0, dirs})) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::draw(World& world, const DrawInput& in) { draw(world, SceneLayout::build(world), in); }
+
+void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in) {
+    Impl& d = *impl_;
+    d.now = world.time();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    d.sky();
+    for (auto& item : layout.world) {
+        if (item.sprite) d.sprite(item);
+        else if (item.line) d.lineRenderer(*item.line);
+    }
+    for (std::size_t i = 0; i < layout.ui.size(); ++i) {
+        if (layout.ui[i].popup) {
+            d.setClip(kFullScreen);
+            d.paint.rect(kFullScreen, rgba(12, 20, 38, 150));
+        }
+        d.element(layout, i, in);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    text_.endFrame();
+    textures_.endFrame();
+}
+
+bool SceneRenderer::animating(const World& world, const SceneLayout& layout) const {
+    double now = world.time();
+    for (auto& item : layout.world) {
+        if (!item.sprite) continue;
+        Animator* a = animatorOf(*item.object);
+        if (!a) continue;
+        if (a->getBool("isrunning") || a->getBool("isangry") || a->getBool("isjealous") || a->getBool("ishappy")) return true;
+        if (auto it = a->triggers.find("Attack"); it != a->triggers.end() && now - it->second < kAttackSeconds) return true;
+    }
+    for (auto& e : layout.ui) {
+        double age = pressAge(*e.object, now);
+        if (age >= 0 && age <= kPressPulseSeconds) return true;
+    }
+    return false;
+}
+
+}  // namespace fl

@@ -1,0 +1,89 @@
+#pragma once
+// Draws a scene the way the player sees it: the world in sorting order, then the canvases
+// with their images, texts, buttons, toggles, scroll views and popups. The window and the
+// offscreen screenshots both draw through this class, so they show the same picture.
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/layout.hpp"
+#include "engine/render/text_renderer.hpp"
+
+namespace fl {
+
+class World;
+class Object;
+struct Color;
+
+// Pictures by resources path ("art/ui/button" -> art/ui/button.png in the first asset
+// directory that has it).
+class TextureCache {
+public:
+    TextureCache(SDL_Renderer* r, std::vector<std::filesystem::path> dirs) : renderer_(r), dirs_(std::move(dirs)) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    // Null when no such picture exists (remembered, and logged once).
+    SDL_Texture* get(const std::string& path);
+    // The border (in picture pixels) of a picture drawn nine-sliced, from art/slices.json:
+    // corners keep their size and the edges stretch, so frames and buttons fit any box.
+    int sliceBorder(const std::string& path);
+    // The picture nine-sliced to w x h pixels, baked once per size so no seams show between
+    // the pieces however the result is scaled afterwards.
+    SDL_Texture* sliced(const std::string& path, int border, int w, int h);
+    void endFrame();
+
+private:
+    SDL_Renderer* renderer_;
+    std::vector<std::filesystem::path> dirs_;
+    std::map<std::string, SDL_Texture*> textures_;
+    std::map<std::string, int> slices_;
+    bool slicesRead_ = false;
+    std::map<std::string, SDL_Surface*> sources_;
+    struct Baked {
+        SDL_Texture* texture;
+        long lastUsed;
+    };
+    std::map<std::string, Baked> baked_;
+    long frame_ = 0;
+};
+
+struct DrawInput {
+    const Object* held = nullptr;  // the control held down under the pointer
+};
+
+class SceneRenderer {
+public:
+    // `assetDirs`: where pictures and fonts are looked up, in order.
+    SceneRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> assetDirs);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the 1080x1920 target and draws the whole scene.
+    void draw(World& world, const SceneLayout& layout, const DrawInput& input = {});
+    void draw(World& world, const DrawInput& input = {});
+    // True while the picture changes by itself (hops, flashes, press pulses), so the window
+    // keeps drawing at full rate although the scene holds still.
+    bool animating(const World& world, const SceneLayout& layout) const;
+
+    TextRenderer& text() { return text_; }
+    TextureCache& textures() { return textures_; }
+
+private:
+    struct Impl;
+    SDL_Renderer* renderer_;
+    TextureCache textures_;
+    TextRenderer text_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// How long the look of a press, a button animation or an attack lasts, in seconds.
+constexpr double kPressPulseSeconds = 0.25;
+constexpr double kAttackSeconds = 0.6;
+
+}  // namespace fl

@@ -1,0 +1,256 @@
+#include "engine/render/text_renderer.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+
+namespace fl {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The bundled faces behind the two default font assets.
+const char* defaultFace(Script s, bool bold) {
+    if (s == Script::Devanagari) return bold ? "fonts/NotoSansDevanagari-Bold.ttf" : "fonts/NotoSansDevanagari-Regular.ttf";
+    return bold ? "fonts/NotoSans-Bold.ttf" : "fonts/NotoSans-Regular.ttf";
+}
+
+// Adds white glyph coverage to `dst` at (x, y), keeping the larger coverage where runs or lines
+// touch, so neither a neighbour's transparent margin nor blending can eat into a glyph.
+void mergeCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
+    SDL_Surface* src = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!src) return;
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    for (int row = 0; row < src->h; ++row) {
+        int dy = y + row;
+        if (dy < 0 || dy >= dst->h) continue;
+        auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
+        auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+        for (int col = 0; col < src->w; ++col) {
+            int dx = x + col;
+            if (dx < 0 || dx >= dst->w) continue;
+            Uint32 a = std::max(sp[col] >> 24, dp[dx] >> 24);
+            dp[dx] = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+    SDL_FreeSurface(src);
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [k, f] : open_)
+        if (f) TTF_CloseFont(f);
+}
+
+Script FontLibrary::scriptOf(const std::string& asset) {
+    std::string n = lower(asset);
+    return n.find("deva") != std::string::npos || n.find("hindi") != std::string::npos ? Script::Devanagari
+                                                                                       : Script::Latin;
+}
+
+std::filesystem::path FontLibrary::find(const std::string& relative) const {
+    std::error_code ec;
+    for (auto& d : dirs_)
+        if (std::filesystem::is_regular_file(d / relative, ec)) return d / relative;
+    return {};
+}
+
+std::filesystem::path FontLibrary::fileOf(Script script, const std::string& asset, bool bold) const {
+    // A run in the label's own script uses the label's font asset: a font file of that name,
+    // when there is one, else the bundled face for the script.
+    if (scriptOf(asset) == script) {
+        for (const char* ext : {".ttf", ".otf"}) {
+            if (bold)
+                if (auto p = find(asset + "-Bold" + ext); !p.empty()) return p;
+            if (auto p = find(asset + ext); !p.empty()) return p;
+        }
+    }
+    return find(defaultFace(script, bold));
+}
+
+TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, int px) {
+    auto file = fileOf(script, asset, bold);
+    if (file.empty()) {
+        std::string what = std::string(defaultFace(script, bold)) + " for " + asset;
+        if (!reported_[what]) logLine("text: no font file " + what);
+        reported_[what] = true;
+        return nullptr;
+    }
+    auto key = std::make_pair(file.string(), px);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    if (!f) {
+        logLine("text: cannot open " + file.string() + ": " + TTF_GetError());
+    } else {
+        // Without the script the shaper places the short-i sign and conjuncts wrongly.
+        TTF_SetFontScriptName(f, script == Script::Devanagari ? "Deva" : "Latn");
+        TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    }
+    open_[key] = f;
+    return f;
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* r, std::vector<std::filesystem::path> dirs)
+    : renderer_(r), fonts_(std::move(dirs)) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [k, e] : cache_)
+        if (e.image.texture) SDL_DestroyTexture(e.image.texture);
+}
+
+int TextRenderer::measure(const std::string& line, const TextStyle& st, int px) {
+    int total = 0;
+    for (auto& run : splitScriptRuns(line)) {
+        TTF_Font* f = fonts_.font(run.script, st.font, st.bold, px);
+        int w = 0, h = 0;
+        if (f && TTF_SizeUTF8(f, run.text.c_str(), &w, &h) == 0) total += w;
+    }
+    return total;
+}
+
+std::vector<std::string> TextRenderer::wrapLines(const std::string& text, const TextStyle& st, int px, float width) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', from);
+        std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        if (!st.wrap) {
+            lines.push_back(para);
+        } else {
+            std::string line;
+            std::size_t i = 0;
+            bool any = false;
+            while (i <= para.size()) {
+                std::size_t sp = para.find(' ', i);
+                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                std::string candidate = line.empty() && !any ? word : line + " " + word;
+                if (any && measure(candidate, st, px) > width) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                any = true;
+                if (sp == std::string::npos) break;
+                i = sp + 1;
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        from = nl + 1;
+    }
+    return lines;
+}
+
+SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st, int px) {
+    // Lines are spaced for the tallest font used, and runs of different fonts share a baseline.
+    bool scriptUsed[2] = {false, false};
+    for (auto& l : lines)
+        for (auto& r : splitScriptRuns(l)) scriptUsed[static_cast<int>(r.script)] = true;
+    if (!scriptUsed[0] && !scriptUsed[1]) scriptUsed[static_cast<int>(FontLibrary::scriptOf(st.font))] = true;
+    int ascent = 0, descent = 0, skip = 0;
+    for (int s = 0; s < 2; ++s) {
+        if (!scriptUsed[s]) continue;
+        TTF_Font* f = fonts_.font(static_cast<Script>(s), st.font, st.bold, px);
+        if (!f) continue;
+        ascent = std::max(ascent, TTF_FontAscent(f));
+        descent = std::max(descent, -TTF_FontDescent(f));
+        skip = std::max(skip, TTF_FontLineSkip(f));
+    }
+    if (ascent == 0) return nullptr;
+    // Devanagari faces reserve much room above and below; tighten the gap between lines.
+    int lineHeight = std::max(ascent + descent, skip);
+    if (scriptUsed[1]) lineHeight = static_cast<int>(std::lround((ascent + descent) * 0.86));
+    std::vector<int> widths;
+    int maxW = 1;
+    for (auto& l : lines) {
+        widths.push_back(measure(l, st, px));
+        maxW = std::max(maxW, widths.back());
+    }
+    int height = lineHeight * static_cast<int>(lines.size() - 1) + ascent + descent;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    const SDL_Color white{255, 255, 255, 255};
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        int x = st.align == "left" ? 0 : st.align == "right" ? maxW - widths[li] : (maxW - widths[li]) / 2;
+        int baseline = static_cast<int>(li) * lineHeight + ascent;
+        for (auto& run : splitScriptRuns(lines[li])) {
+            TTF_Font* f = fonts_.font(run.script, st.font, st.bold, px);
+            if (!f || run.text.empty()) continue;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), white);
+            if (!s) continue;
+            int w = 0, h = 0;
+            TTF_SizeUTF8(f, run.text.c_str(), &w, &h);
+            mergeCoverage(s, out, x, baseline - TTF_FontAscent(f));
+            SDL_FreeSurface(s);
+            x += w;
+        }
+    }
+    return out;
+}
+
+TextImage TextRenderer::render(const std::string& text, const TextStyle& st, float boxW, float boxH) {
+    if (text.empty()) return {};
+    std::string key = text;
+    key += '\x1f' + st.font + '\x1f' + std::to_string(static_cast<int>(std::lround(st.size * 4))) + '\x1f' +
+           (st.bold ? "b" : "r") + (st.wrap ? "w" : "n") + st.align + '\x1f' +
+           std::to_string(static_cast<int>(boxW)) + 'x' + std::to_string(static_cast<int>(boxH));
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.image;
+    }
+    int full = std::max(1, static_cast<int>(std::lround(st.size)));
+    int px = full;
+    std::vector<std::string> lines;
+    // Shrink until it fits: translations run longer than the texts the boxes were made for.
+    for (;;) {
+        lines = wrapLines(text, st, px, boxW);
+        int widest = 0;
+        for (auto& l : lines) widest = std::max(widest, measure(l, st, px));
+        TTF_Font* f = fonts_.font(FontLibrary::scriptOf(st.font), st.font, st.bold, px);
+        int lineH = f ? TTF_FontLineSkip(f) : px;
+        bool fits = widest <= boxW + 1 && lineH * static_cast<int>(lines.size()) <= boxH * 1.15f + 1;
+        if (fits || px <= full / 2) break;
+        px = std::max(full / 2, static_cast<int>(px * 0.92f));
+    }
+    TextImage img;
+    if (SDL_Surface* s = compose(lines, st, px)) {
+        img.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        img.width = s->w;
+        img.height = s->h;
+        SDL_FreeSurface(s);
+        if (img.texture) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    }
+    cache_[key] = {img, frame_};
+    return img;
+}
+
+void TextRenderer::endFrame() {
+    ++frame_;
+    if (cache_.size() < 256) return;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace fl

@@ -1,0 +1,82 @@
+#pragma once
+// Shaped, wrapped text as textures. Each text is split into script runs; a run in the label's
+// own script uses the label's font, a run in the other script uses that script's default
+// font, so a Hindi label can still show "Level 7" and an English one a Hindi name.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/script_runs.hpp"
+
+namespace fl {
+
+struct TextStyle {
+    std::string font = "fonts/latin";  // font asset of the label
+    float size = 48;                   // reference pixels
+    bool bold = false;
+    bool wrap = true;
+    std::string align = "center";
+};
+
+struct TextImage {
+    SDL_Texture* texture = nullptr;  // white on transparent: tint with the colour mod
+    int width = 0, height = 0;
+};
+
+class FontLibrary {
+public:
+    explicit FontLibrary(std::vector<std::filesystem::path> assetDirs);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The font for a run of `script` in a label whose font asset is `asset`; null when the
+    // font files are missing (logged once).
+    TTF_Font* font(Script script, const std::string& asset, bool bold, int px);
+    // The file a font asset stands for; empty when there is none.
+    std::filesystem::path fileOf(Script script, const std::string& asset, bool bold) const;
+    // Script a font asset is made for (by its name: "fonts/devanagari" is Devanagari).
+    static Script scriptOf(const std::string& asset);
+
+private:
+    std::filesystem::path find(const std::string& relative) const;
+    std::vector<std::filesystem::path> dirs_;
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    std::map<std::string, bool> reported_;
+};
+
+class TextRenderer {
+public:
+    TextRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> assetDirs);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // `text` laid out in a box of `boxW` x `boxH` reference pixels: wrapped at the box width
+    // when the style wraps, and made smaller (down to half size) when it would not fit.
+    TextImage render(const std::string& text, const TextStyle& style, float boxW, float boxH);
+    // Lines of `text` wrapped to `width` with the style's fonts at `px`.
+    std::vector<std::string> wrapLines(const std::string& text, const TextStyle& style, int px, float width);
+    int measure(const std::string& line, const TextStyle& style, int px);
+    // Frees textures not used for a while; call once per drawn frame.
+    void endFrame();
+    FontLibrary& fonts() { return fonts_; }
+
+private:
+    SDL_Surface* compose(const std::vector<std::string>& lines, const TextStyle& style, int px);
+    SDL_Renderer* renderer_;
+    FontLibrary fonts_;
+    struct Entry {
+        TextImage image;
+        long lastUsed = 0;
+    };
+    std::unordered_map<std::string, Entry> cache_;
+    long frame_ = 0;
+};
+
+}  // namespace fl

@@ -1,0 +1,137 @@
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/offscreen.hpp"
+#include "engine/render/script_runs.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "render_support.hpp"
+
+namespace fl::test {
+namespace {
+
+constexpr Script L = Script::Latin, D = Script::Devanagari;
+
+struct RunCase {
+    const char* name;
+    const char* text;
+    std::vector<ScriptRun> runs;
+};
+
+class ScriptRunSplit : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ScriptRunSplit, GivesRunsOfOneScript) { EXPECT_EQ(splitScriptRuns(GetParam().text), GetParam().runs); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ScriptRunSplit,
+    ::testing::Values(
+        RunCase{"Latin", "Level 7", {{L, "Level 7"}}},
+        RunCase{"LatinThenHindi", "Level 7 स्तर", {{L, "Level 7 "}, {D, "स्तर"}}},
+        RunCase{"DigitsBetweenHindiStayHindi", "स्तर 7 में", {{D, "स्तर 7 में"}}},
+        RunCase{"TrailingDigitsAreLatin", "स्तर 7", {{D, "स्तर"}, {L, " 7"}}},
+        RunCase{"LeadingDigitsJoinHindi", "7 स्तर", {{D, "7 स्तर"}}},
+        RunCase{"LatinNameInsideHindi", "किसान (Farmer) नाव", {{D, "किसान"}, {L, " (Farmer) "}, {D, "नाव"}}},
+        RunCase{"ConjunctsWithJoinersStayWhole", "क्‍ष त्र।", {{D, "क्‍ष त्र।"}}},
+        RunCase{"Empty", "", {}},
+        RunCase{"BrokenUtf8IsLatin", "a\xff" "b", {{L, "a\xff" "b"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Fonts : ::testing::Test {
+    std::unique_ptr<FontLibrary> fonts;
+    void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(initRenderLibraries(err)) << err;
+        fonts = std::make_unique<FontLibrary>(std::vector<std::filesystem::path>{bundledContent()});
+    }
+};
+
+// No missing-glyph boxes: whatever the label's font, every character of every run is in the
+// font that run is drawn with.
+TEST_F(Fonts, EveryRunIsDrawnWithAFontThatHasItsGlyphs) {
+    const char* texts[] = {"Level 7", "स्तर 7", "Level 7 स्तर", "किसान (Farmer) नाव चलाता है।", "Gamewon: 3/3"};
+    for (const char* asset : {"fonts/latin", "fonts/devanagari"})
+        for (bool bold : {false, true})
+            for (const char* text : texts)
+                for (auto& run : splitScriptRuns(text)) {
+                    TTF_Font* f = fonts->font(run.script, asset, bold, 40);
+                    ASSERT_NE(f, nullptr) << asset;
+                    for (std::size_t i = 0; i < run.text.size();) {
+                        char32_t cp = nextCodePoint(run.text, i);
+                        if (cp == 0x200C || cp == 0x200D) continue;  // joiners only steer the shaping
+                        EXPECT_TRUE(TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)))
+                            << asset << (bold ? " bold" : "") << ": U+" << std::hex << static_cast<unsigned>(cp)
+                            << " of \"" << text << "\"";
+                    }
+                }
+}
+
+TEST_F(Fonts, DevanagariRunsUseTheDevanagariFaceAndLatinRunsTheLatinFace) {
+    EXPECT_EQ(fonts->fileOf(D, "fonts/latin", false).filename(), "NotoSansDevanagari-Regular.ttf");
+    EXPECT_EQ(fonts->fileOf(D, "fonts/devanagari", true).filename(), "NotoSansDevanagari-Bold.ttf");
+    EXPECT_EQ(fonts->fileOf(L, "fonts/devanagari", false).filename(), "NotoSans-Regular.ttf");
+    EXPECT_EQ(fonts->fileOf(L, "fonts/latin", true).filename(), "NotoSans-Bold.ttf");
+}
+
+// Shaped text joins a conjunct into one narrower form; glyph-by-glyph drawing would put the
+// two letters and a visible virama side by side.
+TEST_F(Fonts, DevanagariIsShaped) {
+    TTF_Font* f = fonts->font(D, "fonts/devanagari", false, 60);
+    ASSERT_NE(f, nullptr);
+    auto width = [&](const char* s) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, s, &w, &h);
+        return w;
+    };
+    EXPECT_LT(width("क्ष"), width("क") + width("ष") * 0.8);
+    EXPECT_LT(width("त्र"), width("त") + width("र"));
+}
+
+struct TextLayout : ::testing::Test {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<TextRenderer> text;
+    void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(initRenderLibraries(err)) << err;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        text = std::make_unique<TextRenderer>(sdl, std::vector<std::filesystem::path>{bundledContent()});
+    }
+    void TearDown() override {
+        text.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+};
+
+TEST_F(TextLayout, WrapsAtTheBoxWidthKeepingEveryWordAndMixedScriptsMeasureAsTheirRuns) {
+    TextStyle st;
+    const std::string rules = "Take everyone across the river. The wolf eats the goat when the farmer is not there.";
+    auto lines = text->wrapLines(rules, st, 48, 500);
+    ASSERT_GT(lines.size(), 2u);
+    std::string joined;
+    for (auto& l : lines) {
+        EXPECT_LE(text->measure(l, st, 48), 500) << l;
+        joined += (joined.empty() ? "" : " ") + l;
+    }
+    EXPECT_EQ(joined, rules);
+
+    TextStyle hindi;
+    hindi.font = "fonts/devanagari";
+    int whole = text->measure("Level 7 स्तर", hindi, 48);
+    EXPECT_EQ(whole, text->measure("Level 7 ", hindi, 48) + text->measure("स्तर", hindi, 48));
+    EXPECT_GT(text->measure("स्तर", hindi, 48), 0);
+}
+
+TEST_F(TextLayout, ShrinksTextThatDoesNotFitAndCachesTheResult) {
+    TextStyle st;
+    st.wrap = false;
+    TextImage roomy = text->render("Got it!", st, 1000, 200);
+    TextImage tight = text->render("Got it!", st, 100, 200);
+    ASSERT_NE(roomy.texture, nullptr);
+    EXPECT_LT(tight.width, roomy.width);
+    EXPECT_LE(tight.width, 101);
+    EXPECT_EQ(text->render("Got it!", st, 1000, 200).texture, roomy.texture);
+}
+
+}  // namespace
+}  // namespace fl::test
