@@ -15,7 +15,9 @@ void need(const std::vector<std::string>& a, std::size_t n, const std::string& u
     if (a.size() != n) throw ScriptError{"expected `" + usage + "`"};
 }
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
+std::string quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 bool onOff(const std::string& s) {
     if (s != "on" && s != "off") throw ScriptError{"expected on or off, got " + quote(s)};
@@ -49,105 +51,121 @@ bool samePlace(const Vec3& a, const Vec3& b, double tolerance) {
 
 std::string describe(const Vec3& p) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", static_cast<double>(p.x),
+                  static_cast<double>(p.y));
     return buf;
 }
 
 const bool registered = [] {
-    registerScriptCommand("expect font", "expect font NAME FONT", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 2, "expect font NAME FONT");
-        auto& t = component<Text>(env, a[0], "text");
-        if (t.font != a[1]) throw ScriptFailure{a[0] + " in font " + a[1], t.font};
-    });
+    registerScriptCommand("expect font", "expect font NAME FONT",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              need(a, 2, "expect font NAME FONT");
+                              auto& t = component<Text>(env, a[0], "text");
+                              if (t.font != a[1])
+                                  throw ScriptFailure{a[0] + " in font " + a[1], t.font};
+                          });
 
     // Every font changer that has started, shown or hidden.
-    registerScriptCommand("expect fonts", "expect fonts FONT", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "expect fonts FONT");
-        int checked = 0, hidden = 0;
-        std::string wrong;
-        env.world().forEachObject([&](Object& o) {
-            auto* fc = o.getComponent<fontchanger>();
-            auto* t = o.getComponent<Text>();
-            if (!fc || !t || !fc->started()) return;
-            ++checked;
-            if (!o.activeInHierarchy()) ++hidden;
-            if (t->font != a[0] && wrong.empty()) wrong = o.path() + " in " + t->font;
+    registerScriptCommand(
+        "expect fonts", "expect fonts FONT", [](ScriptEnv& env, const std::vector<std::string>& a) {
+            need(a, 1, "expect fonts FONT");
+            int checked = 0, hidden = 0;
+            std::string wrong;
+            env.world().forEachObject([&](Object& o) {
+                auto* fc = o.getComponent<fontchanger>();
+                auto* t = o.getComponent<Text>();
+                if (!fc || !t || !fc->started()) return;
+                ++checked;
+                if (!o.activeInHierarchy()) ++hidden;
+                if (t->font != a[0] && wrong.empty()) wrong = o.path() + " in " + t->font;
+            });
+            if (checked == 0)
+                throw ScriptFailure{"font changers in " + a[0], "no started font changer"};
+            if (!wrong.empty())
+                throw ScriptFailure{"all " + std::to_string(checked) + " font changers (" +
+                                        std::to_string(hidden) + " hidden) in " + a[0],
+                                    wrong};
         });
-        if (checked == 0) throw ScriptFailure{"font changers in " + a[0], "no started font changer"};
-        if (!wrong.empty())
-            throw ScriptFailure{"all " + std::to_string(checked) + " font changers (" + std::to_string(hidden) +
-                                    " hidden) in " + a[0],
-                                wrong};
-    });
 
-    registerScriptCommand("expect translation", "expect translation NAME KEY",
-                          [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect translation NAME KEY");
-                              auto& t = component<Text>(env, a[0], "text");
-                              auto& lib = library();
-                              auto want = lib.translate(a[1]);
-                              if (!want || want->empty())
-                                  throw ScriptFailure{"a " + lib.language() + " text for " + a[1], "none in the tables"};
-                              if (t.text != *want) throw ScriptFailure{a[0] + " showing " + quote(*want), quote(t.text)};
-                          });
+    registerScriptCommand(
+        "expect translation", "expect translation NAME KEY",
+        [](ScriptEnv& env, const std::vector<std::string>& a) {
+            need(a, 2, "expect translation NAME KEY");
+            auto& t = component<Text>(env, a[0], "text");
+            auto& lib = library();
+            auto want = lib.translate(a[1]);
+            if (!want || want->empty())
+                throw ScriptFailure{"a " + lib.language() + " text for " + a[1],
+                                    "none in the tables"};
+            if (t.text != *want)
+                throw ScriptFailure{a[0] + " showing " + quote(*want), quote(t.text)};
+        });
 
     // Every visible translated label shows its phrase in LANGUAGE, and it is not empty.
-    registerScriptCommand("expect translated", "expect translated LANGUAGE",
-                          [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 1, "expect translated LANGUAGE");
-                              auto& lib = library();
-                              int checked = 0;
-                              std::string wrong;
-                              env.world().forEachObject([&](Object& o) {
-                                  auto* l = o.getComponent<LocalizedText>();
-                                  auto* t = o.getComponent<Text>();
-                                  if (!l || !t || l->key.empty() || !o.activeInHierarchy() || !wrong.empty()) return;
-                                  ++checked;
-                                  auto want = lib.text(l->key, a[0]);
-                                  if (!want || want->empty())
-                                      wrong = o.path() + ": no " + a[0] + " text for " + l->key;
-                                  else if (t->text != *want)
-                                      wrong = o.path() + " shows " + quote(t->text);
-                              });
-                              if (checked == 0) throw ScriptFailure{"visible translated labels", "none"};
-                              if (!wrong.empty())
-                                  throw ScriptFailure{"all " + std::to_string(checked) + " visible labels in " + a[0], wrong};
-                          });
+    registerScriptCommand(
+        "expect translated", "expect translated LANGUAGE",
+        [](ScriptEnv& env, const std::vector<std::string>& a) {
+            need(a, 1, "expect translated LANGUAGE");
+            auto& lib = library();
+            int checked = 0;
+            std::string wrong;
+            env.world().forEachObject([&](Object& o) {
+                auto* l = o.getComponent<LocalizedText>();
+                auto* t = o.getComponent<Text>();
+                if (!l || !t || l->key.empty() || !o.activeInHierarchy() || !wrong.empty()) return;
+                ++checked;
+                auto want = lib.text(l->key, a[0]);
+                if (!want || want->empty())
+                    wrong = o.path() + ": no " + a[0] + " text for " + l->key;
+                else if (t->text != *want)
+                    wrong = o.path() + " shows " + quote(t->text);
+            });
+            if (checked == 0) throw ScriptFailure{"visible translated labels", "none"};
+            if (!wrong.empty())
+                throw ScriptFailure{"all " + std::to_string(checked) + " visible labels in " + a[0],
+                                    wrong};
+        });
 
     registerScriptCommand("expect sprite", "expect sprite NAME PICTURE",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
                               need(a, 2, "expect sprite NAME PICTURE");
                               auto& img = component<Image>(env, a[0], "image");
-                              if (img.sprite != a[1]) throw ScriptFailure{a[0] + " showing " + a[1], img.sprite};
+                              if (img.sprite != a[1])
+                                  throw ScriptFailure{a[0] + " showing " + a[1], img.sprite};
                           });
 
-    registerScriptCommand("expect interactable", "expect interactable NAME on|off",
-                          [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect interactable NAME on|off");
-                              bool want = onOff(a[1]);
-                              auto& b = component<Button>(env, a[0], "button");
-                              if (b.interactable != want)
-                                  throw ScriptFailure{a[0] + " interactable " + a[1], b.interactable ? "on" : "off"};
-                          });
+    registerScriptCommand(
+        "expect interactable", "expect interactable NAME on|off",
+        [](ScriptEnv& env, const std::vector<std::string>& a) {
+            need(a, 2, "expect interactable NAME on|off");
+            bool want = onOff(a[1]);
+            auto& b = component<Button>(env, a[0], "button");
+            if (b.interactable != want)
+                throw ScriptFailure{a[0] + " interactable " + a[1], b.interactable ? "on" : "off"};
+        });
 
-    registerScriptCommand("expect scrolling", "expect scrolling NAME on|off",
-                          [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect scrolling NAME on|off");
-                              bool want = onOff(a[1]);
-                              auto& sv = component<ScrollView>(env, a[0], "scroll view");
-                              if (sv.enabled() != want)
-                                  throw ScriptFailure{a[0] + " scrolling " + a[1], sv.enabled() ? "on" : "off"};
-                          });
+    registerScriptCommand(
+        "expect scrolling", "expect scrolling NAME on|off",
+        [](ScriptEnv& env, const std::vector<std::string>& a) {
+            need(a, 2, "expect scrolling NAME on|off");
+            bool want = onOff(a[1]);
+            auto& sv = component<ScrollView>(env, a[0], "scroll view");
+            if (sv.enabled() != want)
+                throw ScriptFailure{a[0] + " scrolling " + a[1], sv.enabled() ? "on" : "off"};
+        });
 
-    registerScriptCommand("expect at", "expect at NAME OTHER", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 2, "expect at NAME OTHER");
-        Vec3 p = anyObject(env, a[0]).position(), q = anyObject(env, a[1]).position();
-        if (!samePlace(p, q, 0.01)) throw ScriptFailure{a[0] + " at " + a[1] + " " + describe(q), describe(p)};
-    });
+    registerScriptCommand(
+        "expect at", "expect at NAME OTHER", [](ScriptEnv& env, const std::vector<std::string>& a) {
+            need(a, 2, "expect at NAME OTHER");
+            Vec3 p = anyObject(env, a[0]).position(), q = anyObject(env, a[1]).position();
+            if (!samePlace(p, q, 0.01))
+                throw ScriptFailure{a[0] + " at " + a[1] + " " + describe(q), describe(p)};
+        });
 
     // Plays SECONDS of frames and checks that NAME passed over each target in turn.
     registerScriptCommand(
-        "expect travel", "expect travel NAME SECONDS TARGET...", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        "expect travel", "expect travel NAME SECONDS TARGET...",
+        [](ScriptEnv& env, const std::vector<std::string>& a) {
             if (a.size() < 3) throw ScriptError{"expected `expect travel NAME SECONDS TARGET...`"};
             double seconds = 0;
             try {
@@ -157,13 +175,16 @@ const bool registered = [] {
             }
             Ref<Object> mover(&anyObject(env, a[0]));
             std::vector<Vec3> targets;
-            for (std::size_t i = 2; i < a.size(); ++i) targets.push_back(anyObject(env, a[i]).position());
+            for (std::size_t i = 2; i < a.size(); ++i)
+                targets.push_back(anyObject(env, a[i]).position());
             std::size_t reached = 0;
             long frames = std::lround(seconds / env.world().fixedDelta());
             for (long f = 0; f < frames; ++f) {
                 env.frame();
                 if (!mover) throw ScriptFailure{a[0] + " travelling", "it was destroyed"};
-                if (reached < targets.size() && samePlace(mover->position(), targets[reached], 0.01)) ++reached;
+                if (reached < targets.size() &&
+                    samePlace(mover->position(), targets[reached], 0.01))
+                    ++reached;
             }
             if (reached < targets.size())
                 throw ScriptFailure{a[0] + " at " + a[reached + 2] + " within " + a[1] + " s",

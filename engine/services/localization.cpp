@@ -16,7 +16,9 @@ Ref<Localization>& currentLibrary() {
 }
 }  // namespace
 
-Localization* Localization::current() { return currentLibrary().get(); }
+Localization* Localization::current() {
+    return currentLibrary().get();
+}
 
 void Localization::awake() {
     currentLibrary() = this;
@@ -42,12 +44,14 @@ void Localization::loadTables() {
         }
         for (auto it = j["phrases"].begin(); it != j["phrases"].end(); ++it) {
             if (!it.value().is_object()) {
-                logLine("localization: " + path + ": phrase " + it.key() + " is not an object of texts");
+                logLine("localization: " + path + ": phrase " + it.key() +
+                        " is not an object of texts");
                 continue;
             }
             auto& texts = phrases_[it.key()];
             for (auto t = it.value().begin(); t != it.value().end(); ++t)
-                if (t.key() != "note" && t.value().is_string()) texts[t.key()] = t.value().get<std::string>();
+                if (t.key() != "note" && t.value().is_string())
+                    texts[t.key()] = t.value().get<std::string>();
         }
     }
 }
@@ -83,7 +87,8 @@ bool Localization::has(const std::string& phrase, const std::string& lang) const
     return it != phrases_.end() && it->second.count(lang) != 0;
 }
 
-std::optional<std::string> Localization::text(const std::string& phrase, const std::string& lang) const {
+std::optional<std::string> Localization::text(const std::string& phrase,
+                                              const std::string& lang) const {
     auto it = phrases_.find(phrase);
     if (it == phrases_.end()) return std::nullopt;
     auto t = it->second.find(lang);
@@ -91,15 +96,20 @@ std::optional<std::string> Localization::text(const std::string& phrase, const s
     return t->second;
 }
 
-std::optional<std::string> Localization::translate(const std::string& phrase) const { return text(phrase, language_); }
+std::optional<std::string> Localization::translate(const std::string& phrase) const {
+    return text(phrase, language_);
+}
 
-std::string Localization::translate(const std::string& phrase, const std::string& fallback, bool replace) const {
+std::string Localization::translate(const std::string& phrase, const std::string& fallback,
+                                    bool replace) const {
     auto t = translate(phrase);
     std::string text = t ? *t : fallback;
     return replace ? replaceTokens(text) : text;
 }
 
-void Localization::setParameter(const std::string& name, const std::string& value) { params_[name] = value; }
+void Localization::setParameter(const std::string& name, const std::string& value) {
+    params_[name] = value;
+}
 
 // {name}: a parameter set by the game, else the phrase of that name; anything else stays as
 // written. Replacements are not scanned again, so a phrase cannot expand itself forever.
@@ -126,7 +136,9 @@ std::string Localization::replaceTokens(const std::string& text) const {
     return out;
 }
 
-void LocalizedText::onEnable() { refresh(); }
+void LocalizedText::onEnable() {
+    refresh();
+}
 
 void LocalizedText::refresh() {
     if (key.empty()) return;

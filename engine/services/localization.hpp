@@ -38,7 +38,8 @@ public:
     // The phrase in the current language; nullopt when the table has no such phrase.
     std::optional<std::string> translate(const std::string& phrase) const;
     // With a fallback text, and with {token} replacement (parameters, then other phrases).
-    std::string translate(const std::string& phrase, const std::string& fallback, bool replaceTokens) const;
+    std::string translate(const std::string& phrase, const std::string& fallback,
+                          bool replaceTokens) const;
     bool has(const std::string& phrase, const std::string& language) const;
     // The phrase in a given language, whatever the current one is.
     std::optional<std::string> text(const std::string& phrase, const std::string& language) const;
@@ -55,7 +56,8 @@ public:
 private:
     std::string replaceTokens(const std::string& text) const;
     std::string language_;
-    std::map<std::string, std::map<std::string, std::string>> phrases_;  // phrase -> language -> text
+    std::map<std::string, std::map<std::string, std::string>>
+        phrases_;  // phrase -> language -> text
     std::map<std::string, std::string> params_;
 };
 

@@ -32,7 +32,9 @@ void boatmovement::setScrolling(bool on) {
     if (scrollRect) scrollRect->setEnabled(on);
 }
 
-void boatmovement::boatmovementatstarttime() { startRoutine(Boatmovementoflevelscreen()); }
+void boatmovement::boatmovementatstarttime() {
+    startRoutine(Boatmovementoflevelscreen());
+}
 
 void boatmovement::Onmoveboat1() {
     if (alive()) startRoutine(Boatmovementoflevelscreen());

@@ -33,7 +33,8 @@ void levelpicker::OnLevelReached(int level) {
     if (!lm || !lm->thisLevel) return;  // nothing was loaded
     if (Showrules::instance) Showrules::instance->ShowRules();
     if (StarManager::instance) StarManager::instance->Disableallstars();
-    if (Analytics_Controller::instance) Analytics_Controller::instance->AnalyticsLevelStarted(level);
+    if (Analytics_Controller::instance)
+        Analytics_Controller::instance->AnalyticsLevelStarted(level);
 }
 
 FL_REGISTER(levelpicker, "", [](auto& t) {

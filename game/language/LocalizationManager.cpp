@@ -14,9 +14,11 @@ void LocalizationManager::awake() {
 
 void LocalizationManager::setlanguage(std::string language) {
     currentlanguage = language;
-    if (auto* lib = localization ? localization.get() : fl::Localization::current()) lib->setLanguage(language);
+    if (auto* lib = localization ? localization.get() : fl::Localization::current())
+        lib->setLanguage(language);
     if (Onlanguageclick.hasSubscribers()) Onlanguageclick.raise();
-    if (Analytics_Controller::instance) Analytics_Controller::instance->AnalyticsLanguageChange(language);
+    if (Analytics_Controller::instance)
+        Analytics_Controller::instance->AnalyticsLanguageChange(language);
 }
 
 FL_REGISTER(LocalizationManager, "", [](auto& t) {

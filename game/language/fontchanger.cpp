@@ -15,14 +15,17 @@ void fontchanger::start() {
 }
 
 void fontchanger::onDestroy() {
-    if (subscribed) LocalizationManager::Onlanguageclick.remove(this, &fontchanger::onlanguagechange);
+    if (subscribed)
+        LocalizationManager::Onlanguageclick.remove(this, &fontchanger::onlanguagechange);
     subscribed = false;
 }
 
 void fontchanger::onlanguagechange() {
     auto& manager = LocalizationManager::instance;
     if (!manager || !textComponent) return;
-    textComponent->font = manager->currentlanguage == "Hindi" ? manager->HindiFontAsset : manager->EnglishFontAsset;
+    textComponent->font =
+        manager->currentlanguage == "Hindi" ? manager->HindiFontAsset : manager->EnglishFontAsset;
 }
 
-FL_REGISTER(fontchanger, "", [](auto& t) { t.op("onlanguagechange", &fontchanger::onlanguagechange); });
+FL_REGISTER(fontchanger, "",
+            [](auto& t) { t.op("onlanguagechange", &fontchanger::onlanguagechange); });

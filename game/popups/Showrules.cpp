@@ -7,10 +7,13 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 
-void Showrules::awake() { instance = this; }
+void Showrules::awake() {
+    instance = this;
+}
 
 void Showrules::ShowRules() {
-    std::string levelName = levelmanager1::instance ? levelmanager1::instance->levelName : std::string{};
+    std::string levelName =
+        levelmanager1::instance ? levelmanager1::instance->levelName : std::string{};
     if (rulesText) {
         // No fallback: a level without a rules phrase shows no rules text.
         auto* lib = fl::Localization::current();

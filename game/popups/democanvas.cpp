@@ -3,7 +3,9 @@
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
 
-void democanvas::awake() { instance = this; }
+void democanvas::awake() {
+    instance = this;
+}
 
 void democanvas::start() {
     if (hintmoves) hintmoves->text = "0";

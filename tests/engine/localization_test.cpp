@@ -63,23 +63,27 @@ TEST_F(Tables, TranslatesInTheCurrentLanguageWithLaterTablesWinning) {
     EXPECT_EQ(lib.translate("ui/missing"), std::nullopt);
     EXPECT_EQ(lib.translate("ui/missing", "fallback", false), "fallback");
     EXPECT_EQ(lib.translate("ui/missing", "", false), "");
-    EXPECT_EQ(lib.languages(), (std::vector<std::string>{"English", "Hindi"})) << "a note is not a language";
+    EXPECT_EQ(lib.languages(), (std::vector<std::string>{"English", "Hindi"}))
+        << "a note is not a language";
     EXPECT_TRUE(lib.has("ui/only_en", "English"));
     EXPECT_FALSE(lib.has("ui/only_en", "Hindi"));
 
     lib.setLanguage("Hindi");
     EXPECT_EQ(lib.translate("levels/Level1"), "नदी पार करें।");
-    EXPECT_EQ(lib.translate("ui/only_en"), std::nullopt) << "no silent fallback to another language";
+    EXPECT_EQ(lib.translate("ui/only_en"), std::nullopt)
+        << "no silent fallback to another language";
     EXPECT_EQ(lib.text("levels/Level1", "English"), "Cross the river.");
 }
 
 TEST_F(Tables, ReplacesTokensWithParametersThenPhrases) {
     auto& lib = library({"i18n/ui"});
     EXPECT_EQ(lib.translate("ui/greet", "", false), "Hello {player}, {ui/next}!");
-    EXPECT_EQ(lib.translate("ui/greet", "", true), "Hello {player}, Next!") << "unknown tokens stay as written";
+    EXPECT_EQ(lib.translate("ui/greet", "", true), "Hello {player}, Next!")
+        << "unknown tokens stay as written";
     lib.setParameter("player", "Asha");
     EXPECT_EQ(lib.translate("ui/greet", "", true), "Hello Asha, Next!");
-    EXPECT_EQ(lib.translate("ui/self", "", true), "again again {ui/self}") << "replacements are not expanded again";
+    EXPECT_EQ(lib.translate("ui/self", "", true), "again again {ui/self}")
+        << "replacements are not expanded again";
     EXPECT_EQ(lib.translate("ui/none", "{player} {unclosed", true), "Asha {unclosed");
 }
 
@@ -138,7 +142,8 @@ TEST_F(Tables, LabelsFollowTheLanguageHiddenOnesToo) {
     EXPECT_EQ(shown.text, "आगे बढ़ें");
     EXPECT_EQ(hidden.text, "नदी पार करें।");
     EXPECT_EQ(untranslated.text, "editor text");
-    EXPECT_EQ(seenAtRaise, (std::vector<std::string>{"नदी पार करें।"})) << "raised after the labels changed";
+    EXPECT_EQ(seenAtRaise, (std::vector<std::string>{"नदी पार करें।"}))
+        << "raised after the labels changed";
 }
 
 }  // namespace

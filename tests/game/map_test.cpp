@@ -41,7 +41,8 @@ struct Map : GameFixture {
         for (long f = 0; f < std::lround(seconds * 60); ++f) {
             frames(1);
             int n = standingOn();
-            if (n != 0 && (stops.empty() || stops.back().level != n)) stops.push_back({n, world().time() - t0});
+            if (n != 0 && (stops.empty() || stops.back().level != n))
+                stops.push_back({n, world().time() - t0});
         }
         return stops;
     }
@@ -60,9 +61,18 @@ TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
         std::vector<Stop> stops;
     };
     const double third = 1.0 / 3.0;
-    for (const Case& c : {Case{3, 5, {{4, 0.5}, {5, 1.0}}}, Case{5, 2, {{4, third}, {3, 2 * third}, {2, 1.0}}},
-                          Case{1, 8, {{2, 1 / 7.0}, {3, 2 / 7.0}, {4, 3 / 7.0}, {5, 4 / 7.0}, {6, 5 / 7.0}, {7, 6 / 7.0}, {8, 1.0}}},
-                          Case{4, 4, {}}}) {
+    for (const Case& c :
+         {Case{3, 5, {{4, 0.5}, {5, 1.0}}}, Case{5, 2, {{4, third}, {3, 2 * third}, {2, 1.0}}},
+          Case{1,
+               8,
+               {{2, 1 / 7.0},
+                {3, 2 / 7.0},
+                {4, 3 / 7.0},
+                {5, 4 / 7.0},
+                {6, 5 / 7.0},
+                {7, 6 / 7.0},
+                {8, 1.0}}},
+          Case{4, 4, {}}}) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         progress(8, c.from);
         EXPECT_EQ(standingOn(), c.from) << "the marker starts on the last played level";
@@ -85,7 +95,8 @@ TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
         }
         EXPECT_EQ(world().settings().getInt("lastlevelplayed"), c.to);
         EXPECT_EQ(levelmanager1::instance->levelno, c.to);
-        EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "the routine alone does not open the rules";
+        EXPECT_EQ(GameManager::GetState(), GameStates::playstate)
+            << "the routine alone does not open the rules";
         EXPECT_TRUE(scrolling());
         EXPECT_FALSE(marker().travelling());
     }

@@ -99,7 +99,9 @@ TEST_F(Popups, SettingsHideTheMapPartAndCloseBackToTheMap) {
 TEST_F(Popups, SettingsIconsFollowTheMuteSwitchesWhoeverFlipsThem) {
     auto& settings = manager<settingscript>();
     auto& sound = *SoundManager::Instance;
-    auto icons = [&] { return comp<Image>("MusicIcon").sprite + " " + comp<Image>("SoundIcon").sprite; };
+    auto icons = [&] {
+        return comp<Image>("MusicIcon").sprite + " " + comp<Image>("SoundIcon").sprite;
+    };
     EXPECT_EQ(icons(), settings.musicon + " " + settings.soundon);
     struct Case {
         const char* flip;
@@ -121,7 +123,8 @@ TEST_F(Popups, SettingsIconsFollowTheMuteSwitchesWhoeverFlipsThem) {
     frames(1);
     EXPECT_TRUE(sound.musicSource->mute);
     EXPECT_EQ(comp<Image>("MusicIcon").sprite, settings.musicoff);
-    EXPECT_TRUE(world().resources().exists(settings.musicoff, ".png")) << "the pictures are real files";
+    EXPECT_TRUE(world().resources().exists(settings.musicoff, ".png"))
+        << "the pictures are real files";
     EXPECT_TRUE(world().resources().exists(settings.soundoff, ".png"));
 }
 
@@ -149,15 +152,18 @@ TEST_F(Popups, LanguageAndHintCanvasesMoveBetweenStates) {
 
 // Every button of the popups is bound, and reachable by the name tests use.
 TEST_F(Popups, TheNamedControlsExistAndAreBound) {
-    for (auto name : {"SettingsButton", "SettingsCloseButton", "LanguageButton", "LanguageCloseButton",
-                      "EnglishButton", "HindiButton", "InventoryButton", "InventoryCloseButton", "HintCanvasButton",
-                      "RulesButton", "RulesCloseButton"}) {
+    for (auto name :
+         {"SettingsButton", "SettingsCloseButton", "LanguageButton", "LanguageCloseButton",
+          "EnglishButton", "HindiButton", "InventoryButton", "InventoryCloseButton",
+          "HintCanvasButton", "RulesButton", "RulesCloseButton"}) {
         auto& b = comp<Button>(name);
         EXPECT_FALSE(b.onClick.empty()) << name;
         for (auto& c : b.onClick) EXPECT_TRUE(c.target) << name;
     }
-    for (auto name : {"MusicToggle", "SoundToggle"}) EXPECT_EQ(comp<Toggle>(name).onValueChanged.size(), 1u) << name;
-    for (auto name : {"MusicIcon", "SoundIcon"}) EXPECT_NE(obj(name).getComponent<Image>(), nullptr) << name;
+    for (auto name : {"MusicToggle", "SoundToggle"})
+        EXPECT_EQ(comp<Toggle>(name).onValueChanged.size(), 1u) << name;
+    for (auto name : {"MusicIcon", "SoundIcon"})
+        EXPECT_NE(obj(name).getComponent<Image>(), nullptr) << name;
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ TEST_F(Tutorial, TheFirstLevelsHandPointsAtTheRowButtonAndGoesWithTheBoat) {
     EXPECT_NEAR(took, 60, 2) << "one second's glide";
     EXPECT_EQ(logged("Move to hand"), 1);
     frames(1);
-    EXPECT_EQ(logged("Move to hand"), 2) << "while he sits in the boat, the hand keeps returning to the button";
+    EXPECT_EQ(logged("Move to hand"), 2)
+        << "while he sits in the boat, the hand keeps returning to the button";
     frames(60);
     EXPECT_EQ(logged("Move to hand"), 3);
     EXPECT_TRUE(handAt(rowButton));
@@ -101,7 +102,8 @@ TEST_F(Tutorial, TheSecondLevelsHandFollowsTheSixSteps) {
     frames(1);
     EXPECT_TRUE(handAt(rest)) << "the glide is over";
     EXPECT_LT(std::hypot(rest.x - girlAtDeparture.x, rest.y - girlAtDeparture.y), 0.2);
-    EXPECT_GT(std::hypot(rest.x - pos("Girl").x, rest.y - pos("Girl").y), 1.0) << "she has crossed since";
+    EXPECT_GT(std::hypot(rest.x - pos("Girl").x, rest.y - pos("Girl").y), 1.0)
+        << "she has crossed since";
     frames(40);
     tap("Girl");
     EXPECT_EQ(obj("Girl").parent(), &obj("Shore2"));
@@ -117,8 +119,9 @@ TEST_F(Tutorial, TheSecondLevelsHandFollowsTheSixSteps) {
     EXPECT_EQ(logged("Move to hand step6 is true"), 2) << "step 6 keeps the hand on the row button";
     EXPECT_TRUE(hand().activeSelf()) << "this tutorial never hides the hand";
 
-    const char* lines[] = {"Move to hand", "Move to hand step2 is true", "Move to hand step3 is true",
-                           "Move to hand step4 is true", "Move to hand step5 is true"};
+    const char* lines[] = {"Move to hand", "Move to hand step2 is true",
+                           "Move to hand step3 is true", "Move to hand step4 is true",
+                           "Move to hand step5 is true"};
     for (auto l : lines) EXPECT_EQ(logged(l), 1) << l;
     auto& h = comp<helperlevel2>("Level2");
     EXPECT_FALSE(h.step1 || h.step2 || h.step3 || h.step4 || h.step5);
@@ -135,7 +138,8 @@ TEST_F(Tutorial, ASecondBoardingDuringTheFirstGlideWaitsForItsEnd) {
     ASSERT_GT(took, 0);
     EXPECT_EQ(logged("Move to hand step2 is true"), 0);
     frames(1);
-    EXPECT_EQ(logged("Move to hand step2 is true"), 1) << "fires in the frame after the first glide completes";
+    EXPECT_EQ(logged("Move to hand step2 is true"), 1)
+        << "fires in the frame after the first glide completes";
     EXPECT_NEAR(glideTo(obj("RowTarget").position()), 60, 2);
 }
 
