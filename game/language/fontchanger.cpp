@@ -4,11 +4,16 @@
 #include "engine/ui/ui.hpp"
 #include "game/language/LocalizationManager.hpp"
 
-void fontchanger::start() {
+// Subscribing when the component wakes (not when it starts) reaches the texts of popups that
+// are hidden before their first frame and so never start until first shown.
+void fontchanger::awake() {
     textComponent = getComponent<fl::Text>();
-    // Subscribed for the whole life of the component, hidden or not.
     LocalizationManager::Onlanguageclick.add(this, &fontchanger::onlanguagechange);
     subscribed = true;
+    onlanguagechange();
+}
+
+void fontchanger::start() {
     // The language survives restarts: a text must not wait for the next switch to get the
     // font of the language the player chose.
     onlanguagechange();

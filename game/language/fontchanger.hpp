@@ -10,6 +10,7 @@ class fontchanger : public fl::Component {
 public:
     fl::Ref<fl::Text> textComponent;
 
+    void awake() override;
     void start() override;
     void onDestroy() override;
     void onlanguagechange();
