@@ -1,0 +1,46 @@
+#pragma once
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/core/game_app.hpp"
+
+namespace fl {
+
+// One crossing of a solution: who rides, from which bank.
+struct Crossing {
+    std::vector<int> passengers;  // indexes into the level's characters
+    bool fromShore1 = true;
+};
+
+// What the level checker found out about one level.
+struct LevelCheck {
+    int number = 0;
+    std::string title;
+    std::vector<std::string> characters;  // template paths of the characters, e.g. "@Shore1/Goat"
+    std::optional<int> optimum;           // least crossings of a win; empty when unsolvable
+    int stored = -1;                      // crossings of the stored solution
+    std::vector<Crossing> solution;       // an optimal one, when solvable
+    std::set<std::string> reasonKeys;     // failure-reason keys written during the search
+    int judged = 0;                       // crossings judged by the rule components
+    std::vector<std::string> faults;
+    bool ok() const { return faults.empty(); }
+};
+
+struct CheckSettings {
+    bool playStored = true;   // play the stored solution through the game
+    bool checkTexts = true;   // rules text and reasons in every language
+};
+
+// Checks one level of the list of the content dir in `app` (a fresh data dir is used).
+LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& settings = {});
+// Number of levels in the content's level list (0 when the main scene does not load).
+int levelCount(const AppOptions& app, std::string* error = nullptr);
+// The one-line summary of a level: number, title, optimum, stored, verdict.
+std::string summaryLine(const LevelCheck& c);
+// A solution in the level file's step form (a JSON list of steps).
+std::string stepsJson(const LevelCheck& c);
+
+}  // namespace fl
