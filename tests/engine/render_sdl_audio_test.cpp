@@ -31,11 +31,12 @@ void writeTone(const std::filesystem::path& file) {
     out.write(reinterpret_cast<const char*>(s.data()), n * 2);
 }
 
-// Runs with the dummy sound driver (set for every test by CTest).
+// Runs with the dummy sound driver unless another one is asked for.
 struct Mixer : ::testing::Test {
     TempDir content;
     std::unique_ptr<SdlMixerBackend> audio;
     void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         writeTone(content.path / "audio/Tap_Sound.wav");
         audio = std::make_unique<SdlMixerBackend>(std::vector<std::filesystem::path>{content.path});
         if (!audio->ok()) GTEST_SKIP() << "no sound driver: " << audio->error();

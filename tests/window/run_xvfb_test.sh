@@ -33,6 +33,7 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
 cleanup() {
+    [ -f "$WORK/game.log" ] && cp "$WORK/game.log" "$OUT/game.log"
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
