@@ -156,33 +156,40 @@ std::vector<std::string> TextRenderer::wrapLines(const std::string& text, const 
     return lines;
 }
 
-SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st, int px) {
+TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& lines, const TextStyle& st, int px) {
     // Lines are spaced for the tallest font used, and runs of different fonts share a baseline.
     bool scriptUsed[2] = {false, false};
     for (auto& l : lines)
         for (auto& r : splitScriptRuns(l)) scriptUsed[static_cast<int>(r.script)] = true;
     if (!scriptUsed[0] && !scriptUsed[1]) scriptUsed[static_cast<int>(FontLibrary::scriptOf(st.font))] = true;
-    int ascent = 0, descent = 0, skip = 0;
+    Metrics m;
+    int skip = 0;
     for (int s = 0; s < 2; ++s) {
         if (!scriptUsed[s]) continue;
         TTF_Font* f = fonts_.font(static_cast<Script>(s), st.font, st.bold, px);
         if (!f) continue;
-        ascent = std::max(ascent, TTF_FontAscent(f));
-        descent = std::max(descent, -TTF_FontDescent(f));
+        m.ascent = std::max(m.ascent, TTF_FontAscent(f));
+        m.descent = std::max(m.descent, -TTF_FontDescent(f));
         skip = std::max(skip, TTF_FontLineSkip(f));
     }
+    m.lineHeight = std::max(m.ascent + m.descent, skip);
+    // Mixed with Latin, a Devanagari line would be spaced for both faces' extremes at once.
+    if (scriptUsed[0] && scriptUsed[1]) m.lineHeight = static_cast<int>(std::lround(m.lineHeight * 0.92));
+    m.height = lines.empty() ? 0 : m.lineHeight * static_cast<int>(lines.size() - 1) + m.ascent + m.descent;
+    return m;
+}
+
+SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st, int px) {
+    Metrics mt = metrics(lines, st, px);
+    int ascent = mt.ascent, lineHeight = mt.lineHeight;
     if (ascent == 0) return nullptr;
-    // Devanagari faces reserve much room above and below; tighten the gap between lines.
-    int lineHeight = std::max(ascent + descent, skip);
-    if (scriptUsed[1]) lineHeight = static_cast<int>(std::lround((ascent + descent) * 0.86));
     std::vector<int> widths;
     int maxW = 1;
     for (auto& l : lines) {
         widths.push_back(measure(l, st, px));
         maxW = std::max(maxW, widths.back());
     }
-    int height = lineHeight * static_cast<int>(lines.size() - 1) + ascent + descent;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, mt.height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
     const SDL_Color white{255, 255, 255, 255};
@@ -222,9 +229,8 @@ TextImage TextRenderer::render(const std::string& text, const TextStyle& st, flo
         lines = wrapLines(text, st, px, boxW);
         int widest = 0;
         for (auto& l : lines) widest = std::max(widest, measure(l, st, px));
-        TTF_Font* f = fonts_.font(FontLibrary::scriptOf(st.font), st.font, st.bold, px);
-        int lineH = f ? TTF_FontLineSkip(f) : px;
-        bool fits = widest <= boxW + 1 && lineH * static_cast<int>(lines.size()) <= boxH * 1.15f + 1;
+        // Font boxes hold room for accents above and below: let them overhang a little.
+        bool fits = widest <= boxW + 1 && metrics(lines, st, px).height <= boxH * 1.15f + 1;
         if (fits || px <= full / 2) break;
         px = std::max(full / 2, static_cast<int>(px * 0.92f));
     }

@@ -68,6 +68,10 @@ public:
     FontLibrary& fonts() { return fonts_; }
 
 private:
+    struct Metrics {
+        int ascent = 0, descent = 0, lineHeight = 0, height = 0;
+    };
+    Metrics metrics(const std::vector<std::string>& lines, const TextStyle& style, int px);
     SDL_Surface* compose(const std::vector<std::string>& lines, const TextStyle& style, int px);
     SDL_Renderer* renderer_;
     FontLibrary fonts_;
