@@ -16,7 +16,8 @@ namespace {
 int runPlay(const std::vector<std::string>& args, AppOptions& options) {
     if (!playHook()) {
         std::fprintf(stderr,
-                     "ferrylogic: this build has no window: the window front-end is not built (SDL2, SDL2_ttf, "
+                     "ferrylogic: this build has no window: the window front-end is not built "
+                     "(SDL2, SDL2_ttf, "
                      "SDL2_image and SDL2_mixer were not found when it was compiled).\n"
                      "Try `ferrylogic script FILE` to play headless.\n");
         return 1;
@@ -24,8 +25,9 @@ int runPlay(const std::vector<std::string>& args, AppOptions& options) {
     return playHook()(args, options);
 }
 
-const bool registered = registerSubcommand(
-    {"play", "play [--quit-after SECONDS]", "open the game in a window (mouse, touch and keyboard)", runPlay});
+const bool registered =
+    registerSubcommand({"play", "play [--quit-after SECONDS]",
+                        "open the game in a window (mouse, touch and keyboard)", runPlay});
 
 }  // namespace
 }  // namespace fl

@@ -17,7 +17,9 @@ constexpr int kTotal = 48;
 
 // The exposed mixer volumes are in decibels (0 is full volume), as the stored defaults
 // (master 0, music 1, sound 1) imply; values above 0 dB are heard as full volume.
-float gainOfDecibels(float db) { return db >= 0 ? 1.0f : db <= -80 ? 0.0f : std::pow(10.0f, db / 20); }
+float gainOfDecibels(float db) {
+    return db >= 0 ? 1.0f : db <= -80 ? 0.0f : std::pow(10.0f, db / 20);
+}
 
 }  // namespace
 
@@ -114,7 +116,9 @@ void SdlMixerBackend::applyVolume(Channel& c) {
     if (!open_) return;
     float master = gainOfDecibels(mixerParameter("MasterVolume"));
     float group = gainOfDecibels(mixerParameter(c.loop ? "MusicVolume" : "SoundVolume"));
-    int v = c.mute ? 0 : static_cast<int>(std::lround(std::clamp(c.volume, 0.0f, 1.0f) * master * group * MIX_MAX_VOLUME));
+    int v = c.mute ? 0
+                   : static_cast<int>(std::lround(std::clamp(c.volume, 0.0f, 1.0f) * master *
+                                                  group * MIX_MAX_VOLUME));
     if (c.mix >= 0) Mix_Volume(c.mix, v);
     pruneOneShots(c);
     for (int m : c.oneShots) Mix_Volume(m, v);

@@ -21,7 +21,8 @@ Vec2 worldToScreen(const Vec3& p) {
 }
 
 Vec3 screenToWorld(Vec2 p) {
-    return {(p.x - kScreenWidth / 2) / kPixelsPerUnit, (kScreenHeight / 2 - p.y) / kPixelsPerUnit, 0};
+    return {(p.x - kScreenWidth / 2) / kPixelsPerUnit, (kScreenHeight / 2 - p.y) / kPixelsPerUnit,
+            0};
 }
 
 bool isPopupName(std::string_view n) {
@@ -85,7 +86,8 @@ struct Builder {
             origin.x += lo.x + r->anchor.x * (hi.x - lo.x);
             origin.y += lo.y + r->anchor.y * (hi.y - lo.y);
             // A size of 0 on an axis stretches the element over its parent on that axis.
-            Vec2 size{r->size.x == 0 ? hi.x - lo.x : r->size.x, r->size.y == 0 ? hi.y - lo.y : r->size.y};
+            Vec2 size{r->size.x == 0 ? hi.x - lo.x : r->size.x,
+                      r->size.y == 0 ? hi.y - lo.y : r->size.y};
             rlo = {-r->pivot.x * size.x, -r->pivot.y * size.y};
             rhi = {rlo.x + size.x, rlo.y + size.y};
         }
@@ -97,7 +99,8 @@ struct Builder {
         place(o, f, rlo, rhi, parent, canvas, clip);
     }
 
-    void place(Object& o, const Frame& f, Vec2 rlo, Vec2 rhi, int parent, int canvas, ScreenRect clip) {
+    void place(Object& o, const Frame& f, Vec2 rlo, Vec2 rhi, int parent, int canvas,
+               ScreenRect clip) {
         Vec2 a = f.apply(rlo), b = f.apply(rhi);
         float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
         float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
@@ -134,15 +137,16 @@ struct Builder {
 SceneLayout SceneLayout::build(const World& world) {
     Builder b;
     for (Object* o : world.topLevel()) b.collectWorld(*o);
-    std::stable_sort(b.items.begin(), b.items.end(),
-                     [](const auto& x, const auto& y) { return x.item.sortingOrder < y.item.sortingOrder; });
+    std::stable_sort(b.items.begin(), b.items.end(), [](const auto& x, const auto& y) {
+        return x.item.sortingOrder < y.item.sortingOrder;
+    });
     for (auto& i : b.items) b.out.world.push_back(i.item);
     std::stable_sort(b.canvases.begin(), b.canvases.end(),
                      [](const auto& x, const auto& y) { return x.sortingOrder < y.sortingOrder; });
     // Screen-space canvases cover the whole screen whatever their own transform says.
     for (std::size_t ci = 0; ci < b.canvases.size(); ++ci)
-        b.place(*b.canvases[ci].object, Frame{}, {0, 0}, {kScreenWidth, kScreenHeight}, -1, static_cast<int>(ci),
-                kFullScreen);
+        b.place(*b.canvases[ci].object, Frame{}, {0, 0}, {kScreenWidth, kScreenHeight}, -1,
+                static_cast<int>(ci), kFullScreen);
     return std::move(b.out);
 }
 
@@ -160,7 +164,8 @@ bool SceneLayout::isUnder(std::size_t e, std::size_t ancestor) const {
 
 ScreenRect SceneLayout::spriteRect(const SpriteRenderer& s) {
     Vec3 p = s.object().position(), sc = s.object().lossyScale();
-    float w = std::abs(s.size.x * sc.x) * kPixelsPerUnit, h = std::abs(s.size.y * sc.y) * kPixelsPerUnit;
+    float w = std::abs(s.size.x * sc.x) * kPixelsPerUnit,
+          h = std::abs(s.size.y * sc.y) * kPixelsPerUnit;
     Vec2 c = worldToScreen(p);
     return {c.x - w / 2, c.y - h / 2, w, h};
 }
@@ -171,7 +176,9 @@ bool takesPresses(const SceneLayout& l, std::size_t i) {
     return l.topPopup < 0 || i >= static_cast<std::size_t>(l.topPopup);
 }
 
-bool under(const UIElement& e, Vec2 p) { return e.rect.contains(p) && e.clip.contains(p); }
+bool under(const UIElement& e, Vec2 p) {
+    return e.rect.contains(p) && e.clip.contains(p);
+}
 
 bool showsPicture(const Object& o) {
     auto* img = o.getComponent<Image>();
@@ -229,7 +236,9 @@ Object* scrollViewAt(const SceneLayout& l, Vec2 p) {
 }
 
 Object* escapeTarget(const SceneLayout& l) {
-    auto isClose = [](const Object& o) { return o.name().ends_with("CloseButton") || o.name() == "BackButton"; };
+    auto isClose = [](const Object& o) {
+        return o.name().ends_with("CloseButton") || o.name() == "BackButton";
+    };
     auto usable = [](const Object& o) {
         auto* b = o.getComponent<Button>();
         return b && b->enabled() && b->interactable;
@@ -237,11 +246,13 @@ Object* escapeTarget(const SceneLayout& l) {
     if (l.topPopup >= 0) {
         auto top = static_cast<std::size_t>(l.topPopup);
         for (std::size_t k = top; k < l.ui.size(); ++k)
-            if (l.isUnder(k, top) && isClose(*l.ui[k].object) && usable(*l.ui[k].object)) return l.ui[k].object;
+            if (l.isUnder(k, top) && isClose(*l.ui[k].object) && usable(*l.ui[k].object))
+                return l.ui[k].object;
         return nullptr;
     }
     for (std::size_t k = l.ui.size(); k-- > 0;)
-        if (l.ui[k].object->name() == "BackButton" && usable(*l.ui[k].object)) return l.ui[k].object;
+        if (l.ui[k].object->name() == "BackButton" && usable(*l.ui[k].object))
+            return l.ui[k].object;
     return nullptr;
 }
 
@@ -249,7 +260,8 @@ float maxScroll(const SceneLayout& l, const Object& o) {
     auto* sv = o.getComponent<ScrollView>();
     const UIElement* e = l.element(&o);
     if (!sv || !e) return 0;
-    float view = sv->vertical ? e->rect.h / std::max(e->scale.y, 1e-6f) : e->rect.w / std::max(e->scale.x, 1e-6f);
+    float view = sv->vertical ? e->rect.h / std::max(e->scale.y, 1e-6f)
+                              : e->rect.w / std::max(e->scale.x, 1e-6f);
     return std::max(0.0f, sv->contentHeight - view);
 }
 

@@ -42,11 +42,11 @@ bool isPopupName(std::string_view name);
 // filling its button).
 struct UIElement {
     Object* object = nullptr;
-    ScreenRect rect;          // after the scale of the element and its ancestors
-    Vec2 scale{1, 1};         // accumulated scale, for text and borders
+    ScreenRect rect;                // after the scale of the element and its ancestors
+    Vec2 scale{1, 1};               // accumulated scale, for text and borders
     ScreenRect clip = kFullScreen;  // visible part (scroll view viewports)
-    int canvas = 0;           // index of its canvas in draw order
-    int parent = -1;          // index of the parent element, -1 for a canvas root
+    int canvas = 0;                 // index of its canvas in draw order
+    int parent = -1;                // index of the parent element, -1 for a canvas root
     bool popup = false;
 };
 
@@ -61,9 +61,9 @@ class SceneLayout {
 public:
     static SceneLayout build(const World& world);
 
-    std::vector<UIElement> ui;    // in draw order: canvases by sorting order, then tree order
-    std::vector<WorldItem> world; // in draw order, under all of the UI
-    int topPopup = -1;            // index in `ui` of the topmost open popup
+    std::vector<UIElement> ui;     // in draw order: canvases by sorting order, then tree order
+    std::vector<WorldItem> world;  // in draw order, under all of the UI
+    int topPopup = -1;             // index in `ui` of the topmost open popup
     // Enabled world colliders in scene order, with the sorting order of their sprite.
     std::vector<std::pair<Object*, int>> colliders;
 

@@ -15,7 +15,8 @@ bool initRenderLibraries(std::string& error) {
         done = true;
         // Scaled pictures and text look smooth only with linear filtering, set before textures.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        if (TTF_Init() != 0) failure = std::string("cannot start the text library: ") + TTF_GetError();
+        if (TTF_Init() != 0)
+            failure = std::string("cannot start the text library: ") + TTF_GetError();
         else if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
             failure = std::string("cannot start the picture library: ") + IMG_GetError();
     }
@@ -33,7 +34,8 @@ std::vector<std::filesystem::path> assetDirsFor(const World& world) {
 
 OffscreenRenderer::OffscreenRenderer(std::vector<std::filesystem::path> dirs) {
     if (!initRenderLibraries(error_)) return;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight), 32,
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kScreenWidth),
+                                              static_cast<int>(kScreenHeight), 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
@@ -56,7 +58,8 @@ SDL_Surface* OffscreenRenderer::render(World& world) {
     return surface_;
 }
 
-bool OffscreenRenderer::savePng(World& world, const std::filesystem::path& file, std::string& error) {
+bool OffscreenRenderer::savePng(World& world, const std::filesystem::path& file,
+                                std::string& error) {
     if (!ok()) {
         error = error_;
         return false;

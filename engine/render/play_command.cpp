@@ -24,10 +24,10 @@ namespace fl {
 namespace {
 
 constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
-constexpr double kIdleFrameSeconds = 0.25;   // the river still ripples, slowly
+constexpr double kIdleFrameSeconds = 0.25;  // the river still ripples, slowly
 constexpr double kActiveFrameSeconds = 1.0 / 60;
-constexpr double kLingerSeconds = 0.3;       // keep the full rate a moment after the last change
-constexpr double kBusyLimitSeconds = 3.0;    // a long wait with nothing changing counts as idle
+constexpr double kLingerSeconds = 0.3;     // keep the full rate a moment after the last change
+constexpr double kBusyLimitSeconds = 3.0;  // a long wait with nothing changing counts as idle
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -43,7 +43,8 @@ Vec2 fingerToLogical(SDL_Window* w, SDL_Renderer* r, float nx, float ny) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w, &ww, &wh);
     float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(r, static_cast<int>(nx * static_cast<float>(ww)), static_cast<int>(ny * static_cast<float>(wh)), &lx, &ly);
+    SDL_RenderWindowToLogical(r, static_cast<int>(nx * static_cast<float>(ww)),
+                              static_cast<int>(ny * static_cast<float>(wh)), &lx, &ly);
     return {lx, ly};
 }
 
@@ -63,8 +64,10 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     auto noDisplay = [] {
         std::fprintf(stderr,
-                     "ferrylogic: no display found: no X11 or Wayland display to open a window on (DISPLAY and "
-                     "WAYLAND_DISPLAY are not set or not reachable)\ntry `ferrylogic script FILE` to play headless\n");
+                     "ferrylogic: no display found: no X11 or Wayland display to open a window on "
+                     "(DISPLAY and "
+                     "WAYLAND_DISPLAY are not set or not reachable)\ntry `ferrylogic script FILE` "
+                     "to play headless\n");
         return 1;
     };
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -74,8 +77,10 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
     if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return noDisplay();
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "ferrylogic: no display found: %s\ntry `ferrylogic script FILE` to play headless\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr,
+            "ferrylogic: no display found: %s\ntry `ferrylogic script FILE` to play headless\n",
+            SDL_GetError());
         return 1;
     }
     // With no real display SDL falls back to an invisible one; only take it when asked for.
@@ -114,16 +119,19 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
             h = std::min(h, usable.h);
         }
         Window win;
-        win.window = SDL_CreateWindow("Ferry Logic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        win.window = SDL_CreateWindow("Ferry Logic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!win.window) {
-            std::fprintf(stderr, "ferrylogic: cannot open a window: %s\ntry `ferrylogic script FILE` to play headless\n",
+            std::fprintf(stderr,
+                         "ferrylogic: cannot open a window: %s\ntry `ferrylogic script FILE` to "
+                         "play headless\n",
                          SDL_GetError());
             SDL_Quit();
             return 1;
         }
         SDL_SetWindowMinimumSize(win.window, 180, 320);
-        win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        win.renderer = SDL_CreateRenderer(win.window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (win.renderer) {
             win.vsync = true;
         } else {
@@ -137,9 +145,11 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(win.renderer, &info) == 0) {
             win.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-            logLine(std::string("window: renderer ") + info.name + (win.vsync ? " with vsync" : ""));
+            logLine(std::string("window: renderer ") + info.name +
+                    (win.vsync ? " with vsync" : ""));
         }
-        SDL_RenderSetLogicalSize(win.renderer, static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+        SDL_RenderSetLogicalSize(win.renderer, static_cast<int>(kScreenWidth),
+                                 static_cast<int>(kScreenHeight));
 
         SceneRenderer scene(win.renderer, assetDirsFor(world));
         PointerInput pointer;
@@ -147,37 +157,47 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
         bool haveDrawn = false;
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
-        auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq); };
-        double start = now(), last = start, lastDraw = -1, lastChange = start, busySince = -1, fpsStart = start;
+        auto now = [freq] {
+            return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq);
+        };
+        double start = now(), last = start, lastDraw = -1, lastChange = start, busySince = -1,
+               fpsStart = start;
         double accumulator = 0;
         int frames = 0;
         bool running = true, fast = true;
 
         while (running) {
             // Wait for input only when nothing moves; otherwise just take what has arrived.
-            double nextDraw = (lastDraw < 0 ? start : lastDraw) + (fast ? kActiveFrameSeconds : kIdleFrameSeconds);
+            double nextDraw = (lastDraw < 0 ? start : lastDraw) +
+                              (fast ? kActiveFrameSeconds : kIdleFrameSeconds);
             bool inputSeen = false;
             SDL_Event ev;
             int timeout = static_cast<int>(std::max(0.0, (nextDraw - now()) * 1000));
-            bool got = fast ? SDL_PollEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, std::max(1, timeout)) != 0;
+            bool got = fast ? SDL_PollEvent(&ev) != 0
+                            : SDL_WaitEventTimeout(&ev, std::max(1, timeout)) != 0;
             while (got) {
                 switch (ev.type) {
                     case SDL_QUIT:
                         running = false;
                         break;
                     case SDL_MOUSEBUTTONDOWN:
-                        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-                            pointer.press(world, {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                        if (ev.button.which != SDL_TOUCH_MOUSEID &&
+                            ev.button.button == SDL_BUTTON_LEFT)
+                            pointer.press(world, {static_cast<float>(ev.button.x),
+                                                  static_cast<float>(ev.button.y)});
                         inputSeen = true;
                         break;
                     case SDL_MOUSEBUTTONUP:
-                        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-                            pointer.release(world, {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                        if (ev.button.which != SDL_TOUCH_MOUSEID &&
+                            ev.button.button == SDL_BUTTON_LEFT)
+                            pointer.release(world, {static_cast<float>(ev.button.x),
+                                                    static_cast<float>(ev.button.y)});
                         inputSeen = true;
                         break;
                     case SDL_MOUSEMOTION:
                         if (ev.motion.which != SDL_TOUCH_MOUSEID && pointer.active()) {
-                            pointer.move(world, {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
+                            pointer.move(world, {static_cast<float>(ev.motion.x),
+                                                 static_cast<float>(ev.motion.y)});
                             inputSeen = true;
                         }
                         break;
@@ -193,24 +213,30 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
                         break;
                     }
                     case SDL_FINGERDOWN:
-                        pointer.press(world, fingerToLogical(win.window, win.renderer, ev.tfinger.x, ev.tfinger.y));
+                        pointer.press(world, fingerToLogical(win.window, win.renderer, ev.tfinger.x,
+                                                             ev.tfinger.y));
                         inputSeen = true;
                         break;
                     case SDL_FINGERMOTION:
-                        pointer.move(world, fingerToLogical(win.window, win.renderer, ev.tfinger.x, ev.tfinger.y));
+                        pointer.move(world, fingerToLogical(win.window, win.renderer, ev.tfinger.x,
+                                                            ev.tfinger.y));
                         inputSeen = true;
                         break;
                     case SDL_FINGERUP:
-                        pointer.release(world, fingerToLogical(win.window, win.renderer, ev.tfinger.x, ev.tfinger.y));
+                        pointer.release(world, fingerToLogical(win.window, win.renderer,
+                                                               ev.tfinger.x, ev.tfinger.y));
                         inputSeen = true;
                         break;
                     case SDL_KEYDOWN:
-                        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                        if (ev.key.keysym.sym == SDLK_ESCAPE ||
+                            ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                             pointer.escape(world);
                             inputSeen = true;
                         } else if (ev.key.keysym.sym == SDLK_F11) {
-                            bool full = (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                            SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                            bool full = (SDL_GetWindowFlags(win.window) &
+                                         SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                            SDL_SetWindowFullscreen(win.window,
+                                                    full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                             inputSeen = true;
                         } else if (ev.key.keysym.sym == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL)) {
                             running = false;
@@ -219,7 +245,8 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
                     case SDL_WINDOWEVENT:
                         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                             Uint32 flags = SDL_GetWindowFlags(win.window);
-                            if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+                            if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                           SDL_WINDOW_MAXIMIZED))) {
                                 settings.setInt("window_w", ev.window.data1);
                                 settings.setInt("window_h", ev.window.data2);
                             }
@@ -251,7 +278,8 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
             if (busy && busySince < 0) busySince = t;
             if (!busy) busySince = -1;
             bool moving = changed || pointer.active() || scene.animating(world, layout) ||
-                          (busy && t - busySince < kBusyLimitSeconds) || t - lastChange < kLingerSeconds;
+                          (busy && t - busySince < kBusyLimitSeconds) ||
+                          t - lastChange < kLingerSeconds;
             fast = moving;
 
             if (changed || moving || lastDraw < 0 || t - lastDraw >= kIdleFrameSeconds - 0.002) {
@@ -266,7 +294,8 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
                 // Without vsync, hold the frame to the display rate ourselves.
                 if (!win.vsync && fast) {
                     double spent = now() - t;
-                    if (spent < kActiveFrameSeconds) SDL_Delay(static_cast<Uint32>((kActiveFrameSeconds - spent) * 1000));
+                    if (spent < kActiveFrameSeconds)
+                        SDL_Delay(static_cast<Uint32>((kActiveFrameSeconds - spent) * 1000));
                 }
             }
             if (t - fpsStart >= 1.0) {
@@ -287,8 +316,10 @@ void locateCommand(ScriptEnv& env, const std::vector<std::string>& a) {
     if (a.size() != 1) throw ScriptError{"usage: locate NAME"};
     Object& o = env.object(a[0]);
     Vec2 p;
-    if (!screenPosition(SceneLayout::build(env.world()), o, p)) throw ScriptError{a[0] + " is not on the screen"};
-    std::printf("locate %s %d %d\n", a[0].c_str(), static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    if (!screenPosition(SceneLayout::build(env.world()), o, p))
+        throw ScriptError{a[0] + " is not on the screen"};
+    std::printf("locate %s %d %d\n", a[0].c_str(), static_cast<int>(std::lround(p.x)),
+                static_cast<int>(std::lround(p.y)));
     std::fflush(stdout);
 }
 

@@ -33,7 +33,8 @@ void PointerInput::move(World& world, Vec2 p) {
         if (!dragging_ && std::abs(delta) > kDragThreshold) dragging_ = true;
         if (dragging_) {
             target_ = {};
-            sv->scroll = std::clamp(scrollStart_ + delta, 0.0f, maxScroll(SceneLayout::build(world), *o));
+            sv->scroll =
+                std::clamp(scrollStart_ + delta, 0.0f, maxScroll(SceneLayout::build(world), *o));
             return;
         }
     }
@@ -62,7 +63,9 @@ void PointerInput::release(World& world, Vec2 p) {
         case Hit::Toggle:
             world.queueInput([o] {
                 if (Object* obj = o.get())
-                    if (auto* t = obj->getComponent<Toggle>(); t && t->interactable && t->isActiveAndEnabled()) t->click();
+                    if (auto* t = obj->getComponent<Toggle>();
+                        t && t->interactable && t->isActiveAndEnabled())
+                        t->click();
             });
             break;
         case Hit::World:

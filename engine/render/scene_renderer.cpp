@@ -57,7 +57,8 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
         for (int col = 0; col < 3; ++col) {
             SDL_Rect from{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
             SDL_Rect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) SDL_SoftStretchLinear(src, &from, out, &to);
+            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
+                SDL_SoftStretchLinear(src, &from, out, &to);
         }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
     SDL_FreeSurface(out);
@@ -116,7 +117,8 @@ int TextureCache::sliceBorder(const std::string& path) {
                 continue;
             }
             for (auto it = j.begin(); it != j.end(); ++it)
-                if (it.value().is_number_integer() && !slices_.count(it.key())) slices_[it.key()] = it.value().get<int>();
+                if (it.value().is_number_integer() && !slices_.count(it.key()))
+                    slices_[it.key()] = it.value().get<int>();
         }
     }
     auto it = slices_.find(path);
@@ -130,12 +132,18 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 SDL_Color rgba(int r, int g, int b, int a = 255) {
-    return {static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), static_cast<Uint8>(a)};
+    return {static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b),
+            static_cast<Uint8>(a)};
 }
-Uint8 unit(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-SDL_Color toSdl(const Color& c) { return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)}; }
+Uint8 unit(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+SDL_Color toSdl(const Color& c) {
+    return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
+}
 SDL_Color scaled(SDL_Color c, float k, float alpha = 1) {
-    return {unit(c.r / 255.0f * k), unit(c.g / 255.0f * k), unit(c.b / 255.0f * k), unit(c.a / 255.0f * alpha)};
+    return {unit(c.r / 255.0f * k), unit(c.g / 255.0f * k), unit(c.b / 255.0f * k),
+            unit(c.a / 255.0f * alpha)};
 }
 SDL_Color mix(SDL_Color a, SDL_Color b, float t) {
     auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
@@ -152,13 +160,15 @@ std::string lastPart(const std::string& path) {
     for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return n;
 }
-bool has(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+bool has(const std::string& s, const char* what) {
+    return s.find(what) != std::string::npos;
+}
 
 // A steady colour for a name, so a missing picture always shows the same placeholder.
 SDL_Color colourOf(const std::string& name) {
-    static const SDL_Color palette[] = {rgba(239, 108, 87),  rgba(250, 176, 62),  rgba(112, 190, 96),
-                                        rgba(77, 166, 216),  rgba(151, 117, 214), rgba(232, 112, 160),
-                                        rgba(64, 182, 172),  rgba(196, 140, 92)};
+    static const SDL_Color palette[] = {
+        rgba(239, 108, 87),  rgba(250, 176, 62),  rgba(112, 190, 96), rgba(77, 166, 216),
+        rgba(151, 117, 214), rgba(232, 112, 160), rgba(64, 182, 172), rgba(196, 140, 92)};
     std::uint32_t h = 2166136261u;
     for (unsigned char c : name) h = (h ^ c) * 16777619u;
     return palette[h % (sizeof palette / sizeof palette[0])];
@@ -168,14 +178,16 @@ struct Painter {
     SDL_Renderer* r;
 
     void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
-        if (!v.empty()) SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        if (!v.empty())
+            SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                               static_cast<int>(idx.size()));
     }
     static SDL_Vertex vert(float x, float y, SDL_Color c) { return {{x, y}, c, {0, 0}}; }
 
     void rect(const ScreenRect& a, SDL_Color c) { rect(a, c, c); }
     void rect(const ScreenRect& a, SDL_Color top, SDL_Color bottom) {
-        geometry({vert(a.x, a.y, top), vert(a.x + a.w, a.y, top), vert(a.x + a.w, a.y + a.h, bottom),
-                  vert(a.x, a.y + a.h, bottom)},
+        geometry({vert(a.x, a.y, top), vert(a.x + a.w, a.y, top),
+                  vert(a.x + a.w, a.y + a.h, bottom), vert(a.x, a.y + a.h, bottom)},
                  {0, 1, 2, 0, 2, 3});
     }
     // A convex outline filled as a fan around its centre, shaded from top to bottom.
@@ -190,7 +202,9 @@ struct Painter {
         }
         cx /= static_cast<float>(pts.size());
         cy /= static_cast<float>(pts.size());
-        auto shade = [&](float y) { return y1 > y0 ? mix(top, bottom, (y - y0) / (y1 - y0)) : top; };
+        auto shade = [&](float y) {
+            return y1 > y0 ? mix(top, bottom, (y - y0) / (y1 - y0)) : top;
+        };
         std::vector<SDL_Vertex> v{vert(cx, cy, shade(cy))};
         std::vector<int> idx;
         for (auto& p : pts) v.push_back(vert(p.x, p.y, shade(p.y)));
@@ -212,7 +226,8 @@ struct Painter {
         for (int corner = 0; corner < 4; ++corner)
             for (int k = 0; k <= 6; ++k) {
                 float ang = (-90 + corner * 90 + k * 15) * kPi / 180;
-                pts.push_back({centres[corner].x + radius * std::cos(ang), centres[corner].y + radius * std::sin(ang)});
+                pts.push_back({centres[corner].x + radius * std::cos(ang),
+                               centres[corner].y + radius * std::sin(ang)});
             }
         return pts;
     }
@@ -232,8 +247,8 @@ struct Painter {
         float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
         if (len < 1e-3f) return;
         float nx = -dy / len * width / 2, ny = dx / len * width / 2;
-        geometry({vert(a.x + nx, a.y + ny, c), vert(b.x + nx, b.y + ny, c), vert(b.x - nx, b.y - ny, c),
-                  vert(a.x - nx, a.y - ny, c)},
+        geometry({vert(a.x + nx, a.y + ny, c), vert(b.x + nx, b.y + ny, c),
+                  vert(b.x - nx, b.y - ny, c), vert(a.x - nx, a.y - ny, c)},
                  {0, 1, 2, 0, 2, 3});
     }
     void star(Vec2 c, float outer, SDL_Color top, SDL_Color bottom) {
@@ -243,7 +258,8 @@ struct Painter {
             float rad = k % 2 == 0 ? outer : outer * 0.45f;
             float a = (-90 + k * 36) * kPi / 180;
             float y = c.y + rad * std::sin(a);
-            v.push_back(vert(c.x + rad * std::cos(a), y, mix(top, bottom, (y - (c.y - outer)) / (2 * outer))));
+            v.push_back(vert(c.x + rad * std::cos(a), y,
+                             mix(top, bottom, (y - (c.y - outer)) / (2 * outer))));
         }
         for (int k = 0; k < 10; ++k) {
             idx.push_back(0);
@@ -256,7 +272,8 @@ struct Painter {
         SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(t, tint.a);
         SDL_FRect dst{a.x, a.y, a.w, a.h};
-        SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr,
+                          flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
 };
 
@@ -322,9 +339,7 @@ struct SceneRenderer::Impl {
         SDL_RenderSetClipRect(self.renderer_, &r);
     }
 
-    void sky() {
-        paint.rect(kFullScreen, rgba(126, 196, 240), rgba(214, 238, 250));
-    }
+    void sky() { paint.rect(kFullScreen, rgba(126, 196, 240), rgba(214, 238, 250)); }
 
     // Slow ripples drifting downstream on the river (it runs down the screen).
     void ripples(const ScreenRect& a) {
@@ -336,10 +351,12 @@ struct SceneRenderer::Impl {
             float y = a.y + std::fmod(row * step + t * 18.0f, rows * step) - step;
             for (int col = 0; col < 4; ++col) {
                 float phase = static_cast<float>(row * 7 + col * 3);
-                float x = a.x + a.w * (0.12f + 0.25f * static_cast<float>(col)) + 18 * std::sin(t * 0.8f + phase);
+                float x = a.x + a.w * (0.12f + 0.25f * static_cast<float>(col)) +
+                          18 * std::sin(t * 0.8f + phase);
                 float len = a.w * 0.11f * (0.7f + 0.3f * std::sin(t * 1.3f + phase));
                 float alpha = 70 + 40 * std::sin(t * 1.1f + phase);
-                paint.line({x - len / 2, y}, {x + len / 2, y}, 5, rgba(255, 255, 255, static_cast<int>(alpha)));
+                paint.line({x - len / 2, y}, {x + len / 2, y}, 5,
+                           rgba(255, 255, 255, static_cast<int>(alpha)));
             }
         }
         setClip(kFullScreen);
@@ -353,13 +370,15 @@ struct SceneRenderer::Impl {
         float h = a.w * static_cast<float>(th) / static_cast<float>(tw);
         float shift = std::fmod(static_cast<float>(now) * 24.0f, h);
         setClip(a);
-        for (float y = a.y - h + shift; y < a.y + a.h; y += h) paint.texture(tile, {a.x, y, a.w, h + 1}, 0, false, tint);
+        for (float y = a.y - h + shift; y < a.y + a.h; y += h)
+            paint.texture(tile, {a.x, y, a.w, h + 1}, 0, false, tint);
         setClip(kFullScreen);
     }
 
     // A picture that is missing from the content: a drawn stand-in chosen by what the name
     // says it is, so the scene still reads.
-    void placeholder(const std::string& sprite, const std::string& name, const ScreenRect& a, SDL_Color tint, bool world) {
+    void placeholder(const std::string& sprite, const std::string& name, const ScreenRect& a,
+                     SDL_Color tint, bool world) {
         std::string n = lastPart(sprite.empty() ? name : sprite);
         SDL_Color base = multiply(colourOf(n), tint);
         float m = std::min(a.w, a.h);
@@ -367,31 +386,44 @@ struct SceneRenderer::Impl {
             paint.rect(a, multiply(rgba(120, 190, 238), tint), multiply(rgba(212, 236, 250), tint));
         } else if (has(n, "river") || has(n, "water")) {
             paint.rect(a, multiply(rgba(58, 142, 204), tint), multiply(rgba(40, 112, 180), tint));
-        } else if (has(n, "bank") || has(n, "shore") || has(n, "ground") || has(n, "land") || has(n, "grass")) {
+        } else if (has(n, "bank") || has(n, "shore") || has(n, "ground") || has(n, "land") ||
+                   has(n, "grass")) {
             paint.rect(a, multiply(rgba(176, 136, 88), tint), multiply(rgba(140, 104, 66), tint));
             paint.rect({a.x, a.y, a.w, std::min(a.h, 60.0f)}, multiply(rgba(118, 186, 92), tint));
         } else if (has(n, "boat") || has(n, "raft")) {
             float top = a.y + a.h * 0.35f;
-            paint.convex({{a.x, top}, {a.x + a.w, top}, {a.x + a.w * 0.85f, a.y + a.h}, {a.x + a.w * 0.15f, a.y + a.h}},
+            paint.convex({{a.x, top},
+                          {a.x + a.w, top},
+                          {a.x + a.w * 0.85f, a.y + a.h},
+                          {a.x + a.w * 0.15f, a.y + a.h}},
                          multiply(rgba(170, 110, 60), tint), multiply(rgba(120, 74, 38), tint));
             paint.rect({a.x, top - 10, a.w, 20}, multiply(rgba(100, 62, 32), tint));
         } else if (has(n, "cloud") || has(n, "clash") || has(n, "dust")) {
-            SDL_Color c = multiply(rgba(240, 240, 236), tint), d = multiply(rgba(200, 200, 196), tint);
+            SDL_Color c = multiply(rgba(240, 240, 236), tint),
+                      d = multiply(rgba(200, 200, 196), tint);
             Vec2 o = a.centre();
-            const float puffs[][3] = {{-0.28f, 0.05f, 0.26f}, {0.0f, -0.12f, 0.32f}, {0.26f, 0.04f, 0.27f}, {0.0f, 0.15f, 0.25f}};
-            for (auto& p : puffs) paint.ellipse({o.x + p[0] * a.w, o.y + p[1] * a.h}, p[2] * a.w, p[2] * a.h, c, d);
+            const float puffs[][3] = {{-0.28f, 0.05f, 0.26f},
+                                      {0.0f, -0.12f, 0.32f},
+                                      {0.26f, 0.04f, 0.27f},
+                                      {0.0f, 0.15f, 0.25f}};
+            for (auto& p : puffs)
+                paint.ellipse({o.x + p[0] * a.w, o.y + p[1] * a.h}, p[2] * a.w, p[2] * a.h, c, d);
         } else if (has(n, "star")) {
-            paint.star(a.centre(), m / 2, multiply(rgba(255, 222, 89), tint), multiply(rgba(245, 166, 35), tint));
+            paint.star(a.centre(), m / 2, multiply(rgba(255, 222, 89), tint),
+                       multiply(rgba(245, 166, 35), tint));
         } else if (has(n, "hand") || has(n, "finger") || has(n, "pointer")) {
             SDL_Color skin = multiply(rgba(255, 214, 170), tint);
-            paint.roundRect({a.x + a.w * 0.38f, a.y, a.w * 0.24f, a.h * 0.6f}, a.w * 0.12f, skin, skin);
-            paint.roundRect({a.x + a.w * 0.2f, a.y + a.h * 0.4f, a.w * 0.6f, a.h * 0.55f}, a.w * 0.2f, skin, scaled(skin, 0.9f));
+            paint.roundRect({a.x + a.w * 0.38f, a.y, a.w * 0.24f, a.h * 0.6f}, a.w * 0.12f, skin,
+                            skin);
+            paint.roundRect({a.x + a.w * 0.2f, a.y + a.h * 0.4f, a.w * 0.6f, a.h * 0.55f},
+                            a.w * 0.2f, skin, scaled(skin, 0.9f));
         } else if (world) {
             // A character without its picture: a coloured token with its initial.
             Vec2 c = a.centre();
             paint.circle(c, m / 2, rgba(255, 255, 255, tint.a));
             paint.ellipse(c, m / 2 - 6, m / 2 - 6, base, scaled(base, 0.8f));
-            label(name.substr(0, 1), {c.x - m / 2, c.y - m / 2, m, m}, m * 0.55f, rgba(255, 255, 255, tint.a), true);
+            label(name.substr(0, 1), {c.x - m / 2, c.y - m / 2, m, m}, m * 0.55f,
+                  rgba(255, 255, 255, tint.a), true);
         } else {
             paint.roundRect(a, std::min(m * 0.25f, 40.0f), base, scaled(base, 0.8f));
         }
@@ -406,8 +438,9 @@ struct SceneRenderer::Impl {
         st.wrap = false;
         TextImage img = self.text_.render(text, st, box.w, box.h);
         if (!img.texture) return;
-        paint.texture(img.texture, {box.centre().x - img.width / 2.0f, box.centre().y - img.height / 2.0f,
-                                    static_cast<float>(img.width), static_cast<float>(img.height)},
+        paint.texture(img.texture,
+                      {box.centre().x - img.width / 2.0f, box.centre().y - img.height / 2.0f,
+                       static_cast<float>(img.width), static_cast<float>(img.height)},
                       0, false, c);
     }
 
@@ -455,7 +488,8 @@ struct SceneRenderer::Impl {
 
     bool attacking(const Animator& anim) const {
         auto it = anim.triggers.find("Attack");
-        return it != anim.triggers.end() && now - it->second >= 0 && now - it->second < kAttackSeconds;
+        return it != anim.triggers.end() && now - it->second >= 0 &&
+               now - it->second < kAttackSeconds;
     }
 
     void moods(const Animator& anim, const ScreenRect& a, bool attack) {
@@ -496,10 +530,12 @@ struct SceneRenderer::Impl {
     // ---- UI ----
 
     // The press and "click" pulses of the element and its ancestors, applied to its rectangle.
-    ScreenRect pressed(const SceneLayout& layout, std::size_t index, const DrawInput& in, float& scaleOut) {
+    ScreenRect pressed(const SceneLayout& layout, std::size_t index, const DrawInput& in,
+                       float& scaleOut) {
         ScreenRect r = layout.ui[index].rect;
         scaleOut = 1;
-        for (int i = static_cast<int>(index); i >= 0; i = layout.ui[static_cast<std::size_t>(i)].parent) {
+        for (int i = static_cast<int>(index); i >= 0;
+             i = layout.ui[static_cast<std::size_t>(i)].parent) {
             const UIElement& e = layout.ui[static_cast<std::size_t>(i)];
             float s = pulseScale(pressAge(*e.object, now));
             if (in.held == e.object) s *= 0.94f;
@@ -513,19 +549,22 @@ struct SceneRenderer::Impl {
 
     // `base`: the element's size before its scale and press pulse; a sliced picture is baked
     // at that size once, and scaling (a growing popup, a pulse) scales the baked picture.
-    void picture(const std::string& path, const std::string& name, const ScreenRect& a, const ScreenRect& base,
-                 SDL_Color tint, bool keepAspect) {
+    void picture(const std::string& path, const std::string& name, const ScreenRect& a,
+                 const ScreenRect& base, SDL_Color tint, bool keepAspect) {
         if (SDL_Texture* t = self.textures_.get(path)) {
             if (int border = self.textures_.sliceBorder(path); border > 0) {
-                if (SDL_Texture* s = self.textures_.sliced(path, border, static_cast<int>(std::lround(base.w)),
-                                                           static_cast<int>(std::lround(base.h)))) {
+                if (SDL_Texture* s =
+                        self.textures_.sliced(path, border, static_cast<int>(std::lround(base.w)),
+                                              static_cast<int>(std::lround(base.h)))) {
                     paint.texture(s, a, 0, false, tint);
                     return;
                 }
             }
             int w = 0, h = 0;
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-            paint.texture(t, keepAspect ? fitInside(a, static_cast<float>(w), static_cast<float>(h)) : a, 0, false, tint);
+            paint.texture(
+                t, keepAspect ? fitInside(a, static_cast<float>(w), static_cast<float>(h)) : a, 0,
+                false, tint);
         } else {
             placeholder(path, name, a, tint, false);
         }
@@ -549,8 +588,10 @@ struct SceneRenderer::Impl {
         bool held = in.held == &o;
         std::string sprite = img ? img->sprite : button ? button->sprite : std::string();
         if (button) {
-            if (disabled && !button->disabledSprite.empty()) sprite = button->disabledSprite;
-            else if (held && !button->pressedSprite.empty()) sprite = button->pressedSprite;
+            if (disabled && !button->disabledSprite.empty())
+                sprite = button->disabledSprite;
+            else if (held && !button->pressedSprite.empty())
+                sprite = button->pressedSprite;
         }
         SDL_Color tint = img ? toSdl(img->color) : rgba(255, 255, 255);
         bool greyed = disabled && !(button && !button->disabledSprite.empty());
@@ -559,16 +600,20 @@ struct SceneRenderer::Impl {
         if (held && !(button && !button->pressedSprite.empty())) tint = scaled(tint, 0.88f);
 
         if (img || !sprite.empty()) {
-            if (sprite.empty()) paint.rect(a, tint);  // a plain panel
+            if (sprite.empty())
+                paint.rect(a, tint);  // a plain panel
             else
-                picture(sprite, o.name(), a, {0, 0, e.rect.w / std::max(e.scale.x, 1e-4f), e.rect.h / std::max(e.scale.y, 1e-4f)},
+                picture(sprite, o.name(), a,
+                        {0, 0, e.rect.w / std::max(e.scale.x, 1e-4f),
+                         e.rect.h / std::max(e.scale.y, 1e-4f)},
                         tint, img ? img->preserveAspect : true);
         } else if (button) {
             SDL_Color top = rgba(255, 167, 38), bottom = rgba(239, 108, 0);
             if (greyed) top = bottom = rgba(170, 170, 170);
             if (held) std::swap(top, bottom);
             float rad = std::min(a.h * 0.3f, 48.0f);
-            paint.roundRect({a.x, a.y + 6, a.w, a.h}, rad, scaled(bottom, 0.7f), scaled(bottom, 0.7f));
+            paint.roundRect({a.x, a.y + 6, a.w, a.h}, rad, scaled(bottom, 0.7f),
+                            scaled(bottom, 0.7f));
             paint.roundRect(a, rad, top, bottom);
         } else if (toggle) {
             // A switch: a track with a knob at the "on" or "off" end.
@@ -592,7 +637,9 @@ struct SceneRenderer::Impl {
             TextImage t = self.text_.render(text->text, st, e.rect.w / sx, e.rect.h / sy);
             if (t.texture) {
                 float w = t.width * sx * pulse, h = t.height * sy * pulse;
-                float x = st.align == "left" ? a.x : st.align == "right" ? a.x + a.w - w : a.centre().x - w / 2;
+                float x = st.align == "left"    ? a.x
+                          : st.align == "right" ? a.x + a.w - w
+                                                : a.centre().x - w / 2;
                 SDL_Color c = toSdl(text->color);
                 if (disabled) c = scaled(c, 1, 0.7f);
                 paint.texture(t.texture, {x, a.centre().y - h / 2, w, h}, 0, false, c);
@@ -602,11 +649,16 @@ struct SceneRenderer::Impl {
 };
 
 SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path> dirs)
-    : renderer_(r), textures_(r, dirs), text_(r, dirs), impl_(std::make_unique<Impl>(Impl{*this, {r}, 0, dirs})) {}
+    : renderer_(r),
+      textures_(r, dirs),
+      text_(r, dirs),
+      impl_(std::make_unique<Impl>(Impl{*this, {r}, 0, dirs})) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::draw(World& world, const DrawInput& in) { draw(world, SceneLayout::build(world), in); }
+void SceneRenderer::draw(World& world, const DrawInput& in) {
+    draw(world, SceneLayout::build(world), in);
+}
 
 void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in) {
     Impl& d = *impl_;
@@ -617,8 +669,10 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     SDL_RenderClear(renderer_);
     d.sky();
     for (auto& item : layout.world) {
-        if (item.sprite) d.sprite(item);
-        else if (item.line) d.lineRenderer(*item.line);
+        if (item.sprite)
+            d.sprite(item);
+        else if (item.line)
+            d.lineRenderer(*item.line);
     }
     for (std::size_t i = 0; i < layout.ui.size(); ++i) {
         if (layout.ui[i].popup) {
@@ -638,8 +692,12 @@ bool SceneRenderer::animating(const World& world, const SceneLayout& layout) con
         if (!item.sprite) continue;
         Animator* a = animatorOf(*item.object);
         if (!a) continue;
-        if (a->getBool("isrunning") || a->getBool("isangry") || a->getBool("isjealous") || a->getBool("ishappy")) return true;
-        if (auto it = a->triggers.find("Attack"); it != a->triggers.end() && now - it->second < kAttackSeconds) return true;
+        if (a->getBool("isrunning") || a->getBool("isangry") || a->getBool("isjealous") ||
+            a->getBool("ishappy"))
+            return true;
+        if (auto it = a->triggers.find("Attack");
+            it != a->triggers.end() && now - it->second < kAttackSeconds)
+            return true;
     }
     for (auto& e : layout.ui) {
         double age = pressAge(*e.object, now);

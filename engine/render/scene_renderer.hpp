@@ -23,7 +23,8 @@ struct Color;
 // directory that has it).
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* r, std::vector<std::filesystem::path> dirs) : renderer_(r), dirs_(std::move(dirs)) {}
+    TextureCache(SDL_Renderer* r, std::vector<std::filesystem::path> dirs)
+        : renderer_(r), dirs_(std::move(dirs)) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;

@@ -24,9 +24,7 @@ struct Hasher {
         add(s.size());
         bytes(s.data(), s.size());
     }
-    void add(const Color& c) {
-        add(c.r), add(c.g), add(c.b), add(c.a);
-    }
+    void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
     void add(const ScreenRect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
     void add(const Vec3& v) { add(v.x), add(v.y), add(v.z); }
     void animator(const Object& o) {
@@ -65,10 +63,13 @@ SceneSignature signatureOf(const World& world, const SceneLayout& layout, const 
         h.add(&o);
         h.add(e.rect);
         h.add(e.clip);
-        if (auto* i = o.getComponent<Image>()) h.add(i->sprite), h.add(i->color), h.add(i->enabled());
+        if (auto* i = o.getComponent<Image>())
+            h.add(i->sprite), h.add(i->color), h.add(i->enabled());
         if (auto* t = o.getComponent<Text>())
-            h.add(t->text), h.add(t->font), h.add(t->fontSize), h.add(t->color), h.add(t->enabled());
-        if (auto* b = o.getComponent<Button>()) h.add(b->interactable), h.add(b->pressedAt), h.add(b->sprite);
+            h.add(t->text), h.add(t->font), h.add(t->fontSize), h.add(t->color),
+                h.add(t->enabled());
+        if (auto* b = o.getComponent<Button>())
+            h.add(b->interactable), h.add(b->pressedAt), h.add(b->sprite);
         if (auto* t = o.getComponent<Toggle>()) h.add(t->isOn), h.add(t->interactable);
         h.animator(o);
     }

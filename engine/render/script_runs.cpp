@@ -32,14 +32,30 @@ namespace {
 enum class Kind { Latin, Devanagari, Neutral };
 
 Kind kindOf(char32_t c) {
-    if ((c >= 0x0900 && c <= 0x097F) || (c >= 0xA8E0 && c <= 0xA8FF) || (c >= 0x1CD0 && c <= 0x1CFF) ||
-        c == 0x200C || c == 0x200D)
+    if ((c >= 0x0900 && c <= 0x097F) || (c >= 0xA8E0 && c <= 0xA8FF) ||
+        (c >= 0x1CD0 && c <= 0x1CFF) || c == 0x200C || c == 0x200D)
         return Kind::Devanagari;
     // What both font families carry: space, digits and the common ASCII punctuation.
     if (c == ' ' || (c >= '0' && c <= '9')) return Kind::Neutral;
     switch (c) {
-        case '!': case '"': case '#': case '%': case '\'': case '(': case ')': case ',': case '-':
-        case '.': case '/': case ':': case ';': case '?': case '[': case ']': case '{': case '}':
+        case '!':
+        case '"':
+        case '#':
+        case '%':
+        case '\'':
+        case '(':
+        case ')':
+        case ',':
+        case '-':
+        case '.':
+        case '/':
+        case ':':
+        case ';':
+        case '?':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
         case '|':
             return Kind::Neutral;
         default:

@@ -17,7 +17,8 @@ std::string lower(std::string s) {
 
 // The bundled faces behind the two default font assets.
 const char* defaultFace(Script s, bool bold) {
-    if (s == Script::Devanagari) return bold ? "fonts/NotoSansDevanagari-Bold.ttf" : "fonts/NotoSansDevanagari-Regular.ttf";
+    if (s == Script::Devanagari)
+        return bold ? "fonts/NotoSansDevanagari-Bold.ttf" : "fonts/NotoSansDevanagari-Regular.ttf";
     return bold ? "fonts/NotoSans-Bold.ttf" : "fonts/NotoSans-Regular.ttf";
 }
 
@@ -31,7 +32,8 @@ void mergeCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
     for (int row = 0; row < src->h; ++row) {
         int dy = y + row;
         if (dy < 0 || dy >= dst->h) continue;
-        auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
+        auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                   row * src->pitch);
         auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
         for (int col = 0; col < src->w; ++col) {
             int dx = x + col;
@@ -56,8 +58,9 @@ FontLibrary::~FontLibrary() {
 
 Script FontLibrary::scriptOf(const std::string& asset) {
     std::string n = lower(asset);
-    return n.find("deva") != std::string::npos || n.find("hindi") != std::string::npos ? Script::Devanagari
-                                                                                       : Script::Latin;
+    return n.find("deva") != std::string::npos || n.find("hindi") != std::string::npos
+               ? Script::Devanagari
+               : Script::Latin;
 }
 
 std::filesystem::path FontLibrary::find(const std::string& relative) const {
@@ -67,7 +70,8 @@ std::filesystem::path FontLibrary::find(const std::string& relative) const {
     return {};
 }
 
-std::filesystem::path FontLibrary::fileOf(Script script, const std::string& asset, bool bold) const {
+std::filesystem::path FontLibrary::fileOf(Script script, const std::string& asset,
+                                          bool bold) const {
     // A run in the label's own script uses the label's font asset: a font file of that name,
     // when there is one, else the bundled face for the script.
     if (scriptOf(asset) == script) {
@@ -121,12 +125,14 @@ int TextRenderer::measure(const std::string& line, const TextStyle& st, int px) 
     return total;
 }
 
-std::vector<std::string> TextRenderer::wrapLines(const std::string& text, const TextStyle& st, int px, float width) {
+std::vector<std::string> TextRenderer::wrapLines(const std::string& text, const TextStyle& st,
+                                                 int px, float width) {
     std::vector<std::string> lines;
     std::size_t from = 0;
     while (true) {
         std::size_t nl = text.find('\n', from);
-        std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+        std::string para =
+            text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
         if (!para.empty() && para.back() == '\r') para.pop_back();
         if (!st.wrap) {
             lines.push_back(para);
@@ -136,7 +142,8 @@ std::vector<std::string> TextRenderer::wrapLines(const std::string& text, const 
             bool any = false;
             while (i <= para.size()) {
                 std::size_t sp = para.find(' ', i);
-                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                std::string word =
+                    para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
                 std::string candidate = line.empty() && !any ? word : line + " " + word;
                 if (any && measure(candidate, st, px) > width) {
                     lines.push_back(line);
@@ -156,12 +163,14 @@ std::vector<std::string> TextRenderer::wrapLines(const std::string& text, const 
     return lines;
 }
 
-TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& lines, const TextStyle& st, int px) {
+TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& lines,
+                                            const TextStyle& st, int px) {
     // Lines are spaced for the tallest font used, and runs of different fonts share a baseline.
     bool scriptUsed[2] = {false, false};
     for (auto& l : lines)
         for (auto& r : splitScriptRuns(l)) scriptUsed[static_cast<int>(r.script)] = true;
-    if (!scriptUsed[0] && !scriptUsed[1]) scriptUsed[static_cast<int>(FontLibrary::scriptOf(st.font))] = true;
+    if (!scriptUsed[0] && !scriptUsed[1])
+        scriptUsed[static_cast<int>(FontLibrary::scriptOf(st.font))] = true;
     Metrics m;
     int skip = 0;
     for (int s = 0; s < 2; ++s) {
@@ -174,12 +183,16 @@ TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& line
     }
     m.lineHeight = std::max(m.ascent + m.descent, skip);
     // Mixed with Latin, a Devanagari line would be spaced for both faces' extremes at once.
-    if (scriptUsed[0] && scriptUsed[1]) m.lineHeight = static_cast<int>(std::lround(m.lineHeight * 0.92));
-    m.height = lines.empty() ? 0 : m.lineHeight * static_cast<int>(lines.size() - 1) + m.ascent + m.descent;
+    if (scriptUsed[0] && scriptUsed[1])
+        m.lineHeight = static_cast<int>(std::lround(m.lineHeight * 0.92));
+    m.height = lines.empty()
+                   ? 0
+                   : m.lineHeight * static_cast<int>(lines.size() - 1) + m.ascent + m.descent;
     return m;
 }
 
-SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st, int px) {
+SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st,
+                                   int px) {
     Metrics mt = metrics(lines, st, px);
     int ascent = mt.ascent, lineHeight = mt.lineHeight;
     if (ascent == 0) return nullptr;
@@ -189,12 +202,15 @@ SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const 
         widths.push_back(measure(l, st, px));
         maxW = std::max(maxW, widths.back());
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, mt.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, mt.height), 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
     const SDL_Color white{255, 255, 255, 255};
     for (std::size_t li = 0; li < lines.size(); ++li) {
-        int x = st.align == "left" ? 0 : st.align == "right" ? maxW - widths[li] : (maxW - widths[li]) / 2;
+        int x = st.align == "left"    ? 0
+                : st.align == "right" ? maxW - widths[li]
+                                      : (maxW - widths[li]) / 2;
         int baseline = static_cast<int>(li) * lineHeight + ascent;
         for (auto& run : splitScriptRuns(lines[li])) {
             TTF_Font* f = fonts_.font(run.script, st.font, st.bold, px);
@@ -211,11 +227,12 @@ SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const 
     return out;
 }
 
-TextImage TextRenderer::render(const std::string& text, const TextStyle& st, float boxW, float boxH) {
+TextImage TextRenderer::render(const std::string& text, const TextStyle& st, float boxW,
+                               float boxH) {
     if (text.empty()) return {};
     std::string key = text;
-    key += '\x1f' + st.font + '\x1f' + std::to_string(static_cast<int>(std::lround(st.size * 4))) + '\x1f' +
-           (st.bold ? "b" : "r") + (st.wrap ? "w" : "n") + st.align + '\x1f' +
+    key += '\x1f' + st.font + '\x1f' + std::to_string(static_cast<int>(std::lround(st.size * 4))) +
+           '\x1f' + (st.bold ? "b" : "r") + (st.wrap ? "w" : "n") + st.align + '\x1f' +
            std::to_string(static_cast<int>(boxW)) + 'x' + std::to_string(static_cast<int>(boxH));
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUsed = frame_;

@@ -61,7 +61,8 @@ public:
     // when the style wraps, and made smaller (down to half size) when it would not fit.
     TextImage render(const std::string& text, const TextStyle& style, float boxW, float boxH);
     // Lines of `text` wrapped to `width` with the style's fonts at `px`.
-    std::vector<std::string> wrapLines(const std::string& text, const TextStyle& style, int px, float width);
+    std::vector<std::string> wrapLines(const std::string& text, const TextStyle& style, int px,
+                                       float width);
     int measure(const std::string& line, const TextStyle& style, int px);
     // Frees textures not used for a while; call once per drawn frame.
     void endFrame();

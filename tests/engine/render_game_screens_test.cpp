@@ -24,7 +24,8 @@ struct GameScreens : ::testing::Test {
         opt.dataDir = data.path;
         app = std::make_unique<GameApp>(opt);
         ASSERT_EQ(app->loadError(), "");
-        renderer = std::make_unique<OffscreenRenderer>(std::vector<std::filesystem::path>{bundledContent()});
+        renderer = std::make_unique<OffscreenRenderer>(
+            std::vector<std::filesystem::path>{bundledContent()});
         ASSERT_TRUE(renderer->ok()) << renderer->error();
     }
     void play(const std::string& script) {
@@ -63,14 +64,17 @@ struct GameScreens : ::testing::Test {
                     char32_t cp = nextCodePoint(run.text, i);
                     if (cp == '\n' || cp == 0x200C || cp == 0x200D) continue;
                     EXPECT_TRUE(TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)))
-                        << screen << ": " << e.object->path() << " U+" << std::hex << static_cast<unsigned>(cp);
+                        << screen << ": " << e.object->path() << " U+" << std::hex
+                        << static_cast<unsigned>(cp);
                 }
             }
         }
     }
     void toHindi() {
-        play("level 1\nclick RulesCloseButton\nclick BackButton\nwait 0.5\nclick SettingsButton\nclick LanguageButton\n"
-             "click HindiButton\nclick LanguageCloseButton\nclick SettingsCloseButton\nwait 0.5\n");
+        play(
+            "level 1\nclick RulesCloseButton\nclick BackButton\nwait 0.5\nclick "
+            "SettingsButton\nclick LanguageButton\n"
+            "click HindiButton\nclick LanguageCloseButton\nclick SettingsCloseButton\nwait 0.5\n");
     }
 };
 
@@ -95,13 +99,16 @@ TEST_F(GameScreens, MapRulesInBothLanguagesAndACrossing) {
     Picture mapHindi = shot("map_hindi");
     play("level 4\nwait 0.3\n");
     Picture rulesHindi = shot("rules_hindi");
-    EXPECT_GT(rulesHindi.differs(rulesEnglish, rules), 0.05f) << "the rules did not change language";
+    EXPECT_GT(rulesHindi.differs(rulesEnglish, rules), 0.05f)
+        << "the rules did not change language";
     EXPECT_GT(rulesHindi.distinctColours(rules), 8u);
     (void)mapHindi;
 }
 
 TEST_F(GameScreens, WinPopupShowsThreeStars) {
-    play("level 1\nclick RulesCloseButton\nwait 0.6\ntap Boatman\nwait 0.2\nclick RowButton\nwait 1.6\n");
+    play(
+        "level 1\nclick RulesCloseButton\nwait 0.6\ntap Boatman\nwait 0.2\nclick RowButton\nwait "
+        "1.6\n");
     Picture arrived = shot("arrived");
     play("wait 2\nexpect stars 3\n");
     Picture win = shot("win");
@@ -110,13 +117,15 @@ TEST_F(GameScreens, WinPopupShowsThreeStars) {
         EXPECT_GT(win.differs(arrived, r), 0.3f) << star << " is not drawn";
         // Gold: much more red and green than blue in the star's middle.
         Uint32 c = win.at(static_cast<int>(r.centre().x), static_cast<int>(r.centre().y));
-        EXPECT_GT(static_cast<int>((c >> 8) & 255), static_cast<int>(c & 255) + 60) << star << " is not gold";
+        EXPECT_GT(static_cast<int>((c >> 8) & 255), static_cast<int>(c & 255) + 60)
+            << star << " is not gold";
     }
 }
 
 TEST_F(GameScreens, LosePopupShowsItsReasonInBothLanguages) {
-    const char* lose = "level 4\nclick RulesCloseButton\nwait 0.6\ntap Farmer\nwait 0.3\nclick RowButton\nwait 6\n"
-                       "expect state FailedState\n";
+    const char* lose =
+        "level 4\nclick RulesCloseButton\nwait 0.6\ntap Farmer\nwait 0.3\nclick RowButton\nwait 6\n"
+        "expect state FailedState\n";
     play(lose);
     Picture english = shot("lose_english");
     ScreenRect reason = rectOf("Main/PopupCanvas/LosePopup/Panel/ReasonText");

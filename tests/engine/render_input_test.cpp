@@ -32,7 +32,9 @@ struct Input : WorldFixture {
         EXPECT_TRUE(screenPosition(SceneLayout::build(*world), obj(path), p)) << path;
         return p;
     }
-    bool clicked(const std::string& path) { return obj(path).getComponent<Button>()->pressedAt >= 0; }
+    bool clicked(const std::string& path) {
+        return obj(path).getComponent<Button>()->pressedAt >= 0;
+    }
     void tap(Vec2 at, Vec2 releaseAt) {
         pointer.press(*world, at);
         pointer.release(*world, releaseAt);
@@ -55,12 +57,15 @@ TEST_F(Input, LayoutFollowsAnchorsPivotsSizesAndScale) {
     };
     for (auto& c : cases) {
         ScreenRect r = rect(c.path);
-        EXPECT_EQ((std::array{r.x, r.y, r.w, r.h}), (std::array{c.want.x, c.want.y, c.want.w, c.want.h})) << c.path;
+        EXPECT_EQ((std::array{r.x, r.y, r.w, r.h}),
+                  (std::array{c.want.x, c.want.y, c.want.w, c.want.h}))
+            << c.path;
     }
     obj("HUD/RowButton").setLocalScale({0.5f, 0.5f, 1});
     l = SceneLayout::build(*world);
     ScreenRect label = rect("HUD/RowButton/Label");
-    EXPECT_EQ((std::array{label.x, label.y, label.w, label.h}), (std::array{440.f, 1685.f, 200.f, 70.f}));
+    EXPECT_EQ((std::array{label.x, label.y, label.w, label.h}),
+              (std::array{440.f, 1685.f, 200.f, 70.f}));
     EXPECT_EQ(l.element(&obj("HUD/RowButton/Label"))->scale, (Vec2{0.5f, 0.5f}));
 }
 

@@ -21,10 +21,11 @@ TEST_F(Screenshots, SceneShowsItsWorldPicturesTextAndControls) {
         const char* object;
         ScreenRect area;
     };
-    const Part parts[] = {{"HUD/Title", rectOf("HUD/Title")},
-                          {"Stranger", SceneLayout::spriteRect(*obj("Stranger").getComponent<SpriteRenderer>())},
-                          {"HUD/Music", rectOf("HUD/Music")},
-                          {"Goat", SceneLayout::spriteRect(*obj("Goat").getComponent<SpriteRenderer>())}};
+    const Part parts[] = {
+        {"HUD/Title", rectOf("HUD/Title")},
+        {"Stranger", SceneLayout::spriteRect(*obj("Stranger").getComponent<SpriteRenderer>())},
+        {"HUD/Music", rectOf("HUD/Music")},
+        {"Goat", SceneLayout::spriteRect(*obj("Goat").getComponent<SpriteRenderer>())}};
     for (auto& part : parts) {
         obj(part.object).setActive(false);
         Picture hidden = shot();
@@ -46,7 +47,8 @@ TEST_F(Screenshots, OpenPopupDimsWhatIsBehindItAndShowsItsPanel) {
     ScreenRect outside{0, 0, 60, 400};
     EXPECT_LT(open.meanLuma(outside), closed.meanLuma(outside) * 0.75f) << "no dimmed backdrop";
     EXPECT_GT(open.differs(closed, panel), 0.5f);
-    EXPECT_GT(open.distinctColours(rectOf("PopupCanvas/Rulespopup/Panel/RulesText")), 8u) << "rules text missing";
+    EXPECT_GT(open.distinctColours(rectOf("PopupCanvas/Rulespopup/Panel/RulesText")), 8u)
+        << "rules text missing";
 }
 
 TEST_F(Screenshots, HindiRulesLookDifferentAndDoNotDependOnTheLabelFont) {
@@ -55,7 +57,9 @@ TEST_F(Screenshots, HindiRulesLookDifferentAndDoNotDependOnTheLabelFont) {
     ScreenRect area = rectOf("PopupCanvas/Rulespopup/Panel/RulesText");
     Picture english = shot("rules_english");
 
-    rules->text = "सबको नदी पार कराओ। जब किसान (Farmer) वहाँ न हो, तो भेड़िया बकरी को खा जाता है। Level 7 में 3 लोग हैं।";
+    rules->text =
+        "सबको नदी पार कराओ। जब किसान (Farmer) वहाँ न हो, तो भेड़िया बकरी को खा जाता है। Level 7 में 3 "
+        "लोग हैं।";
     rules->font = "fonts/devanagari";
     Picture hindi = shot("rules_hindi");
     EXPECT_GT(hindi.differs(english, area), 0.02f);
@@ -78,10 +82,14 @@ TEST_F(Screenshots, AnimationParametersAreVisible) {
         std::function<void()> set, reset;
     };
     const Case cases[] = {
-        {"running", [&] { goat->setBool("isrunning", true); }, [&] { goat->setBool("isrunning", false); }},
-        {"angry", [&] { goat->setBool("isangry", true); }, [&] { goat->setBool("isangry", false); }},
-        {"jealous", [&] { goat->setBool("isjealous", true); }, [&] { goat->setBool("isjealous", false); }},
-        {"happy", [&] { goat->setBool("ishappy", true); }, [&] { goat->setBool("ishappy", false); }},
+        {"running", [&] { goat->setBool("isrunning", true); },
+         [&] { goat->setBool("isrunning", false); }},
+        {"angry", [&] { goat->setBool("isangry", true); },
+         [&] { goat->setBool("isangry", false); }},
+        {"jealous", [&] { goat->setBool("isjealous", true); },
+         [&] { goat->setBool("isjealous", false); }},
+        {"happy", [&] { goat->setBool("ishappy", true); },
+         [&] { goat->setBool("ishappy", false); }},
         {"attack", [&] { goat->setTrigger("Attack"); }, [&] { goat->triggers.clear(); }},
     };
     for (auto& c : cases) {

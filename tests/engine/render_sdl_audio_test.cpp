@@ -17,7 +17,9 @@ namespace {
 void writeTone(const std::filesystem::path& file) {
     const int rate = 22050, n = rate;
     std::vector<std::int16_t> s(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159 * 440 / rate));
+    for (int i = 0; i < n; ++i)
+        s[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159 * 440 / rate));
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -57,7 +59,8 @@ TEST_F(Mixer, PlayReplacesOneShotsOverlapAndChannelsStayApart) {
     auto shots = audio->oneShotChannels(fx);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_NE(shots[0], shots[1]);
-    for (int m : shots) EXPECT_NE(m, audio->mixerChannel(music)) << "a one-shot took another channel's place";
+    for (int m : shots)
+        EXPECT_NE(m, audio->mixerChannel(music)) << "a one-shot took another channel's place";
     EXPECT_EQ(Mix_Playing(-1), 3);
     EXPECT_FALSE(audio->isPlaying(music));
 
@@ -99,8 +102,10 @@ TEST(MixerFallback, WithoutASoundDeviceTheGameRunsSilentlyAndSaysSoOnce) {
     std::size_t from = debugLog().lines().size();
     auto first = makeSdlAudioBackend({});
     auto second = makeSdlAudioBackend({});
-    if (was) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (was)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 
     EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(first.get()), nullptr);
     EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(second.get()), nullptr);

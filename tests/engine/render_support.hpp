@@ -15,7 +15,9 @@
 
 namespace fl::test {
 
-inline std::filesystem::path bundledContent() { return FERRY_CONTENT_DIR; }
+inline std::filesystem::path bundledContent() {
+    return FERRY_CONTENT_DIR;
+}
 
 // A copy of a rendered frame, so two states of a scene can be compared.
 struct Picture {
@@ -30,7 +32,8 @@ struct Picture {
         p.px.resize(static_cast<std::size_t>(p.w * p.h));
         SDL_LockSurface(s);
         for (int y = 0; y < p.h; ++y) {
-            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                        y * s->pitch);
             std::copy(row, row + p.w, p.px.begin() + y * p.w);
         }
         SDL_UnlockSurface(s);
@@ -38,20 +41,22 @@ struct Picture {
     }
     Uint32 at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
     static float luma(Uint32 c) {
-        return 0.299f * static_cast<float>((c >> 16) & 255) + 0.587f * static_cast<float>((c >> 8) & 255) +
-               0.114f * static_cast<float>(c & 255);
+        return 0.299f * static_cast<float>((c >> 16) & 255) +
+               0.587f * static_cast<float>((c >> 8) & 255) + 0.114f * static_cast<float>(c & 255);
     }
     float meanLuma(const ScreenRect& r) const {
         double sum = 0;
         long n = 0;
         for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x, ++n) sum += luma(at(x, y));
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x, ++n)
+                sum += luma(at(x, y));
         return n ? static_cast<float>(sum / static_cast<double>(n)) : 0;
     }
     std::size_t distinctColours(const ScreenRect& r) const {
         std::set<Uint32> s;
         for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) s.insert(at(x, y) & 0xF0F0F0u);
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+                s.insert(at(x, y) & 0xF0F0F0u);
         return s.size();
     }
     // Share of the pixels in `r` that differ noticeably from `o`.
@@ -70,7 +75,8 @@ struct RenderFixture : WorldFixture {
 
     void SetUp() override {
         WorldFixture::SetUp();
-        renderer = std::make_unique<OffscreenRenderer>(std::vector<std::filesystem::path>{bundledContent()});
+        renderer = std::make_unique<OffscreenRenderer>(
+            std::vector<std::filesystem::path>{bundledContent()});
         ASSERT_TRUE(renderer->ok()) << renderer->error();
         scene = world->instantiateOrThrow("render/scene");
         world->step();
@@ -86,7 +92,8 @@ struct RenderFixture : WorldFixture {
         // FERRY_RENDER_OUT=dir keeps the pictures for a person to look at.
         if (const char* dir = std::getenv("FERRY_RENDER_OUT"); dir && name) {
             std::string err;
-            renderer->savePng(*world, std::filesystem::path(dir) / (std::string(name) + ".png"), err);
+            renderer->savePng(*world, std::filesystem::path(dir) / (std::string(name) + ".png"),
+                              err);
         }
         return p;
     }

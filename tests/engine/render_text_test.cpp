@@ -19,20 +19,30 @@ struct RunCase {
 
 class ScriptRunSplit : public ::testing::TestWithParam<RunCase> {};
 
-TEST_P(ScriptRunSplit, GivesRunsOfOneScript) { EXPECT_EQ(splitScriptRuns(GetParam().text), GetParam().runs); }
+TEST_P(ScriptRunSplit, GivesRunsOfOneScript) {
+    EXPECT_EQ(splitScriptRuns(GetParam().text), GetParam().runs);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ScriptRunSplit,
-    ::testing::Values(
-        RunCase{"Latin", "Level 7", {{L, "Level 7"}}},
-        RunCase{"LatinThenHindi", "Level 7 स्तर", {{L, "Level 7 "}, {D, "स्तर"}}},
-        RunCase{"DigitsBetweenHindiStayHindi", "स्तर 7 में", {{D, "स्तर 7 में"}}},
-        RunCase{"TrailingDigitsAreLatin", "स्तर 7", {{D, "स्तर"}, {L, " 7"}}},
-        RunCase{"LeadingDigitsJoinHindi", "7 स्तर", {{D, "7 स्तर"}}},
-        RunCase{"LatinNameInsideHindi", "किसान (Farmer) नाव", {{D, "किसान"}, {L, " (Farmer) "}, {D, "नाव"}}},
-        RunCase{"ConjunctsWithJoinersStayWhole", "क्‍ष त्र।", {{D, "क्‍ष त्र।"}}},
-        RunCase{"Empty", "", {}},
-        RunCase{"BrokenUtf8IsLatin", "a\xff" "b", {{L, "a\xff" "b"}}}),
+    ::testing::Values(RunCase{"Latin", "Level 7", {{L, "Level 7"}}},
+                      RunCase{"LatinThenHindi", "Level 7 स्तर", {{L, "Level 7 "}, {D, "स्तर"}}},
+                      RunCase{"DigitsBetweenHindiStayHindi", "स्तर 7 में", {{D, "स्तर 7 में"}}},
+                      RunCase{"TrailingDigitsAreLatin", "स्तर 7", {{D, "स्तर"}, {L, " 7"}}},
+                      RunCase{"LeadingDigitsJoinHindi", "7 स्तर", {{D, "7 स्तर"}}},
+                      RunCase{"LatinNameInsideHindi",
+                              "किसान (Farmer) नाव",
+                              {{D, "किसान"}, {L, " (Farmer) "}, {D, "नाव"}}},
+                      RunCase{"ConjunctsWithJoinersStayWhole",
+                              "क्‍ष त्र।",
+                              {{D, "क्‍ष त्र।"}}},
+                      RunCase{"Empty", "", {}},
+                      RunCase{"BrokenUtf8IsLatin",
+                              "a\xff"
+                              "b",
+                              {{L,
+                                "a\xff"
+                                "b"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Fonts : ::testing::Test {
@@ -47,7 +57,8 @@ struct Fonts : ::testing::Test {
 // No missing-glyph boxes: whatever the label's font, every character of every run is in the
 // font that run is drawn with.
 TEST_F(Fonts, EveryRunIsDrawnWithAFontThatHasItsGlyphs) {
-    const char* texts[] = {"Level 7", "स्तर 7", "Level 7 स्तर", "किसान (Farmer) नाव चलाता है।", "Gamewon: 3/3"};
+    const char* texts[] = {"Level 7", "स्तर 7", "Level 7 स्तर", "किसान (Farmer) नाव चलाता है।",
+                           "Gamewon: 3/3"};
     for (const char* asset : {"fonts/latin", "fonts/devanagari"})
         for (bool bold : {false, true})
             for (const char* text : texts)
@@ -56,10 +67,11 @@ TEST_F(Fonts, EveryRunIsDrawnWithAFontThatHasItsGlyphs) {
                     ASSERT_NE(f, nullptr) << asset;
                     for (std::size_t i = 0; i < run.text.size();) {
                         char32_t cp = nextCodePoint(run.text, i);
-                        if (cp == 0x200C || cp == 0x200D) continue;  // joiners only steer the shaping
+                        if (cp == 0x200C || cp == 0x200D)
+                            continue;  // joiners only steer the shaping
                         EXPECT_TRUE(TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)))
-                            << asset << (bold ? " bold" : "") << ": U+" << std::hex << static_cast<unsigned>(cp)
-                            << " of \"" << text << "\"";
+                            << asset << (bold ? " bold" : "") << ": U+" << std::hex
+                            << static_cast<unsigned>(cp) << " of \"" << text << "\"";
                     }
                 }
 }
@@ -94,7 +106,8 @@ struct TextLayout : ::testing::Test {
         ASSERT_TRUE(initRenderLibraries(err)) << err;
         surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
-        text = std::make_unique<TextRenderer>(sdl, std::vector<std::filesystem::path>{bundledContent()});
+        text = std::make_unique<TextRenderer>(sdl,
+                                              std::vector<std::filesystem::path>{bundledContent()});
     }
     void TearDown() override {
         text.reset();
@@ -105,7 +118,8 @@ struct TextLayout : ::testing::Test {
 
 TEST_F(TextLayout, WrapsAtTheBoxWidthKeepingEveryWordAndMixedScriptsMeasureAsTheirRuns) {
     TextStyle st;
-    const std::string rules = "Take everyone across the river. The wolf eats the goat when the farmer is not there.";
+    const std::string rules =
+        "Take everyone across the river. The wolf eats the goat when the farmer is not there.";
     auto lines = text->wrapLines(rules, st, 48, 500);
     ASSERT_GT(lines.size(), 2u);
     std::string joined;
