@@ -1,0 +1,104 @@
+#pragma once
+// A level built in code inside the real game: two banks, a boat with seat anchors, characters
+// placed directly (parent and side flag), and the boat's arrival raised by hand.
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/collider.hpp"
+#include "engine/core/log.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/world/NewBehaviourScript.hpp"
+#include "game/world/movboat.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+
+enum class At { Bank1, Bank2, Boat1, Boat2 };  // BoatN: seated, the boat lying at bank N
+
+struct RuleBench : GameFixture {
+    Object* level = nullptr;
+    Object* shore1 = nullptr;
+    Object* shore2 = nullptr;
+    Object* boat = nullptr;
+    Object* cloud = nullptr;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        debugLog().clear();
+        build(2);
+    }
+    void build(int seats) {
+        level = &world().createObject("RuleLevel");
+        shore1 = &world().createObject("Shore1", level);
+        shore2 = &world().createObject("Shore2", level);
+        shore1->setPosition({-1.1f, -2, 0});
+        shore2->setPosition({1.1f, -2, 0});
+        boat = &world().createObject("Boat", level);
+        boat->setTag("boat");
+        for (int i = 0; i < seats; ++i) world().createObject("Seat" + std::to_string(i), boat).setTag("Bpos");
+        cloud = &world().createObject("Cloud", level);
+        cloud->setPosition({0, 30, 0});
+        named("levels/Level4");
+        GameManager::instance->SetState(GameStates::playstate);
+    }
+    // The level whose texts the reasons are looked up in.
+    void named(const std::string& levelName) { levelmanager1::instance->levelName = levelName; }
+
+    template <class K = CharacterMovement>
+    K& add(const std::string& name, float x = -3) {
+        Object& o = world().createObject(name, shore1);
+        o.setPosition({x, -2, 0});
+        auto* c = o.addComponent<K>();
+        o.addComponent<BoxCollider2D>();
+        c->animator = Ref<Animator>(o.addComponent<Animator>());
+        c->ground1 = Ref<Object>(shore1);
+        c->ground2 = Ref<Object>(shore2);
+        c->boat = Ref<Object>(boat);
+        return *c;
+    }
+    template <class R>
+    R& rule() {
+        return *level->addComponent<R>();
+    }
+    // Lets the components start; arrangements are placed after that.
+    void begin() { frames(1); }
+
+    Ref<Object> ref(const std::string& name) { return Ref<Object>(&obj(name)); }
+    CharacterList refs(std::initializer_list<const char*> names) {
+        CharacterList l;
+        for (auto* n : names) l.push_back(ref(n));
+        return l;
+    }
+    void put(const std::string& name, At at) {
+        Object& c = obj(name);
+        Object* parent = at == At::Bank1 ? shore1 : at == At::Bank2 ? shore2 : boat;
+        c.setParent(parent);
+        c.getComponent<CharacterMovement>()->charatshor1 = at == At::Bank1 || at == At::Boat1;
+    }
+    void arrange(std::initializer_list<std::pair<const char*, At>> places) {
+        for (auto& [n, a] : places) put(n, a);
+    }
+    // The boat arrives; then the rule's scene plays out.
+    GameStates arrive(double settle = 6.0) {
+        movboat::OnBoatMoved.raise();
+        wait(settle);
+        return GameManager::GetState();
+    }
+    std::string reason() { return GameManager::instance->Goreason ? GameManager::instance->Goreason->text : "?"; }
+    Animator& anim(const std::string& name) { return *obj(name).getComponent<Animator>(); }
+    bool logged(const std::string& line) { return debugLog().contains(line); }
+};
+
+inline const char* name(At a) {
+    switch (a) {
+        case At::Bank1: return "bank 1";
+        case At::Bank2: return "bank 2";
+        case At::Boat1: return "boat at bank 1";
+        case At::Boat2: return "boat at bank 2";
+    }
+    return "?";
+}
+
+}  // namespace fl::test
