@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "game/hints/levelhint.hpp"
+#include "game/rules/ObjectGo.hpp"
+#include "game/rules/StrongestManGo.hpp"
+#include "game/rules/TimeGame.hpp"
+#include "game/rules/Timetakenwincondition.hpp"
+#include "game/rules/leastmovesGameOver.hpp"
+#include "game/rules/wolfandchildwincondition.hpp"
+#include "game/world/GameCanvas.hpp"
+#include "game/world/Timetaken.hpp"
+#include "game/world/objects.hpp"
+#include "rules_bench.hpp"
+
+namespace fl::test {
+namespace {
+
+using Places = std::initializer_list<std::pair<const char*, At>>;
+
+struct Coins : RuleBench {
+    void make() {
+        for (auto* n : {"Thief1", "Thief2"}) add(n);
+        add<objects>("Bag1").objval = 8;
+        add<objects>("Bag2").objval = 5;
+        auto& r = rule<ObjectGo>();
+        r.people = refs({"Thief1", "Thief2"});
+        r.objects = refs({"Bag1", "Bag2"});
+        begin();
+    }
+};
+
+TEST_F(Coins, ThievesMayKeepCoinsWorthAtMostTheirOwnBags) {
+    struct Case {
+        const char* what;
+        Places places;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"equal: thief 2 with its own bag", {{"Thief2", At::Bank2}, {"Bag2", At::Bank2}}, ""},
+        {"thief 2 with the bigger bag", {{"Thief2", At::Bank2}, {"Bag1", At::Bank2}},
+         "The money at shore 2 is more than theifs original Value"},
+        {"coins without a thief", {{"Bag1", At::Bank2}, {"Bag2", At::Bank2}}, ""},
+        {"both banks break it: bank 1 is reported",
+         {{"Thief1", At::Bank2}, {"Bag1", At::Bank1}, {"Bag2", At::Bank2}, {"Thief2", At::Bank1}},
+         "The money at shore 1 is more than theifs original Value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make();
+        for (auto& [n, a] : c.places) put(n, a);
+        EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
+        if (*c.reason) {
+            EXPECT_EQ(reason(), c.reason);
+            EXPECT_TRUE(logged("Game Over - Thief  has run away with more coins than their original amount!"));
+        }
+        TearDown();
+    }
+}
+
+struct Strongest : RuleBench {
+    void make(int seats) {
+        level->setActive(false);
+        world().destroy(level);
+        build(seats);
+        named("levels/Level16");
+        for (auto* n : {"Strongest", "Man1", "Man2"}) add(n);
+        rule<StrongestManGo>().boat = Ref<Object>(boat);
+        begin();
+    }
+};
+
+TEST_F(Strongest, TheCrewIsJudgedByTheBoatsChildren) {
+    struct Case {
+        int seats;
+        std::vector<const char*> crew;
+        bool lost;
+    };
+    const Case cases[] = {
+        {2, {"Strongest", "Man1"}, true},  {2, {"Man1", "Man2"}, true}, {2, {"Man1"}, false},
+        {2, {"Strongest"}, false},         {3, {"Man1"}, true},         {3, {"Strongest", "Man1"}, false},
+        {3, {"Man1", "Man2"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seats) + " seats, crew of " + std::to_string(c.crew.size()));
+        SetUp();
+        make(c.seats);
+        for (auto* n : c.crew) put(n, At::Boat2);
+        movboat::OnBoatMoved.raise();
+        // Decided within the check: no scene.
+        EXPECT_EQ(GameManager::GetState() == GameStates::FailedState, c.lost);
+        if (c.lost) {
+            EXPECT_EQ(reason(), "The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other man.");
+        }
+        TearDown();
+    }
+}
+
+struct Timed : RuleBench {
+    Timetakenwincondition* t = nullptr;
+    levelhint* hint = nullptr;
+    void make(int budget) {
+        add<Timetaken>("Kid").timetaken = 2;
+        add<Timetaken>("Grandpa").timetaken = 5;
+        auto& g = rule<TimeGame>();
+        g.boat = Ref<Object>(boat);
+        t = &rule<Timetakenwincondition>();
+        hint = &rule<levelhint>();
+        t->giventime = budget;
+        t->charchater = refs({"Kid", "Grandpa"});
+        begin();
+    }
+};
+
+TEST_F(Timed, ACrossingTakesItsSlowerPassengersTime) {
+    make(12);
+    arrange({{"Kid", At::Boat2}, {"Grandpa", At::Boat2}});
+    movboat::OnBoatMoved.raise();
+    EXPECT_EQ(t->timetaken, 5);
+    GameManager::instance->SetState(GameStates::playstate);
+    arrange({{"Kid", At::Boat1}, {"Grandpa", At::Bank2}});
+    movboat::OnBoatMoved.raise();
+    EXPECT_EQ(t->timetaken, 7);
+    arrange({{"Kid", At::Bank1}});
+    movboat::OnBoatMoved.raise();
+    EXPECT_EQ(t->timetaken, 7) << "an empty boat adds nothing";
+}
+
+TEST_F(Timed, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
+    struct Case {
+        int budget, before;
+        bool all;
+        GameStates state;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {12, 7, true, GameStates::WinState, ""},  // 7 + 5 = 12: equal is a win
+        {12, 8, true, GameStates::FailedState, " TimeTaken is more than 12 "},
+        {30, 26, true, GameStates::FailedState, " TimeTaken is more than 30 "},
+        {12, 8, false, GameStates::FailedState, " TimeTaken is more than 12 "},
+        {12, 2, false, GameStates::playstate, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.budget) + "/" + std::to_string(c.before));
+        SetUp();
+        make(c.budget);
+        t->timetaken = c.before;
+        arrange({{"Kid", c.all ? At::Bank2 : At::Bank1}, {"Grandpa", At::Boat2}});
+        movboat::OnBoatMoved.raise();
+        EXPECT_EQ(GameManager::GetState(), c.state);
+        if (*c.reason) {
+            EXPECT_EQ(reason(), c.reason);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Timed, AHintsCrossingsAreTakenBackWhenItEndsAndDecideNothing) {
+    make(12);
+    t->timetaken = 4;
+    hint->hintRunning = true;
+    frames(1);
+    arrange({{"Kid", At::Bank2}, {"Grandpa", At::Boat2}});
+    movboat::OnBoatMoved.raise();
+    EXPECT_EQ(t->timetaken, 9);
+    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "nothing is decided while a hint plays";
+    hint->hintRunning = false;
+    frames(1);
+    EXPECT_EQ(t->timetaken, 4);
+}
+
+TEST_F(RuleBench, TheMoveLimitAllowsItsCountAndLosesOnceOneMoreIsMade) {
+    named("levels/Level8");
+    rule<leastmovesGameOver>().Minimummovesallowed = 9;
+    begin();
+    GameCanvas::instance->moves = 9;
+    frames(2);
+    EXPECT_EQ(GameManager::GetState(), GameStates::playstate);
+    int sounds = audio().count("Failed_State");
+    GameCanvas::instance->moves = 10;
+    frames(1);
+    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(reason(), "That was more than 9 crossings.");
+    GameManager::instance->SetState(GameStates::playstate);
+    GameCanvas::instance->moves = 11;
+    frames(3);
+    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "it fires once per attempt";
+    EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
+}
+
+TEST_F(RuleBench, TheWolfAndChildRuleOnlyWritesALineWhenAllHaveCrossed) {
+    add("Farmer");
+    add("Wolf");
+    rule<wolfandchildwincondition>().players = refs({"Farmer", "Wolf"});
+    begin();
+    arrange({{"Farmer", At::Boat2}, {"Wolf", At::Bank1}});
+    frames(1);
+    EXPECT_FALSE(logged("GameWon"));
+    put("Wolf", At::Boat2);
+    frames(1);
+    EXPECT_TRUE(logged("GameWon"));
+    EXPECT_EQ(GameManager::GetState(), GameStates::playstate);
+}
+
+}  // namespace
+}  // namespace fl::test
