@@ -1,0 +1,216 @@
+// Outnumbering and protector rules.
+#include <gtest/gtest.h>
+
+#include "game/rules/Boysgirlswincondition.hpp"
+#include "game/rules/Greaternowin.hpp"
+#include "game/rules/Savior.hpp"
+#include "game/rules/TwoMomGamOver.hpp"
+#include "game/rules/archenimiesGO.hpp"
+#include "game/rules/gretaernowin2.hpp"
+#include "game/rules/twomomGame.hpp"
+#include "rules_bench.hpp"
+
+namespace fl::test {
+namespace {
+
+using Places = std::initializer_list<std::pair<const char*, At>>;
+
+struct Outnumber : RuleBench {
+    void make(bool priest) {
+        named(priest ? "levels/Level18" : "levels/Level5");
+        for (auto* n : {"M1", "M2", "C1", "C2", "P"}) add(n);
+        if (priest) {
+            auto& r = rule<gretaernowin2>();
+            r.Saviour = refs({"P"});
+            r.Dominant = refs({"C1", "C2"});
+            r.Weak = refs({"M1", "M2"});
+            r.cloud = Ref<Object>(cloud);
+        } else {
+            auto& r = rule<Greaternowin>();
+            r.Dominant = refs({"C1", "C2"});
+            r.Weak = refs({"M1", "M2"});
+            r.cloud = Ref<Object>(cloud);
+        }
+        begin();
+    }
+};
+
+TEST_F(Outnumber, MoreDominantThanWeakOnABankWithWeakOnesLoses) {
+    struct Case {
+        const char* what;
+        bool priest;
+        Places places;  // the rest stays on bank 1
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"two against one on bank 2", false, {{"C1", At::Bank2}, {"C2", At::Bank2}, {"M1", At::Bank2}},
+         "On the right bank, the cannibals outnumbered the missionaries."},
+        {"equal numbers", false, {{"C1", At::Bank2}, {"M1", At::Bank2}}, ""},
+        {"no weak one there", false, {{"C1", At::Bank2}, {"C2", At::Bank2}}, ""},
+        {"a passenger counts on the arrival bank", false, {{"C1", At::Boat2}, {"C2", At::Bank2}, {"M1", At::Bank2}},
+         "On the right bank, the cannibals outnumbered the missionaries."},
+        {"left behind on bank 1", false, {{"M1", At::Boat2}}, "On the left bank, the cannibals outnumbered the missionaries."},
+        {"the priest spares the bank", true, {{"C1", At::Bank2}, {"C2", At::Bank2}, {"M1", At::Bank2}, {"P", At::Bank2}}, ""},
+        {"without the priest", true, {{"C1", At::Bank2}, {"C2", At::Bank2}, {"M1", At::Bank2}},
+         "On the right bank, the cannibals outnumbered the missionaries and the priest was not there."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make(c.priest);
+        for (auto& [n, a] : c.places) put(n, a);
+        EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
+        if (*c.reason) {
+            EXPECT_EQ(reason(), c.reason);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Outnumber, EveryDominantOneRunsToTheNearestWeakOneTheEarlierOnATie) {
+    make(false);
+    arrange({{"C1", At::Bank2}, {"C2", At::Bank2}, {"M1", At::Bank2}, {"M2", At::Bank1}});
+    obj("C1").setPosition({3, 0, 0});
+    obj("M1").setPosition({4, 0, 0});
+    auto* r = level->getComponent<Greaternowin>();
+    put("M2", At::Bank2);
+    obj("M2").setPosition({2, 0, 0});  // as near to C1 as M1: the earlier, M1, is chosen
+    EXPECT_EQ(r->GetMenPosition(&obj("C1"), false), &obj("M1"));
+    put("M2", At::Bank1);
+    int sounds = audio().count("Failed_State");
+    movboat::OnBoatMoved.raise();
+    EXPECT_FALSE(obj("RowButton").activeSelf());
+    for (auto* d : {"C1", "C2"}) {
+        EXPECT_TRUE(anim(d).getBool("isrunning")) << d;
+        EXPECT_EQ(anim(d).getInteger("State"), 2) << d;
+    }
+    wait(2.1);
+    EXPECT_TRUE(anim("C1").hasTrigger("Attack"));
+    EXPECT_EQ(anim("C1").getInteger("State"), 5);
+    wait(1.1);
+    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(audio().count("Failed_State"), sounds + 2);
+}
+
+TEST_F(RuleBench, BoysAndGirlsWinOnceWhenBothGroupsReachedTheirBanks) {
+    for (auto* n : {"B1", "B2", "G1", "G2"}) add(n);
+    auto& g = rule<Greaternowin>();
+    g.Dominant = refs({"B1", "B2"});
+    g.Weak = refs({"G1", "G2"});
+    rule<Boysgirlswincondition>();
+    begin();
+    arrange({{"B1", At::Bank2}, {"B2", At::Boat2}, {"G1", At::Bank1}, {"G2", At::Bank2}});
+    frames(1);
+    EXPECT_EQ(GameManager::GetState(), GameStates::playstate);
+    put("G2", At::Boat1);  // still crossing: the side flag already says bank 1
+    frames(1);
+    EXPECT_EQ(GameManager::GetState(), GameStates::WinState);
+    GameManager::instance->SetState(GameStates::playstate);
+    frames(2);
+    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "declared once per attempt";
+}
+
+struct Protect : RuleBench {
+    void make() {
+        named("levels/Level4");
+        add("Farmer");
+        add("Wolf");
+        add<NewBehaviourScript>("Goat");
+        add<NewBehaviourScript>("Cabbage");
+        obj("Goat").getComponent<NewBehaviourScript>()->saviour = refs({"Farmer"});
+        obj("Goat").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"Wolf"})}};
+        obj("Cabbage").getComponent<NewBehaviourScript>()->saviour = refs({"Farmer"});
+        obj("Cabbage").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"Goat"})}};
+        auto& r = rule<Savior>();
+        r.charachters = refs({"Goat", "Cabbage"});
+        r.cloud = Ref<Object>(cloud);
+        begin();
+    }
+};
+
+TEST_F(Protect, SaviorNeedsAProtectorOnTheBankOfAThreat) {
+    struct Case {
+        const char* what;
+        Places places;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the farmer rows off with the cabbage", {{"Farmer", At::Boat2}, {"Cabbage", At::Boat2}},
+         "The wolf ate the goat while the farmer was away."},
+        {"the farmer stays with goat and wolf", {{"Cabbage", At::Bank2}}, ""},
+        {"goat and cabbage arrive without the farmer", {{"Goat", At::Boat2}, {"Cabbage", At::Bank2}, {"Farmer", At::Bank1}},
+         "The goat ate the cabbage while the farmer was away."},
+        {"farmer and goat arrive together", {{"Goat", At::Boat2}, {"Farmer", At::Boat2}, {"Cabbage", At::Bank2}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make();
+        for (auto& [n, a] : c.places) put(n, a);
+        EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
+        if (*c.reason) {
+            EXPECT_EQ(reason(), c.reason);
+            EXPECT_TRUE(logged("Gameover"));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(RuleBench, TwoMomGameNumbersTheReasonByTheProtectorAndRunsOffToTheLeft) {
+    named("levels/Level15");
+    for (auto* n : {"MomA", "MomB"}) add(n);
+    add<NewBehaviourScript>("KidA").saviour = refs({"MomA"});
+    obj("KidA").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"MomB"})}};
+    auto& r = rule<twomomGame>();
+    r.Men = refs({"MomA", "MomB"});
+    r.charachters = refs({"KidA"});
+    begin();
+    arrange({{"MomA", At::Boat2}});
+    movboat::OnBoatMoved.raise();
+    EXPECT_EQ(reason(), "A child of Mom A was left with Mom B without its own mother.");
+    EXPECT_TRUE(anim("MomA").getBool("isjealous"));
+    EXPECT_TRUE(anim("KidA").getBool("isrunning"));
+    EXPECT_FLOAT_EQ(obj("KidA").eulerAngles().y, 180);
+    wait(2.6);
+    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_NEAR(obj("MomB").position().x, -3, 1e-3);
+}
+
+TEST_F(RuleBench, EachProtectorGuardsAgainstItsOwnGroupOnly) {
+    for (auto* n : {"Father", "Mother", "Police", "Thief"}) add(n);
+    auto& son = add<NewBehaviourScript>("Son");
+    son.saviour = refs({"Father", "Police"});
+    son.Notcompatible = {{refs({"Mother"})}, {refs({"Thief"})}};
+    auto& r = rule<TwoMomGamOver>();
+    r.charcater = refs({"Son"});
+    r.Clould = Ref<Object>(cloud);
+    begin();
+    // Father there, police away: the thief endangers him, the mother does not.
+    arrange({{"Son", At::Bank2}, {"Father", At::Bank2}, {"Mother", At::Bank2}});
+    EXPECT_EQ(arrive(), GameStates::playstate);
+    put("Thief", At::Boat2);
+    EXPECT_EQ(arrive(), GameStates::FailedState);
+    EXPECT_EQ(reason(), "Sonis not comaptible                    withThief");
+}
+
+TEST_F(RuleBench, ArchEnemiesAloneInTheBoatLoseWhateverWaitsAshore) {
+    named("levels/Level13");
+    for (auto* n : {"Cat", "Dog", "Girl", "Boy"}) add(n);
+    auto& r = rule<archenimiesGO>();
+    r.archEnemies = refs({"Cat", "Dog"});
+    r.otherCharacters = refs({"Girl", "Boy"});
+    begin();
+    arrange({{"Cat", At::Boat2}, {"Dog", At::Bank2}, {"Girl", At::Bank2}});
+    EXPECT_EQ(arrive(), GameStates::playstate) << "split over two places";
+    put("Dog", At::Boat2);
+    movboat::OnBoatMoved.raise();
+    EXPECT_TRUE(anim("Cat").getBool("isangry"));
+    EXPECT_FALSE(r.Gameover) << "the latch is set only in the game-over step";
+    wait(2.1);
+    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(reason(), "The cat and the dog were left alone together.");
+    EXPECT_TRUE(r.Gameover);
+}
+
+}  // namespace
+}  // namespace fl::test
