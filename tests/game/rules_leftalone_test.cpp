@@ -224,3 +224,32 @@ TEST_F(Groups, LionAndFoxNeedAnyOtherListedPersonAsWitness) {
 
 }  // namespace
 }  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+TEST_F(Traitor, ARuleDisabledAndEnabledAgainStaysDetached) {
+    make();
+    r->setEnabled(false);
+    r->setEnabled(true);
+    arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
+    EXPECT_EQ(arrive(), GameStates::playstate);
+}
+
+TEST_F(Traitor, AReasonWithoutTranslationLeavesTheLabelEmptyAndIsStillLogged) {
+    make();
+    named("levels/NoSuchLevel");
+    GameManager::instance->GOReason("stale");
+    arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
+    EXPECT_EQ(arrive(), GameStates::FailedState);
+    EXPECT_EQ(reason(), "");
+    auto& lines = debugLog().lines();
+    auto it = std::find(lines.begin(), lines.end(), std::string(60, '='));
+    ASSERT_NE(it, lines.end());
+    ASSERT_LT(it + 2, lines.end());
+    EXPECT_EQ(*(it + 1), "levels/NoSuchLevelGameoverTraitor1");
+    EXPECT_EQ(*(it + 2), "");
+}
+
+}  // namespace
+}  // namespace fl::test
