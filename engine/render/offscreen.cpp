@@ -24,8 +24,8 @@ bool initRenderLibraries(std::string& error) {
     return failure.empty();
 }
 
-std::vector<std::filesystem::path> assetDirsFor(const World& world) {
-    std::vector<std::filesystem::path> dirs{const_cast<World&>(world).resources().contentDir()};
+std::vector<std::filesystem::path> assetDirsFor(World& world) {
+    std::vector<std::filesystem::path> dirs{world.resources().contentDir()};
     std::error_code ec;
     auto bundled = defaultContentDir();
     if (!std::filesystem::equivalent(bundled, dirs[0], ec)) dirs.push_back(bundled);

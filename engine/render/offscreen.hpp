@@ -40,6 +40,6 @@ private:
 
 // Where a world's pictures and fonts come from: its own content directory, then the
 // game's bundled content.
-std::vector<std::filesystem::path> assetDirsFor(const World& world);
+std::vector<std::filesystem::path> assetDirsFor(World& world);
 
 }  // namespace fl

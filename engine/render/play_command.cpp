@@ -2,6 +2,7 @@
 // time; the picture is redrawn at the display rate while anything moves and only a few times
 // a second while nothing does, so an idle screen costs almost nothing.
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +131,17 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
             return 1;
         }
         SDL_SetWindowMinimumSize(win.window, 180, 320);
+        auto assets = assetDirsFor(world);
+        for (auto& dir : assets) {
+            std::error_code ec;
+            auto icon = dir / "art/map/marker.png";
+            if (!std::filesystem::is_regular_file(icon, ec)) continue;
+            if (SDL_Surface* s = IMG_Load(icon.c_str())) {
+                SDL_SetWindowIcon(win.window, s);
+                SDL_FreeSurface(s);
+            }
+            break;
+        }
         win.renderer = SDL_CreateRenderer(win.window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (win.renderer) {
@@ -151,7 +163,7 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
         SDL_RenderSetLogicalSize(win.renderer, static_cast<int>(kScreenWidth),
                                  static_cast<int>(kScreenHeight));
 
-        SceneRenderer scene(win.renderer, assetDirsFor(world));
+        SceneRenderer scene(win.renderer, assets);
         PointerInput pointer;
         SceneSignature lastDrawn;
         bool haveDrawn = false;
