@@ -14,7 +14,7 @@ import sys
 
 DOCK_Y = -2.0
 DOCK_X = 1.1  # the three-seat boat docks at 0.9
-COLUMNS = [3.3, 4.6]             # distance of the two columns from the middle of the river
+COLUMNS = [3.2, 4.4]             # distance of the two columns from the middle of the river
 ROWS = [-3.6, -2.0, -0.4, 1.2, 2.8, 4.4]
 
 
