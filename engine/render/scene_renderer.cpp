@@ -303,6 +303,15 @@ double pressAge(const Object& o, double now) {
     return age;
 }
 
+// A control whose look is a picture of its own children (an icon) gets no stand-in look.
+bool pictureBelow(const Object& o) {
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        auto* img = o.child(i)->getComponent<Image>();
+        if (img && img->enabled() && o.child(i)->activeSelf()) return true;
+    }
+    return false;
+}
+
 Animator* animatorOf(const Object& o) {
     for (const Object* p = &o; p; p = p->parent())
         if (auto* a = p->getComponent<Animator>(); a && a->enabled()) return a;
@@ -607,7 +616,7 @@ struct SceneRenderer::Impl {
                         {0, 0, e.rect.w / std::max(e.scale.x, 1e-4f),
                          e.rect.h / std::max(e.scale.y, 1e-4f)},
                         tint, img ? img->preserveAspect : true);
-        } else if (button) {
+        } else if (button && !pictureBelow(o)) {
             SDL_Color top = rgba(255, 167, 38), bottom = rgba(239, 108, 0);
             if (greyed) top = bottom = rgba(170, 170, 170);
             if (held) std::swap(top, bottom);
@@ -615,7 +624,7 @@ struct SceneRenderer::Impl {
             paint.roundRect({a.x, a.y + 6, a.w, a.h}, rad, scaled(bottom, 0.7f),
                             scaled(bottom, 0.7f));
             paint.roundRect(a, rad, top, bottom);
-        } else if (toggle) {
+        } else if (toggle && !pictureBelow(o)) {
             // A switch: a track with a knob at the "on" or "off" end.
             float h = std::min(a.h, a.w * 0.55f), w = h * 1.8f;
             ScreenRect track{a.centre().x - w / 2, a.centre().y - h / 2, w, h};
