@@ -151,7 +151,10 @@ Component* Object::addComponent(const TypeInfo& type) {
 }
 
 Component* Object::attach(std::unique_ptr<Component> c, const TypeInfo* type) {
-    if (!type) type = typeRegistry().find(std::type_index(typeid(*c)));
+    if (!type) {
+        Component& ref = *c;
+        type = typeRegistry().find(std::type_index(typeid(ref)));
+    }
     c->object_ = this;
     c->type_ = type;
     Component* raw = c.get();

@@ -119,12 +119,16 @@ struct Builder {
         ScreenRect childClip = clip;
         Object* content = nullptr;
         Vec2 shift{0, 0};
-        if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled()) {
+        // A scroll view keeps its offset while scrolling is switched off (the map marker's
+        // travel): only dragging stops.
+        if (auto* sv = o.getComponent<ScrollView>()) {
             childClip = clip.intersect(e.rect);
             content = sv->content.get();
             // The offset is measured from the top (or the left) of the content.
             shift = sv->vertical ? Vec2{0, sv->scroll} : Vec2{-sv->scroll, 0};
         }
+        // A locked button with a look of its own for that (a padlock) shows only that look.
+        if (auto* b = o.getComponent<Button>(); b && !b->interactable && !b->disabledSprite.empty()) return;
         for (std::size_t i = 0; i < o.childCount(); ++i) {
             Object& c = *o.child(i);
             addUI(c, f, rlo, rhi, index, canvas, childClip, &c == content ? shift : Vec2{0, 0});

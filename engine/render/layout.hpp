@@ -18,6 +18,8 @@ class LineRenderer;
 constexpr float kScreenWidth = 1080;
 constexpr float kScreenHeight = 1920;
 constexpr float kPixelsPerUnit = 100;
+// World pictures at or above this sorting order draw over the in-level screen (under popups).
+constexpr int kOverlaySortingOrder = 1000;
 
 // A rectangle in screen pixels, y down.
 struct ScreenRect {

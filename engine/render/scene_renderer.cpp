@@ -465,7 +465,7 @@ struct SceneRenderer::Impl {
         Animator* anim = animatorOf(o);
         if (anim) {
             float t = static_cast<float>(now);
-            if (anim->getBool("isrunning")) {
+            if (anim->getBool("isrunning") || anim->getInteger("State") == 2) {
                 // Running: little hops with a sway.
                 float hop = std::abs(std::sin(t * 2 * kPi * 2.2f));
                 a.y -= hop * std::min(a.h * 0.16f, 22.0f);
@@ -677,18 +677,37 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     d.sky();
-    for (auto& item : layout.world) {
-        if (item.sprite)
-            d.sprite(item);
-        else if (item.line)
-            d.lineRenderer(*item.line);
-    }
+    auto drawWorld = [&](bool overlay) {
+        for (auto& item : layout.world) {
+            if ((item.sortingOrder >= kOverlaySortingOrder) != overlay) continue;
+            if (item.sprite)
+                d.sprite(item);
+            else if (item.line)
+                d.lineRenderer(*item.line);
+        }
+    };
+    drawWorld(false);
+    // World pictures of the overlay layer (the tutorial hand) point at controls of the
+    // in-level screen, so they go over it, but under any popup.
+    bool overlayDrawn = false;
     for (std::size_t i = 0; i < layout.ui.size(); ++i) {
         if (layout.ui[i].popup) {
-            d.setClip(kFullScreen);
-            d.paint.rect(kFullScreen, rgba(12, 20, 38, 150));
+            if (!overlayDrawn) {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                drawWorld(true);
+                overlayDrawn = true;
+            }
+            // A popup with a picture of its own as backdrop draws that instead of the dimming.
+            if (!layout.ui[i].object->getComponent<Image>()) {
+                d.setClip(kFullScreen);
+                d.paint.rect(kFullScreen, rgba(12, 20, 38, 150));
+            }
         }
         d.element(layout, i, in);
+    }
+    if (!overlayDrawn) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        drawWorld(true);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.endFrame();
@@ -701,8 +720,8 @@ bool SceneRenderer::animating(const World& world, const SceneLayout& layout) con
         if (!item.sprite) continue;
         Animator* a = animatorOf(*item.object);
         if (!a) continue;
-        if (a->getBool("isrunning") || a->getBool("isangry") || a->getBool("isjealous") ||
-            a->getBool("ishappy"))
+        if (a->getBool("isrunning") || a->getInteger("State") == 2 || a->getBool("isangry") ||
+            a->getBool("isjealous") || a->getBool("ishappy"))
             return true;
         if (auto it = a->triggers.find("Attack");
             it != a->triggers.end() && now - it->second < kAttackSeconds)
