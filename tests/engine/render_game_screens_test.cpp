@@ -46,7 +46,8 @@ struct GameScreens : ::testing::Test {
     ScreenRect rectOf(const std::string& path) {
         Object* o = app->world().find(path, false);
         EXPECT_NE(o, nullptr) << path;
-        const UIElement* e = o ? SceneLayout::build(app->world()).element(o) : nullptr;
+        SceneLayout layout = SceneLayout::build(app->world());
+        const UIElement* e = o ? layout.element(o) : nullptr;
         EXPECT_NE(e, nullptr) << path << " is not on the screen";
         return e ? e->clip.intersect(e->rect) : ScreenRect{};
     }
