@@ -214,3 +214,183 @@ TEST_F(RuleBench, ArchEnemiesAloneInTheBoatLoseWhateverWaitsAshore) {
 
 }  // namespace
 }  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// The two outnumbering rules side by side: two dominant ones against one weak one on bank 2,
+// and the weak one steps aside during the run.
+TEST_F(RuleBench, TheOutnumberingRulesDifferOnlyWhereTheirTableSays) {
+    struct Row {
+        bool priest;  // gretaernowin2
+        bool rowHidden, collidersOff, cloudAtDetectedPlace;
+        double failAt;
+        int sounds;
+    };
+    const Row rows[] = {{false, true, true, false, 3, 2}, {true, false, false, true, 4, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.priest ? "gretaernowin2" : "Greaternowin");
+        SetUp();
+        named("levels/Level5");
+        for (auto* n : {"C1", "C2", "M1", "P"}) add(n);
+        if (row.priest) {
+            auto& r = rule<gretaernowin2>();
+            r.Saviour = refs({"P"});
+            r.Dominant = refs({"C1", "C2"});
+            r.Weak = refs({"M1"});
+            r.cloud = Ref<Object>(cloud);
+        } else {
+            auto& r = rule<Greaternowin>();
+            r.Dominant = refs({"C1", "C2"});
+            r.Weak = refs({"M1"});
+            r.cloud = Ref<Object>(cloud);
+        }
+        begin();
+        arrange({{"C1", At::Bank2}, {"C2", At::Bank2}, {"M1", At::Bank2}});
+        obj("M1").setPosition({3, -2, 0});
+        obj("RowButton").setActive(true);
+        int sounds = audio().count("Failed_State");
+
+        movboat::OnBoatMoved.raise();
+        EXPECT_EQ(!obj("RowButton").activeSelf(), row.rowHidden);
+        for (auto* n : {"M1", "C1", "C2"})
+            EXPECT_EQ(!obj(n).getComponent<BoxCollider2D>()->enabled(), row.collidersOff) << n;
+        for (auto* d : {"C1", "C2"}) {
+            EXPECT_FALSE(anim(d).getBool("Action")) << d;
+            EXPECT_EQ(anim(d).getInteger("State"), 2) << d;
+            EXPECT_TRUE(anim(d).getBool("isrunning")) << d;
+        }
+        EXPECT_TRUE(logged("levels/Level5GameoverSide2"));
+
+        wait(1);
+        obj("M1").setPosition({4, -2, 0});
+        wait(1.05);
+        for (auto* d : {"C1", "C2"}) {
+            EXPECT_NEAR(obj(d).position().x, 3, 1e-3) << d << " ran to where the weak one stood";
+            EXPECT_TRUE(anim(d).hasTrigger("Attack")) << d;
+            EXPECT_EQ(anim(d).getInteger("State"), 5) << d;
+        }
+        for (auto* n : {"M1", "C1", "C2"}) EXPECT_TRUE(obj(n).getComponent<BoxCollider2D>()->enabled()) << n;
+        EXPECT_NEAR(cloud->position().x, row.cloudAtDetectedPlace ? 3 : 4, 1e-3);
+
+        wait(row.failAt - 2.05 - 0.1);
+        EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
+        wait(0.15);
+        EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+        EXPECT_EQ(audio().count("Failed_State"), sounds + row.sounds);
+        EXPECT_TRUE(logged("Gamelose"));
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// The protector family, column by column: a victim with its threat on bank 2 while its guard
+// stays on bank 1.
+TEST_F(RuleBench, EachProtectorRulePlaysItsOwnScene) {
+    struct Row {
+        const char* rule;
+        void (*make)(RuleBench&);
+        void (*moods)(RuleBench&);
+        float dangerTo, victimTo;  // x where the runs end (no run: where they stand)
+        bool cloud, victimColliderStaysOff;
+        double reasonAt, failAt;  // reasonAt 0: at detection
+    };
+    const Row rows[] = {
+        {"Savior",
+         [](RuleBench& b) {
+             auto& r = b.rule<Savior>();
+             r.charachters = b.refs({"Victim"});
+             r.cloud = Ref<Object>(b.cloud);
+         },
+         [](RuleBench& b) {
+             EXPECT_EQ(b.anim("Danger").getInteger("State"), 2);
+             EXPECT_FALSE(b.anim("Danger").getBool("Action"));
+         },
+         2, 2, true, true, 2, 2.5},
+        {"twomomGame",
+         [](RuleBench& b) {
+             auto& r = b.rule<twomomGame>();
+             r.Men = b.refs({"Guard"});
+             r.charachters = b.refs({"Victim"});
+         },
+         [](RuleBench& b) {
+             EXPECT_TRUE(b.anim("Danger").getBool("isrunning"));
+             EXPECT_TRUE(b.anim("Victim").getBool("isrunning"));
+             EXPECT_TRUE(b.anim("Guard").getBool("isjealous"));
+         },
+         3, 3, false, false, 0, 2.5},
+        {"TwoMomGamOver",
+         [](RuleBench& b) {
+             auto& r = b.rule<TwoMomGamOver>();
+             r.charcater = b.refs({"Victim"});
+             r.Clould = Ref<Object>(b.cloud);
+         },
+         [](RuleBench& b) {
+             EXPECT_TRUE(b.anim("Danger").getBool("isrunning"));
+             EXPECT_TRUE(b.anim("Guard").getBool("isjealous"));
+         },
+         2, 2, true, false, 0, 4},
+        {"archenimiesGO",
+         [](RuleBench& b) {
+             auto& r = b.rule<archenimiesGO>();
+             r.archEnemies = b.refs({"Victim", "Danger"});
+             r.otherCharacters = b.refs({"Guard"});
+         },
+         [](RuleBench& b) {
+             for (auto* n : {"Victim", "Danger"}) EXPECT_TRUE(b.anim(n).getBool("isangry")) << n;
+         },
+         0.5f, 2, false, false, 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        SetUp();
+        named("levels/Level14");
+        add("Guard");
+        add("Danger", 0.5f);
+        auto& v = add<NewBehaviourScript>("Victim", 2);
+        v.saviour = refs({"Guard"});
+        v.Notcompatible = {{refs({"Danger"})}};
+        row.make(*this);
+        begin();
+        arrange({{"Victim", At::Bank2}, {"Danger", At::Bank2}});
+        obj("Victim").setPosition({2, -2, 0});
+        obj("Danger").setPosition({0.5f, -2, 0});
+        const Vec3 cloudStart = cloud->position();
+        obj("RowButton").setActive(true);
+        GameManager::instance->GOReason("stale");
+        int sounds = audio().count("Failed_State");
+
+        movboat::OnBoatMoved.raise();
+        EXPECT_FALSE(obj("RowButton").activeSelf());
+        EXPECT_EQ(reason() != "stale", row.reasonAt == 0);
+        row.moods(*this);
+
+        wait(1.9);
+        EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+        wait(0.15);
+        EXPECT_NEAR(obj("Danger").position().x, row.dangerTo, 1e-3);
+        EXPECT_NEAR(obj("Victim").position().x, row.victimTo, 1e-3);
+        EXPECT_EQ(approximatelyEqual(cloud->position(), obj("Victim").position()), row.cloud);
+        if (!row.cloud) {
+            EXPECT_TRUE(approximatelyEqual(cloud->position(), cloudStart));
+        }
+        EXPECT_NE(reason(), "stale");
+        if (row.failAt > 2.05) {
+            wait(row.failAt - 2.05 - 0.1);
+            EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
+            wait(0.15);
+        }
+        EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+        EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
+        EXPECT_EQ(!obj("Victim").getComponent<BoxCollider2D>()->enabled(), row.victimColliderStaysOff);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace fl::test

@@ -253,3 +253,128 @@ TEST_F(Traitor, AReasonWithoutTranslationLeavesTheLabelEmptyAndIsStillLogged) {
 
 }  // namespace
 }  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// The family table cell by cell: a victim left on bank 2 with one dangerous companion, and the
+// scene each rule plays from the moment of detection to the lose popup.
+TEST_F(RuleBench, EachLeftAloneRulePlaysItsOwnScene) {
+    struct Row {
+        const char* rule;
+        bool* (*make)(RuleBench&);  // builds the rule over Victim, Danger and Other; its latch
+        bool rowHidden, victimColliderOff, reasonAtDetection;
+        void (*moods)(RuleBench&);
+        double runSeconds;  // 0: nobody runs
+        double cloudAt;     // 0: no cloud
+        double failAt;
+        int sounds;
+    };
+    const Row rows[] = {
+        {"TraitorScript",
+         [](RuleBench& b) {
+             auto& r = b.rule<TraitorScript>();
+             r.traitors = b.refs({"Danger"});
+             r.people = b.refs({"Victim", "Other"});
+             r.Cloud = Ref<Object>(b.cloud);
+             return &r.gameOver;
+         },
+         true, true, true, [](RuleBench& b) { EXPECT_TRUE(b.anim("Danger").getBool("isrunning")); }, 2, 2, 4, 1},
+        {"HuntersandSheepGameOver",
+         [](RuleBench& b) {
+             auto& r = b.rule<HuntersandSheepGameOver>();
+             r.Hunters = b.refs({"Danger", "Other"});
+             r.goat = b.refs({"Victim"});
+             r.Cloud = Ref<Object>(b.cloud);
+             return &r.gameOver;
+         },
+         false, false, false, [](RuleBench& b) { EXPECT_TRUE(b.anim("Danger").getBool("isrunning")); }, 2, 2, 4, 0},
+        {"dogaandpigsGameover",
+         [](RuleBench& b) {
+             b.obj("Victim").getComponent<NewBehaviourScript>()->Notcompatible = {{b.refs({"Danger", "Other"})}};
+             auto& r = b.rule<dogaandpigsGameover>();
+             r.people = b.refs({"Victim"});
+             r.cloud = Ref<Object>(b.cloud);
+             return &r.gameOver;
+         },
+         false, false, true,
+         [](RuleBench& b) {
+             for (auto* n : {"Danger", "Victim"}) {
+                 EXPECT_FALSE(b.anim(n).getBool("Action")) << n;
+                 EXPECT_EQ(b.anim(n).getInteger("State"), 2) << n;
+             }
+         },
+         1, 1, 1, 0},
+        {"lionandfoxGameover",
+         [](RuleBench& b) {
+             b.obj("Victim").getComponent<NewBehaviourScript>()->Notcompatible = {{b.refs({"Danger"})}};
+             b.obj("Other").getComponent<NewBehaviourScript>()->Notcompatible = {{{}}};
+             auto& r = b.rule<lionandfoxGameover>();
+             r.people = b.refs({"Victim", "Other"});
+             return &r.gameOver;
+         },
+         true, false, true,
+         [](RuleBench& b) {
+             for (auto* n : {"Danger", "Victim"}) EXPECT_TRUE(b.anim(n).getBool("isjealous")) << n;
+         },
+         0, 0, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        SetUp();
+        add<NewBehaviourScript>("Victim", 3);
+        add("Danger", 1);
+        add<NewBehaviourScript>("Other");
+        bool* latch = row.make(*this);
+        begin();
+        arrange({{"Victim", At::Bank2}, {"Danger", At::Bank2}});
+        obj("Victim").setPosition({3, -2, 0});
+        obj("Danger").setPosition({1, -2, 0});
+        const Vec3 cloudStart = cloud->position();
+        obj("RowButton").setActive(true);
+        int sounds = audio().count("Failed_State");
+
+        movboat::OnBoatMoved.raise();
+        EXPECT_TRUE(*latch) << "the latch is set at detection";
+        EXPECT_EQ(!obj("RowButton").activeSelf(), row.rowHidden);
+        EXPECT_EQ(!obj("Victim").getComponent<BoxCollider2D>()->enabled(), row.victimColliderOff);
+        EXPECT_EQ(logged(std::string(60, '=')), row.reasonAtDetection);
+        row.moods(*this);
+
+        // The run ends, the cloud (if any) shows at the victim, then the game-over step.
+        double t = 0;
+        auto until = [&](double at) {
+            wait(at - t);
+            t = at;
+        };
+        if (row.runSeconds > 0) {
+            until(row.runSeconds / 2);
+            EXPECT_GT(obj("Danger").position().x, 1.5f) << "on its way";
+            EXPECT_LT(obj("Danger").position().x, 2.9f) << "still running";
+            until(row.runSeconds + 0.05);
+            EXPECT_NEAR(obj("Danger").position().x, 3, 1e-3) << "at the victim";
+        }
+        if (row.cloudAt > 0) {
+            EXPECT_TRUE(approximatelyEqual(cloud->position(), obj("Victim").position()));
+        }
+        if (row.failAt > row.runSeconds + 0.05) {
+            until(row.failAt - 0.1);
+            EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
+        }
+        until(row.failAt + 0.05);
+        EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+        EXPECT_TRUE(logged(std::string(60, '='))) << "the reason is written by now";
+        EXPECT_EQ(audio().count("Failed_State"), sounds + row.sounds);
+        EXPECT_TRUE(obj("Victim").getComponent<BoxCollider2D>()->enabled()) << "colliders are on again";
+        if (row.cloudAt == 0) {
+            EXPECT_TRUE(approximatelyEqual(cloud->position(), cloudStart)) << "no cloud";
+        }
+        if (row.runSeconds == 0) {
+            EXPECT_NEAR(obj("Danger").position().x, 1, 1e-3) << "nobody runs";
+        }
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace fl::test

@@ -58,6 +58,30 @@ TEST_F(Coins, ThievesMayKeepCoinsWorthAtMostTheirOwnBags) {
     }
 }
 
+TEST_F(Coins, TheJudgedBankIsHappyTheOtherJealousAndEveryCrossingIsJudged) {
+    make();
+    arrange({{"Thief2", At::Bank2}, {"Bag1", At::Bank2}});
+    obj("RowButton").setActive(true);
+    int sounds = audio().count("Failed_State");
+    movboat::OnBoatMoved.raise();
+    EXPECT_FALSE(obj("RowButton").activeSelf());
+    EXPECT_TRUE(logged("totalValueOfPersonAtShore2 < totalValueAtShore2"));
+    EXPECT_TRUE(anim("Thief2").getBool("ishappy"));
+    EXPECT_FALSE(anim("Thief2").getBool("isjealous"));
+    EXPECT_TRUE(anim("Thief1").getBool("isjealous"));
+    EXPECT_FALSE(anim("Thief1").getBool("ishappy"));
+    wait(1.9);
+    EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+    wait(0.15);
+    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
+    // No latch: the next crossing is judged again.
+    GameManager::instance->SetState(GameStates::playstate);
+    GameManager::instance->GOReason("");
+    EXPECT_EQ(arrive(), GameStates::FailedState);
+    EXPECT_EQ(reason(), "The money at shore 2 is more than theifs original Value");
+}
+
 struct Strongest : RuleBench {
     void make(int seats) {
         level->setActive(false);
@@ -86,11 +110,14 @@ TEST_F(Strongest, TheCrewIsJudgedByTheBoatsChildren) {
         SetUp();
         make(c.seats);
         for (auto* n : c.crew) put(n, At::Boat2);
+        obj("RowButton").setActive(true);
         movboat::OnBoatMoved.raise();
         // Decided within the check: no scene.
         EXPECT_EQ(GameManager::GetState() == GameStates::FailedState, c.lost);
         if (c.lost) {
             EXPECT_EQ(reason(), "The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other man.");
+            EXPECT_TRUE(logged("GameOver"));
+            EXPECT_TRUE(obj("RowButton").activeSelf()) << "no scene: the row button is left alone";
         }
         TearDown();
     }
