@@ -101,6 +101,12 @@ void MusicManager::StartCurrentMusic() {
     if (musicSource) musicSource->play();
 }
 
+// A delayed start replaces one still pending, as a channel holds one scheduled start.
+void MusicManager::StartCurrentMusicLater() {
+    cancelInvoke("PlayDelayed");
+    invokeFn(delayTime, [this] { StartCurrentMusic(); }, "PlayDelayed");
+}
+
 void MusicManager::PlayMusic(const std::string& clip) {
     if (clip.empty() || clip == _currentMusic) return;
     SetMasterVolume(MasterVolume());
@@ -110,7 +116,7 @@ void MusicManager::PlayMusic(const std::string& clip) {
     if (!musicSource) return;
     musicSource->stop();
     musicSource->clip = clip;
-    invokeFn(delayTime, [this] { StartCurrentMusic(); }, "PlayDelayed");
+    StartCurrentMusicLater();
 }
 
 void MusicManager::PauseBGMusic() {
@@ -122,6 +128,8 @@ void MusicManager::ResumeBGMusic() {
 }
 void MusicManager::UnPauseMusic() { ResumeBGMusic(); }
 void MusicManager::StopMusic() {
+    // Stopping also drops a start that is still waiting for its delay.
+    cancelInvoke("PlayDelayed");
     if (musicSource) musicSource->stop();
 }
 bool MusicManager::IsMusicPlaying() const { return musicSource && musicSource->isPlaying(); }
@@ -144,7 +152,7 @@ void MusicManager::RandomizeMusic(const std::vector<std::string>& list) {
     if (!musicSource) return;
     musicSource->stop();
     musicSource->clip = clip;
-    invokeFn(delayTime, [this] { StartCurrentMusic(); }, "PlayDelayed");
+    StartCurrentMusicLater();
 }
 
 void MusicManager::PlayWinSound() { PlaySingle(winMusic, SourceAudio::Effect); }

@@ -67,6 +67,7 @@ public:
 
 private:
     void StartCurrentMusic();
+    void StartCurrentMusicLater();
     std::string _currentMusic;
     static inline fl::Ref<MusicManager> _instance;
 };

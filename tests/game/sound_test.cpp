@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "game/audio/MusicManager.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game_fixture.hpp"
 
 namespace fl::test {
@@ -72,6 +73,97 @@ TEST_F(Sound, ButtonsClickAndTogglesClickTwice) {
     world().queueInput([rb] { rb->click(); });
     frames(1);
     EXPECT_EQ(audio().count("buttonclick"), before + 1);
+    auto* anim = obj("LevelButton1").getComponent<fl::Animator>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->controller, "Animation/ButtonClick");
+    EXPECT_EQ(anim->state, "click");
+
+    // A toggle clicks on the tap and again on the change of its value; both restart the
+    // effect channel's clip, so one click is heard.
+    int effect = MusicManager::Instance()->effectSource->channel();
+    GameManager::instance->SetState(GameStates::SettingState);
+    frames(1);
+    audio().clearHistory();
+    Ref<fl::Toggle> music(&comp<fl::Toggle>("MusicToggle"));
+    world().queueInput([music] { music->click(); });
+    frames(1);
+    int clicks = 0;
+    for (auto& p : audio().played())
+        if (p.clip == "audio/buttonclick") {
+            ++clicks;
+            EXPECT_EQ(p.channel, effect);
+            EXPECT_FALSE(p.oneShot);
+        }
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Sound, ASecondPlayerDestroysItself) {
+    Object& extra = world().createObject("ExtraSound");
+    extra.addComponent<SoundManager>();
+    auto* keptSound = SoundManager::Instance.get();
+    Object& extraMusic = world().createObject("ExtraMusic");
+    extraMusic.addComponent<MusicManager>();
+    Ref<Object> a(&extra), b(&extraMusic);
+    int themes = audio().count("Theme");
+    frames(2);
+    EXPECT_FALSE(a) << "a second SoundManager destroys its own object";
+    EXPECT_FALSE(b) << "a second MusicManager destroys its own object";
+    EXPECT_EQ(SoundManager::Instance.get(), keptSound);
+    EXPECT_EQ(audio().count("Theme"), themes) << "the destroyed copy does not start the theme";
+}
+
+// New music starts delayTime after the last request; stopping the music cancels a pending start.
+TEST_F(Sound, MusicStartsAfterTheLastRequest) {
+    auto* mm = MusicManager::Instance();
+    ASSERT_NE(mm, nullptr);
+    int ch = mm->musicSource->channel();
+    auto starts = [&] {
+        int n = 0;
+        for (auto& p : audio().played())
+            if (p.channel == ch && !p.oneShot) ++n;
+        return n;
+    };
+    mm->PlayMusic("audio/Theme");
+    wait(0.3);
+    mm->PlayMusic("audio/Win_Sound");
+    wait(0.3);
+    EXPECT_FALSE(audio().isPlaying(ch)) << "the second request puts the start off";
+    wait(0.25);
+    EXPECT_TRUE(audio().isPlaying(ch));
+    EXPECT_EQ(audio().channel(ch)->clip, "audio/Win_Sound");
+    EXPECT_EQ(starts(), 1);
+
+    mm->PlayMusic("audio/Theme");
+    mm->StopMusic();
+    wait(1);
+    EXPECT_FALSE(audio().isPlaying(ch)) << "stopped before it began";
+    EXPECT_EQ(starts(), 1);
+}
+
+// Volume 0 silences the matching channel for both ways of playing; coins always play.
+TEST_F(Sound, StoredVolumesGateTheChannels) {
+    using S = MusicManager::SourceAudio;
+    struct Case {
+        const char* key;
+        S source;
+        bool plays;
+    };
+    auto* mm = MusicManager::Instance();
+    ASSERT_NE(mm, nullptr);
+    for (const Case& c : {Case{"MUSIC_KEY", S::Music, false}, Case{"MUSIC_KEY", S::Effect, true},
+                          Case{"SOUND_KEY", S::Effect, false}, Case{"SOUND_KEY", S::Music, true},
+                          Case{"MUSIC_KEY", S::Coin, true}, Case{"SOUND_KEY", S::Coin, true}}) {
+        for (bool oneShot : {false, true}) {
+            world().settings().setFloat("MUSIC_KEY", 1);
+            world().settings().setFloat("SOUND_KEY", 1);
+            world().settings().setFloat(c.key, 0);
+            audio().clearHistory();
+            if (oneShot) mm->PlayOneShot("audio/Win_Sound", c.source);
+            else mm->PlaySingle("audio/Win_Sound", c.source);
+            EXPECT_EQ(audio().count("Win_Sound"), c.plays ? 1 : 0)
+                << c.key << " 0, source " << static_cast<int>(c.source) << (oneShot ? " one-shot" : "");
+        }
+    }
 }
 
 }  // namespace
