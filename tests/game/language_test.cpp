@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "engine/services/localization.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -55,6 +58,62 @@ TEST_F(Language, EveryFontChangerFollowsTheSwitchHiddenOnesToo) {
     }
     EXPECT_EQ(languageEvents("Hindi"), 2) << "a repeated switch is reported again";
     EXPECT_EQ(languageEvents("Klingon"), 1) << "an unknown name is reported all the same";
+}
+
+// A popup that has never been shown has woken but not started; its labels still switch, so
+// that it opens in the right font.
+TEST_F(Language, APopupNeverShownSwitchesFontWithTheRest) {
+    Object& title = obj("Main/PopupCanvas/WinPopup/Panel/Title");
+    ASSERT_FALSE(title.activeInHierarchy());
+    ASSERT_FALSE(title.getComponent<fontchanger>()->started());
+    manager().setlanguage("Hindi");
+    EXPECT_EQ(title.getComponent<Text>()->font, "fonts/devanagari");
+    manager().setlanguage("English");
+    EXPECT_EQ(title.getComponent<Text>()->font, "fonts/latin");
+}
+
+// In Hindi, every label of every screen, shown or hidden, reads Hindi: a translated label
+// shows its phrase, and a label without a phrase is one the game fills in (numbers, the
+// rules text, the failure reason), never an English text left in the scene.
+TEST_F(Language, EveryLabelOfEveryScreenReadsHindi) {
+    auto& lib = *Localization::current();
+    manager().setlanguage("Hindi");
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::set<std::string> wrong;  // each faulty label once, whichever screen showed it
+    auto check = [&] {
+        int keyed = 0;
+        world().forEachObject([&](Object& o) {
+            auto* t = o.getComponent<Text>();
+            if (!t) return;
+            auto* l = o.getComponent<LocalizedText>();
+            if (l && !l->key.empty()) {
+                ++keyed;
+                auto want = lib.text(l->key, "Hindi");
+                if (!want || want->empty())
+                    wrong.insert(o.path() + ": no Hindi text for " + l->key);
+                else if (t->text != *want)
+                    wrong.insert(o.path() + " shows \"" + t->text + "\"");
+                return;
+            }
+            // The level title is written by level loading as "Level " and the number.
+            if (o.name() == "LevelTitle") return;
+            // A lone letter is a name ("Mom A" in a rules text); a Latin word is English.
+            if (std::adjacent_find(t->text.begin(), t->text.end(), [&](char a, char b) {
+                    return letter(a) && letter(b);
+                }) != t->text.end())
+                wrong.insert(o.path() + " shows \"" + t->text + "\" without a phrase");
+        });
+        EXPECT_GT(keyed, 20);
+    };
+    check();
+    for (int n = 1; n <= 25; ++n) {
+        levelmanager1::instance->LevelLoader(n);
+        frames(1);
+        check();
+    }
+    std::string all;
+    for (auto& w : wrong) all += "\n  " + w;
+    EXPECT_TRUE(wrong.empty()) << all;
 }
 
 TEST_F(Language, ADestroyedFontChangerLetsGoOfTheSwitch) {
