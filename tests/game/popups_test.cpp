@@ -10,6 +10,7 @@
 #include "game/popups/InventoryCanvas.hpp"
 #include "game/popups/LanguageCanvas.hpp"
 #include "game/popups/Showrules.hpp"
+#include "game/popups/democanvas.hpp"
 #include "game/popups/hintcanvas.hpp"
 #include "game/popups/settingscript.hpp"
 #include "game_fixture.hpp"
@@ -148,6 +149,23 @@ TEST_F(Popups, LanguageAndHintCanvasesMoveBetweenStates) {
     EXPECT_EQ(state(), GameStates::playstate);
     EXPECT_TRUE(on("GameCanvas"));
     EXPECT_EQ(shownPopups(), "DemoPopup") << "the demonstration popup is closed by whoever ends it";
+}
+
+// The demonstration popup's move label starts at "0", whatever the scene left in it; the
+// handler is reachable through its instance as soon as it wakes.
+TEST_F(Popups, TheDemoMoveLabelStartsAtZero) {
+    EXPECT_EQ(democanvas::instance.get(), &manager<democanvas>());
+    Object& o = world().createObject("SecondDemo");
+    o.setActive(false);
+    auto* label = o.addComponent<Text>();
+    label->text = "7";
+    auto* demo = o.addComponent<democanvas>();
+    demo->hintmoves = label;
+    o.setActive(true);
+    EXPECT_EQ(democanvas::instance.get(), demo) << "stored when it wakes";
+    EXPECT_EQ(label->text, "7") << "not before it starts";
+    frames(1);
+    EXPECT_EQ(label->text, "0");
 }
 
 // Every button of the popups is bound, and reachable by the name tests use.
