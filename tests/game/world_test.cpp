@@ -5,7 +5,11 @@
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
 #include "game/world/InputController.hpp"
+#include "game/world/cloudscript.hpp"
+#include "game/world/lineR.hpp"
 #include "game/world/movboat.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
 #include "game_fixture.hpp"
 
 namespace fl::test {
@@ -23,6 +27,7 @@ struct ArrivalCounter : Component {
 
 struct Puzzle : GameFixture {
     void start(int level) {
+        debugLog().clear();
         levelmanager1::instance->LevelLoader(level);
         frames(1);
         wait(0.3);  // characters record their start places at 0.2 s
@@ -44,6 +49,16 @@ struct Puzzle : GameFixture {
         frames(1);
     }
     bool rowButtonShown() { return obj("RowButton").activeInHierarchy(); }
+    int logged(const std::string& line) {
+        int n = 0;
+        for (auto& l : debugLog().lines())
+            if (l == line) ++n;
+        return n;
+    }
+    void cross() {
+        row();
+        wait(1.6);
+    }
 };
 
 TEST_F(Puzzle, BoardingTakesTheFirstFreeSeatAndLeavingReturnsToTheBank) {
@@ -173,6 +188,166 @@ TEST_F(Puzzle, ACharacterStartingOnBankTwoReturnsToItsPlaces) {
     tap("Girl");
     EXPECT_EQ(place("Girl"), "bank1");
     EXPECT_EQ(obj("Girl").position(), start);
+}
+
+// A tap that does not apply changes nothing and is silent: a character on the other bank, or
+// any character while the boat is crossing.
+TEST_F(Puzzle, TapsThatDoNotApplyAreIgnoredSilently) {
+    // The keeper starts on bank 2, the boat at bank 1.
+    struct Case {
+        const char* who;
+        bool crossing;
+    };
+    for (const Case& c : {Case{"Keeper", false}, Case{"Lion", true}, Case{"Fox", true}}) {
+        start(12);
+        if (c.crossing) {
+            tap("Fox");
+            row();
+            wait(0.2);  // the boarding's row-button refresh is done
+            ASSERT_TRUE(boat().isboatmoving);
+        }
+        Object* parent = obj(c.who).parent();
+        Vec3 at = obj(c.who).localPosition();
+        int load = boat().load();
+        int taps = audio().count("Tap_Sound");
+        tap(c.who);
+        EXPECT_EQ(obj(c.who).parent(), parent) << c.who;
+        EXPECT_EQ(obj(c.who).localPosition(), at) << c.who;
+        EXPECT_EQ(boat().load(), load) << c.who;
+        EXPECT_EQ(audio().count("Tap_Sound"), taps) << c.who << " plays no sound";
+        EXPECT_FALSE(ch(c.who).isInvoking("Disableboatbutton")) << c.who;
+    }
+}
+
+// Leaving frees a seat only at the boat's next refresh; then the first free seat is taken.
+TEST_F(Puzzle, AFreedSeatIsTakenFromTheNextRefreshInSeatOrder) {
+    start(3);
+    tap("Son");
+    tap("Daughter");
+    world().queueTap(obj("Son"));     // off seat 0 ...
+    world().queueTap(obj("Father"));  // ... but seat 0 still counts as taken in this frame
+    frames(1);
+    EXPECT_EQ(place("Son"), "bank1");
+    EXPECT_EQ(place("Father"), "bank1");
+    EXPECT_EQ(boat().load(), 50);
+    EXPECT_FALSE(boat().seatsstatus[0]);
+    EXPECT_TRUE(boat().seatsstatus[1]);
+    tap("Father");
+    EXPECT_TRUE(approximatelyEqual(obj("Father").position(), at("Boat/Seat0").position()));
+    EXPECT_EQ(boat().load(), 150);
+    EXPECT_EQ(logged("charac sat at seat0"), 2);
+    EXPECT_EQ(logged("charac sat at seat1"), 1);
+}
+
+// A character that starts on bank 2 uses its marker on bank 1 and its start place on bank 2.
+TEST_F(Puzzle, ACharacterStartingOnBankTwoLandsAtItsMarkerOnBankOne) {
+    start(12);
+    Vec3 keeperStart = obj("Keeper").position();
+    EXPECT_FALSE(ch("Keeper").charatshor1);
+    tap("Fox");
+    cross();
+    tap("Fox");
+    tap("Keeper");
+    cross();
+    EXPECT_TRUE(ch("Keeper").charatshor1);
+    tap("Keeper");
+    EXPECT_EQ(place("Keeper"), "bank1");
+    EXPECT_TRUE(approximatelyEqual(obj("Keeper").position(), at("Markers/Keeper").position()));
+    EXPECT_TRUE(ch("Keeper").charatshor1);
+    EXPECT_EQ(logged("charachter will move to shore2"), 1) << "written only when leaving at bank 2";
+    tap("Keeper");
+    tap("Rabbit");
+    cross();
+    tap("Keeper");
+    EXPECT_EQ(place("Keeper"), "bank2");
+    EXPECT_EQ(obj("Keeper").position(), keeperStart);
+    EXPECT_FALSE(ch("Keeper").charatshor1);
+    EXPECT_EQ(logged("charachter will move to shore2"), 2);
+}
+
+TEST_F(Puzzle, RowerCheckLogsEachChildBeforeTheFirstRower) {
+    start(2);
+    tap("Girl");
+    tap("Boatman");
+    debugLog().clear();
+    row();
+    // Children in order: the two seat anchors, the girl, then the boatman who rows.
+    std::vector<std::string> expected = {"MoveBoat", "MoveCondition()", "Only boat Men can row the boat",
+                                         "Only boat Men can row the boat", "Only boat Men can row the boat"};
+    ASSERT_GE(debugLog().lines().size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(debugLog().lines().begin(), debugLog().lines().begin() + 5), expected);
+    EXPECT_EQ(GameCanvas::instance->moves, 1);
+}
+
+TEST_F(Puzzle, WithoutAMoveCounterTheBoatStillCrossesAndSaysSoFromBankOneOnly) {
+    start(2);
+    Ref<GameCanvas> canvas = GameCanvas::instance;
+    GameCanvas::instance.reset();
+    tap("Boatman");
+    cross();
+    EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1);
+    EXPECT_FALSE(boat().boatAtShore1);
+    cross();
+    EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1) << "nothing on a crossing from bank 2";
+    EXPECT_TRUE(boat().boatAtShore1);
+    EXPECT_EQ(canvas->moves, 0);
+    GameCanvas::instance = canvas;
+}
+
+TEST_F(Puzzle, ABoatDisabledAndEnabledAgainNoLongerAnswersTheRowButton) {
+    start(2);
+    tap("Boatman");
+    boat().setEnabled(false);
+    boat().setEnabled(true);
+    row();
+    EXPECT_EQ(GameCanvas::instance->moves, 0);
+    tap("Boat");
+    EXPECT_EQ(GameCanvas::instance->moves, 1) << "a tap on the boat still asks it directly";
+}
+
+TEST_F(Puzzle, AGrantedRewardStartsTheHintAndReportsItOnce) {
+    start(2);
+    auto* counter = obj("Managers").addComponent<ArrivalCounter>();
+    InputController::ONHINT.add(counter, &ArrivalCounter::Arrived);
+    auto hintsUsed = [] {
+        int n = 0;
+        for (auto& e : Analytics_Controller::sent())
+            if (e.name == "hint_used" && e.params.size() == 1 && e.params[0].second == "2") ++n;
+        return n;
+    };
+    int before = hintsUsed();
+    AdManager::OnRewardedFinishedEvent.raise(true);
+    EXPECT_EQ(counter->arrivals, 1);
+    EXPECT_EQ(hintsUsed(), before + 1);
+    InputController::ONHINT.remove(counter, &ArrivalCounter::Arrived);
+}
+
+TEST_F(Puzzle, CloudMovesToWhatItTouchesAndLinesUseLocalPoints) {
+    Object& root = world().createObject("Scratch");
+    root.setPosition({5, 5, 0});
+    Object& cloud = world().createObject("Cloud");
+    Object& bump = world().createObject("Bump", &root);
+    bump.setLocalPosition({1, 2, 0});
+    bump.addComponent<cloudscript>()->cloud = &cloud;
+    Object& other = world().createObject("Other");
+    bump.getComponent<cloudscript>()->onCollisionEnter2D(other);
+    EXPECT_EQ(cloud.position(), bump.position());
+    EXPECT_TRUE(debugLog().contains("hogaya"));
+
+    Object& a = world().createObject("A", &root);
+    a.setLocalPosition({1, 2, 3});
+    Object& b = world().createObject("B", &root);
+    b.setLocalPosition({-4, 0.5f, 7});
+    root.addComponent<LineRenderer>();
+    auto* line = root.addComponent<lineR>();
+    line->pointsToConnect = {&a, &b};
+    frames(1);
+    EXPECT_EQ(root.getComponent<LineRenderer>()->positionCount(), 0) << "drawn 0.2 s after it starts";
+    wait(0.25);
+    auto& pts = root.getComponent<LineRenderer>()->points;
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_EQ(pts[0], (Vec3{1, 2, 0}));
+    EXPECT_EQ(pts[1], (Vec3{-4, 0.5f, 0}));
 }
 
 }  // namespace
