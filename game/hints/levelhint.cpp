@@ -173,6 +173,8 @@ movboat* levelhint::firstStepBoat() const {
 
 void levelhint::shownextstep() {
     fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+    // Without a first step there is nothing to show: the press does not end the demonstration.
+    if (steps.empty()) return;
     if (auto* b = firstStepBoat(); b && b->isboatmoving) return;
     const int n = static_cast<int>(steps.size());
     if (currentStepIndex >= -1 && currentStepIndex <= n - 1) {

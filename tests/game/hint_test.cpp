@@ -256,6 +256,29 @@ TEST_F(Hint, AStepWithoutItsCharacterIsLoggedAndCountsAsDone) {
     EXPECT_EQ(logCount("boat of step2is about to move"), 1);
 }
 
+// With no stored solution the demonstration still opens and closes, but next and previous
+// have nothing to show: next does not end it.
+TEST_F(Hint, AnEmptySolutionOpensAndClosesButStepsNowhere) {
+    start(3);
+    board({"Son"});
+    Arrangement before = now();
+    hint().steps.clear();
+    earnHint();
+    ASSERT_TRUE(popupShown());
+    markLog();
+    next();
+    previous();
+    EXPECT_EQ(logCount("currentstepindex-1"), 2);
+    EXPECT_EQ(logCount("RunHint functiom is called"), 0);
+    EXPECT_TRUE(popupShown());
+    EXPECT_EQ(hint().stepIndex(), -1);
+    EXPECT_FALSE(tappable("Son"));
+    close();
+    EXPECT_FALSE(popupShown());
+    expectSame(before, now());
+    EXPECT_TRUE(tappable("Son"));
+}
+
 // Next after the last step ends the demonstration and puts the player's level back.
 TEST_F(Hint, TheWholeSolutionThenNextEndsTheDemonstration) {
     start(1);
