@@ -21,12 +21,7 @@ void HuntersandSheepGameOver::Gameovercondition() {
 
 bool HuntersandSheepGameOver::IsAloneWithTraitor(fl::Object* goatToTest) {
     bool s = IsOnLeftSide(goatToTest);
-    fl::Object* first = nullptr;
-    for (auto& h : Hunters)
-        if (h && IsOnLeftSide(h.get()) == s) {
-            first = h.get();
-            break;
-        }
+    fl::Object* first = firstOnSide(Hunters, s);
     if (!first) return false;
     // A second hunter keeps the first in check; nobody else does.
     for (auto& h : Hunters)
@@ -38,9 +33,8 @@ void HuntersandSheepGameOver::playcharachtermovement(fl::Object* person) {
     bool s = IsOnLeftSide(person);
     fl::Ref<HuntersandSheepGameOver> self(this);
     fl::Ref<fl::Object> victim(person);
-    for (auto& h : Hunters) {
-        if (!h || IsOnLeftSide(h.get()) != s) continue;
-        setBool(h.get(), "isrunning", true);
+    for (fl::Object* h : allOnSide(Hunters, s)) {
+        setBool(h, "isrunning", true);
         runTo(*h, person->position(), 2.0, [self, victim] {
             if (!self) return;
             if (victim) moveCloud(self->Cloud, victim->position());

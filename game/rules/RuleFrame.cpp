@@ -1,5 +1,7 @@
 #include "game/rules/RuleFrame.hpp"
 
+#include <limits>
+
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
@@ -41,10 +43,72 @@ bool RuleFrame::together(const fl::Object* a, const fl::Object* b) {
     return a && b && a->parent() == b->parent();
 }
 
-bool RuleFrame::ischarpresent(const CharacterList& list, bool atshore1) {
+bool RuleFrame::ischarpresent(const CharacterList& list, bool atshore1) { return firstOnSide(list, atshore1); }
+
+fl::Object* RuleFrame::firstOnSide(const CharacterList& list, bool atshore1) {
     for (auto& c : list)
-        if (c && checkcharatshore1(c.get()) == atshore1) return true;
-    return false;
+        if (c && checkcharatshore1(c.get()) == atshore1) return c.get();
+    return nullptr;
+}
+
+std::vector<fl::Object*> RuleFrame::allOnSide(const CharacterList& list, bool atshore1) {
+    std::vector<fl::Object*> out;
+    for (auto& c : list)
+        if (c && checkcharatshore1(c.get()) == atshore1) out.push_back(c.get());
+    return out;
+}
+
+CharacterList RuleFrame::incompatibleGroup(const fl::Object* c) {
+    auto* nb = protectedOne(c);
+    return nb && !nb->Notcompatible.empty() ? nb->Notcompatible[0].NC : CharacterList{};
+}
+
+fl::Object* RuleFrame::aloneInPlaceWith(const fl::Object* person, const CharacterList& group,
+                                        const CharacterList& witnesses) {
+    fl::Object* first = nullptr;
+    for (auto& d : group)
+        if (d && d.get() != person && together(d.get(), person)) {
+            first = d.get();
+            break;
+        }
+    if (!first) return nullptr;
+    for (auto& x : witnesses)
+        if (x && x.get() != first && x.get() != person && together(x.get(), person)) return nullptr;
+    return first;
+}
+
+NewBehaviourScript* RuleFrame::firstUnprotected(const CharacterList& protectedOnes) {
+    for (auto& p : protectedOnes) {
+        auto* nb = protectedOne(p.get());
+        if (!nb || nb->Notcompatible.empty()) continue;
+        bool s = checkcharatshore1(p.get());
+        if (ischarpresent(nb->saviour, s)) continue;
+        if (ischarpresent(nb->Notcompatible[0].NC, s)) return nb;
+    }
+    return nullptr;
+}
+
+void RuleFrame::countBanks(const CharacterList& dominant, const CharacterList& weak, int& dominant1, int& weak1,
+                           int& dominant2, int& weak2) {
+    dominant1 = countnoatshore1(dominant, true);
+    weak1 = countnoatshore1(weak, true);
+    dominant2 = countnoatshore1(dominant, false);
+    weak2 = countnoatshore1(weak, false);
+}
+
+fl::Object* RuleFrame::nearestOnSide(const CharacterList& list, const fl::Object* from, bool atshore1) {
+    if (list.empty() || !from) return nullptr;
+    fl::Object* result = list[0].get();
+    float best = std::numeric_limits<float>::infinity();
+    for (auto& w : list) {
+        if (!w || checkcharatshore1(w.get()) != atshore1) continue;
+        float d = fl::Vec3::distance(from->position(), w->position());
+        if (d < best) {
+            best = d;
+            result = w.get();
+        }
+    }
+    return result;
 }
 
 int RuleFrame::countnoatshore1(const CharacterList& list, bool atshore) {
@@ -70,6 +134,10 @@ std::string RuleFrame::writeReason(const std::string& suffix) {
     return text;
 }
 
+std::string RuleFrame::writeReason(const fl::Object* suffixCharacter) {
+    return writeReason(suffixCharacter ? suffixCharacter->name() : std::string());
+}
+
 fl::Animator* RuleFrame::animatorOf(const fl::Object* c) {
     auto* m = mover(c);
     if (m && m->animator) return m->animator.get();
@@ -86,6 +154,16 @@ void RuleFrame::setInteger(const fl::Object* c, const std::string& name, int val
 
 void RuleFrame::setTrigger(const fl::Object* c, const std::string& name) {
     if (auto* a = animatorOf(c)) a->setTrigger(name);
+}
+
+void RuleFrame::setRunStart(const fl::Object* c) {
+    setBool(c, "Action", false);
+    setInteger(c, "State", 2);
+}
+
+void RuleFrame::setHit(const fl::Object* c) {
+    setTrigger(c, "Attack");
+    setInteger(c, "State", 5);
 }
 
 void RuleFrame::setCollider(const fl::Object* c, bool on) {

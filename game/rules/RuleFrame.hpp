@@ -35,10 +35,16 @@ public:
     // True at the first member whose side flag equals `atshore1`.
     static bool ischarpresent(const CharacterList& list, bool atshore1);
     static int countnoatshore1(const CharacterList& list, bool atshore);
+    // The first member, in list order, whose side flag equals `atshore1`; null when none.
+    static fl::Object* firstOnSide(const CharacterList& list, bool atshore1);
+    // Every member on that side, in list order.
+    static std::vector<fl::Object*> allOnSide(const CharacterList& list, bool atshore1);
 
     // Reason text: looks up levelName + "Gameover" + suffix in the current language, writes the
     // three log lines and puts the text into the lose popup. Returns the text.
     static std::string writeReason(const std::string& suffix);
+    // The same with a character's name as the suffix.
+    static std::string writeReason(const fl::Object* suffixCharacter);
     // The reason key of the current level with that suffix.
     static std::string reasonKey(const std::string& suffix);
 
@@ -49,10 +55,35 @@ protected:
 
     static CharacterMovement* mover(const fl::Object* c);
     static NewBehaviourScript* protectedOne(const fl::Object* c);
+    // The group that endangers a character when nobody keeps the peace: its `Notcompatible`
+    // entry 0 (empty when it has none).
+    static CharacterList incompatibleGroup(const fl::Object* c);
+
+    // The group rules' place test: the first member of `group` (other than the person) that
+    // shares the person's place is dangerous unless a member of `witnesses`, neither that one
+    // nor the person, shares it too. Null: the person is safe.
+    static fl::Object* aloneInPlaceWith(const fl::Object* person, const CharacterList& group,
+                                        const CharacterList& witnesses);
+    // The protector rules' walk: the first protected character with none of its protectors
+    // (`saviour`) on its bank and a member of its incompatible group there. Null: all safe.
+    static NewBehaviourScript* firstUnprotected(const CharacterList& protectedOnes);
+
+    // The outnumbering rules' counts: dominant and weak on bank 1, then on bank 2.
+    static void countBanks(const CharacterList& dominant, const CharacterList& weak, int& dominant1, int& weak1,
+                           int& dominant2, int& weak2);
+    static bool outnumbered(int dominant, int weak) { return dominant > weak && weak >= 1; }
+    // The member of `list` on that side nearest to `from`; the earlier one on a tie. It starts
+    // from the list's first entry, so a side without members gives that entry.
+    static fl::Object* nearestOnSide(const CharacterList& list, const fl::Object* from, bool atshore1);
+
     static fl::Animator* animatorOf(const fl::Object* c);
     static void setBool(const fl::Object* c, const std::string& name, bool value);
     static void setInteger(const fl::Object* c, const std::string& name, int value);
     static void setTrigger(const fl::Object* c, const std::string& name);
+    // The runner's parameters when its run starts ("Action" false, "State" 2) and on the hit
+    // ("Attack", "State" 5).
+    static void setRunStart(const fl::Object* c);
+    static void setHit(const fl::Object* c);
     static void setCollider(const fl::Object* c, bool on);
     static void hideRowButton();
     static void moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at);

@@ -5,31 +5,17 @@
 #include "game/world/NewBehaviourScript.hpp"
 
 void Savior::Gameovercondition() {
-    for (auto& p : charachters) {
-        auto* nb = protectedOne(p.get());
-        if (!nb || nb->Notcompatible.empty()) continue;
-        bool s = checkcharatshore1(p.get());
-        if (ischarpresent(nb->saviour, s)) continue;
-        const CharacterList& threat = nb->Notcompatible[0].NC;
-        if (ischarpresent(threat, s)) {
-            playanimation(threat, s, p.get());
-            return;
-        }
-    }
+    // Only the first lost character of the walk is reported.
+    if (auto* p = firstUnprotected(charachters))
+        playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object());
 }
 
 void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar) {
     setCollider(Chaar, false);
     hideRowButton();
-    fl::Object* t = nullptr;
-    for (auto& c : character)
-        if (c && checkcharatshore1(c.get()) == atshore1) {
-            t = c.get();
-            break;
-        }
+    fl::Object* t = firstOnSide(character, atshore1);
     if (!t) return;
-    setInteger(t, "State", 2);
-    setBool(t, "Action", false);
+    setRunStart(t);
     fl::Ref<Savior> self(this);
     fl::Ref<fl::Object> threat(t), victim(Chaar);
     runTo(*t, Chaar->position(), 2.0, [self, threat, victim] {
@@ -48,9 +34,7 @@ void Savior::GameOver() {
     enterFailedState();
 }
 
-void Savior::writegameovercondition(fl::Object* Dominantcharachter) {
-    writeReason(Dominantcharachter ? Dominantcharachter->name() : std::string());
-}
+void Savior::writegameovercondition(fl::Object* Dominantcharachter) { writeReason(Dominantcharachter); }
 
 FL_REGISTER(Savior, "", [](auto& t) {
     t.field("charachters", &Savior::charachters);

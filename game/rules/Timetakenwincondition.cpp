@@ -28,11 +28,7 @@ void Timetakenwincondition::Timetaken(int T) {
     fl::logLine(std::to_string(timetaken));
 }
 
-bool Timetakenwincondition::allcharreachatshore2() {
-    for (auto& c : charchater)
-        if (c && checkcharatshore1(c.get())) return false;
-    return true;
-}
+bool Timetakenwincondition::allcharreachatshore2() { return !ischarpresent(charchater, true); }
 
 std::string Timetakenwincondition::timeReason() const {
     if (giventime == 12) return " TimeTaken is more than 12 ";

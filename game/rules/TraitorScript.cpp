@@ -14,12 +14,7 @@ void TraitorScript::CheckGameOver() {
 
 bool TraitorScript::IsAloneWithTraitor(fl::Object* person) {
     bool s = IsOnLeftSide(person);
-    fl::Object* first = nullptr;
-    for (auto& t : traitors)
-        if (t && IsOnLeftSide(t.get()) == s) {
-            first = t.get();
-            break;
-        }
+    fl::Object* first = firstOnSide(traitors, s);
     if (!first) return false;
     // Only the first traitor on the bank decides; a witness is any other listed person there.
     for (auto& x : people)
@@ -33,9 +28,8 @@ void TraitorScript::playcharachtermovement(fl::Object* person) {
     bool s = IsOnLeftSide(person);
     fl::Ref<TraitorScript> self(this);
     fl::Ref<fl::Object> victim(person);
-    for (auto& t : traitors) {
-        if (!t || IsOnLeftSide(t.get()) != s) continue;
-        fl::Ref<fl::Object> runner = t;
+    for (fl::Object* t : allOnSide(traitors, s)) {
+        fl::Ref<fl::Object> runner(t);
         setCollider(runner.get(), false);
         setCollider(person, false);
         setBool(runner.get(), "isrunning", true);
@@ -54,9 +48,7 @@ void TraitorScript::GameOver() {
     enterFailedState();
 }
 
-void TraitorScript::writegameovercondition(fl::Object* Dominantcharachter) {
-    writeReason(Dominantcharachter ? Dominantcharachter->name() : std::string());
-}
+void TraitorScript::writegameovercondition(fl::Object* Dominantcharachter) { writeReason(Dominantcharachter); }
 
 FL_REGISTER(TraitorScript, "", [](auto& t) {
     t.field("traitors", &TraitorScript::traitors);

@@ -14,15 +14,14 @@ void TwoMomGamOver::Gameovercondition() {
             fl::Object* guard = nb->saviour[i].get();
             if (guard && checkcharatshore1(guard) == s) continue;
             if (i >= nb->Notcompatible.size()) continue;
-            for (auto& t : nb->Notcompatible[i].NC) {
-                if (!t || checkcharatshore1(t.get()) != s) continue;
-                playcharachteranimation(t.get(), v.get(), guard);
-                // A fixed sentence, not a translated one.
-                std::string connector = s ? " is not comaptible                    with "
-                                          : "is not comaptible                    with";
-                if (GameManager::instance) GameManager::instance->GOReason(v->name() + connector + t->name());
-                return;
-            }
+            fl::Object* t = firstOnSide(nb->Notcompatible[i].NC, s);
+            if (!t) continue;
+            playcharachteranimation(t, v.get(), guard);
+            // A fixed sentence, not a translated one.
+            std::string connector = s ? " is not comaptible                    with "
+                                      : "is not comaptible                    with";
+            if (GameManager::instance) GameManager::instance->GOReason(v->name() + connector + t->name());
+            return;
         }
     }
 }

@@ -1,7 +1,6 @@
 #include "game/rules/dogaandpigsGameover.hpp"
 
 #include "engine/data/registry.hpp"
-#include "game/world/NewBehaviourScript.hpp"
 
 void dogaandpigsGameover::Gameovercondition() {
     if (gameOver) return;
@@ -13,29 +12,18 @@ void dogaandpigsGameover::Gameovercondition() {
 }
 
 bool dogaandpigsGameover::IsAloneWithTraitor(fl::Object* person) {
-    auto* nb = protectedOne(person);
-    if (!nb || nb->Notcompatible.empty()) return false;
-    traitors = nb->Notcompatible[0].NC;
-    fl::Object* first = nullptr;
-    for (auto& d : traitors)
-        if (d && d.get() != person && together(d.get(), person)) {
-            first = d.get();
-            break;
-        }
-    if (!first) return false;
+    traitors = incompatibleGroup(person);
     // Another member of the same group in that place holds the first one back.
-    for (auto& d : traitors)
-        if (d && d.get() != first && d.get() != person && together(d.get(), person)) return false;
+    fl::Object* first = aloneInPlaceWith(person, traitors, traitors);
+    if (!first) return false;
     playanimation(first, person);
     writegameovercondition(person);
     return true;
 }
 
 void dogaandpigsGameover::playanimation(fl::Object* people1, fl::Object* people2) {
-    setBool(people1, "Action", false);
-    setInteger(people1, "State", 2);
-    setBool(people2, "Action", false);
-    setInteger(people2, "State", 2);
+    setRunStart(people1);
+    setRunStart(people2);
     fl::Ref<dogaandpigsGameover> self(this);
     fl::Ref<fl::Object> victim(people2);
     runTo(*people1, people2->position(), 1.0, [self, victim] {
@@ -47,9 +35,7 @@ void dogaandpigsGameover::playanimation(fl::Object* people1, fl::Object* people2
 
 void dogaandpigsGameover::GameOver() { enterFailedState(); }
 
-void dogaandpigsGameover::writegameovercondition(fl::Object* Dominantcharachter) {
-    writeReason(Dominantcharachter ? Dominantcharachter->name() : std::string());
-}
+void dogaandpigsGameover::writegameovercondition(fl::Object* Dominantcharachter) { writeReason(Dominantcharachter); }
 
 FL_REGISTER(dogaandpigsGameover, "", [](auto& t) {
     t.field("people", &dogaandpigsGameover::people);

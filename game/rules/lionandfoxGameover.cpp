@@ -1,7 +1,6 @@
 #include "game/rules/lionandfoxGameover.hpp"
 
 #include "engine/data/registry.hpp"
-#include "game/world/NewBehaviourScript.hpp"
 
 void lionandfoxGameover::Gameovercondition() {
     if (gameOver) return;
@@ -13,19 +12,10 @@ void lionandfoxGameover::Gameovercondition() {
 }
 
 bool lionandfoxGameover::IsAloneWithTraitor(fl::Object* person) {
-    auto* nb = protectedOne(person);
-    if (!nb || nb->Notcompatible.empty()) return false;
-    traitors = nb->Notcompatible[0].NC;
-    fl::Object* first = nullptr;
-    for (auto& d : traitors)
-        if (d && d.get() != person && together(d.get(), person)) {
-            first = d.get();
-            break;
-        }
-    if (!first) return false;
+    traitors = incompatibleGroup(person);
     // Any other listed person in that place keeps the peace.
-    for (auto& x : people)
-        if (x && x.get() != first && x.get() != person && together(x.get(), person)) return false;
+    fl::Object* first = aloneInPlaceWith(person, traitors, people);
+    if (!first) return false;
     playanimation(first, person);
     writegameovercondition(person);
     return true;
@@ -43,9 +33,7 @@ void lionandfoxGameover::GameOver() {
     enterFailedState();
 }
 
-void lionandfoxGameover::writegameovercondition(fl::Object* Dominantcharachter) {
-    writeReason(Dominantcharachter ? Dominantcharachter->name() : std::string());
-}
+void lionandfoxGameover::writegameovercondition(fl::Object* Dominantcharachter) { writeReason(Dominantcharachter); }
 
 FL_REGISTER(lionandfoxGameover, "", [](auto& t) {
     t.field("people", &lionandfoxGameover::people);

@@ -5,30 +5,17 @@
 #include "game/world/NewBehaviourScript.hpp"
 
 void twomomGame::Gameovercondition() {
-    for (auto& p : charachters) {
-        auto* nb = protectedOne(p.get());
-        if (!nb || nb->Notcompatible.empty()) continue;
-        bool s = checkcharatshore1(p.get());
-        if (ischarpresent(nb->saviour, s)) continue;
-        const CharacterList& threat = nb->Notcompatible[0].NC;
-        if (ischarpresent(threat, s)) {
-            fl::Object* own = nb->saviour.empty() ? nullptr : nb->saviour[0].get();
-            playanimation(threat, s, p.get(), own);
-            writegameovercondition(own);
-            return;
-        }
-    }
+    auto* p = firstUnprotected(charachters);
+    if (!p) return;
+    fl::Object* own = p->saviour.empty() ? nullptr : p->saviour[0].get();
+    playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object(), own);
+    writegameovercondition(own);
 }
 
 void twomomGame::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar,
                                fl::Object* Saviour) {
     hideRowButton();
-    fl::Object* t = nullptr;
-    for (auto& c : character)
-        if (c && checkcharatshore1(c.get()) == atshore1) {
-            t = c.get();
-            break;
-        }
+    fl::Object* t = firstOnSide(character, atshore1);
     if (!t) return;
     setBool(Chaar, "isrunning", true);
     setBool(t, "isrunning", true);
