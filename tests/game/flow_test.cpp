@@ -65,6 +65,10 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
     gm.SetState(GameStates::levelsstate);
     EXPECT_TRUE(on("LevelCanvas"));
     EXPECT_FALSE(AdManager::Instance->bannerShown());
+    // Names are compared exactly: one that matches nothing hides every canvas.
+    gm.LoadCanvas("levelcanvas");
+    EXPECT_FALSE(on("LevelCanvas"));
+    EXPECT_FALSE(on("GameCanvas"));
 }
 
 TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo) {
@@ -77,9 +81,13 @@ TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo
     ASSERT_EQ(sent("level_up"), 1);
     EXPECT_EQ(Analytics_Controller::sent().back().params[1].second, "4");
     levelmanager1::instance->levelno = 2;
+    MobileAdManager::Instance->interstitialReady = false;
+    gm.SetState(GameStates::WinState);
+    EXPECT_FALSE(debugLog().contains("ShowInterstitial")) << "none ready";
+    MobileAdManager::Instance->interstitialReady = true;
     gm.SetState(GameStates::WinState);
     EXPECT_TRUE(debugLog().contains("ShowInterstitial"));
-    EXPECT_EQ(sent("level_up"), 2);
+    EXPECT_EQ(sent("level_up"), 3);
 }
 
 TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
@@ -109,6 +117,41 @@ TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
     EXPECT_FALSE(lm.thisLevel);
     EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
     EXPECT_FALSE(AdManager::Instance->bannerShown());
+}
+
+// Hears the next button's event and notes what was loaded by then.
+struct NextListener : Component {
+    int heard = 0;
+    int levelno = 0;
+    Object* level = nullptr;
+    void start() override { levelmanager1::Onnextclick.add(this, &NextListener::onNext); }
+    void onNext() {
+        ++heard;
+        levelno = levelmanager1::instance->levelno;
+        level = levelmanager1::instance->thisLevel.get();
+    }
+};
+
+TEST_F(Flow, NextLoadsTheFollowingLevelThenRaisesItsEvent) {
+    auto& lm = *levelmanager1::instance;
+    lm.LevelLoader(2);
+    frames(1);
+    Ref<Object> before = lm.thisLevel;
+    auto* listener = world().createObject("NextListener").addComponent<NextListener>();
+    frames(1);
+    Object* row = world().find("RowButton", false);
+    ASSERT_NE(row, nullptr);
+    row->setActive(true);
+    int clicks = audio().count("buttonclick");
+    lm.OnNext();
+    EXPECT_EQ(listener->heard, 1);
+    EXPECT_EQ(listener->levelno, 3);
+    EXPECT_NE(listener->level, before.get()) << "raised once the following level is loaded";
+    EXPECT_EQ(listener->level, lm.thisLevel.get());
+    EXPECT_EQ(audio().count("buttonclick"), clicks + 1);
+    EXPECT_FALSE(row->activeSelf());
+    EXPECT_GE(world().settings().getInt("maxunlockedlevel"), 3);
+    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
 }
 
 TEST_F(Flow, ProgressIsReadAtStartAndSurvivesARestart) {
