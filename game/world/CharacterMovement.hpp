@@ -15,8 +15,23 @@ public:
     fl::Ref<fl::Object> boat;
     fl::Ref<fl::Object> ground1;
     fl::Ref<fl::Object> ground2;
+
+private:
+    bool boatAtShore1 = false;
+
+public:
     bool charatshor1 = false;
+
+private:
+    fl::Vec3 initialpos{};
+
+public:
     fl::Ref<fl::Object> finalpos;
+
+private:
+    bool wascharAtshore1 = false;
+
+public:
     fl::Ref<fl::Animator> animator;
 
     void start() override;
@@ -31,7 +46,4 @@ public:
 
 private:
     void movetoboat();
-    bool boatAtShore1 = false;
-    fl::Vec3 initialpos{};
-    bool wascharAtshore1 = false;
 };

@@ -8,9 +8,9 @@ class Text;
 // The in-level heads-up display with the move counter.
 class GameCanvas : public fl::Component {
 public:
-    static inline fl::Ref<GameCanvas> instance;
     fl::Ref<fl::Text> Moves;
     int moves = 0;
+    static inline fl::Ref<GameCanvas> instance;
 
     void awake() override;
     void update() override;

@@ -10,15 +10,30 @@ class movboat : public fl::Component {
 public:
     static inline fl::Event<> OnBoatMoved;
 
-    bool boatAtShore1 = true;
-    std::vector<bool> seatsstatus;
-    std::vector<fl::Ref<fl::Object>> SeatsTransform;
-    bool isboatmoving = false;
-    fl::Tween Boatmoving;
+private:
+    int weight = 0;
 
+public:
+    bool boatAtShore1 = true;
     // Editor fields (private in spirit: only the level data sets them).
     fl::Ref<fl::Object> shor1;
     fl::Ref<fl::Object> shor2;
+
+private:
+    std::vector<fl::Ref<fl::Object>> gameObjectsList;
+    int count = 0;
+
+public:
+    std::vector<bool> seatsstatus;
+    std::vector<fl::Ref<fl::Object>> SeatsTransform;
+    bool isboatmoving = false;
+
+private:
+    fl::Vec3 currentposition{};
+    fl::Vec3 finalposition{};
+
+public:
+    fl::Tween Boatmoving;
 
     void start() override;
     void update() override;
@@ -43,10 +58,5 @@ public:
 private:
     bool movcondition();
     void refreshSeats();
-    int weight = 0;
-    std::vector<fl::Ref<fl::Object>> gameObjectsList;
-    int count = 0;
-    fl::Vec3 currentposition{};
-    fl::Vec3 finalposition{};
     bool subscribed = false;
 };
