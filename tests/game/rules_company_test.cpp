@@ -161,14 +161,18 @@ TEST_F(RuleBench, TwoMomGameNumbersTheReasonByTheProtectorAndRunsOffToTheLeft) {
     for (auto* n : {"MomA", "MomB"}) add(n);
     add<NewBehaviourScript>("KidA").saviour = refs({"MomA"});
     obj("KidA").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"MomB"})}};
+    add<NewBehaviourScript>("KidB").saviour = refs({"MomB"});  // safe beside its mother
+    obj("KidB").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"MomA"})}};
     auto& r = rule<twomomGame>();
     r.Men = refs({"MomA", "MomB"});
-    r.charachters = refs({"KidA"});
+    r.charachters = refs({"KidA", "KidB"});
     begin();
     arrange({{"MomA", At::Boat2}});
     movboat::OnBoatMoved.raise();
     EXPECT_EQ(reason(), "A child of Mom A was left with Mom B without its own mother.");
     EXPECT_TRUE(anim("MomA").getBool("isjealous"));
+    EXPECT_TRUE(anim("KidB").getBool("isjealous")) << "the threat's own child looks on";
+    EXPECT_FALSE(anim("KidA").getBool("isjealous"));
     EXPECT_TRUE(anim("KidA").getBool("isrunning"));
     EXPECT_FLOAT_EQ(obj("KidA").eulerAngles().y, 180);
     wait(2.6);
@@ -322,6 +326,7 @@ TEST_F(RuleBench, EachProtectorRulePlaysItsOwnScene) {
              EXPECT_TRUE(b.anim("Danger").getBool("isrunning"));
              EXPECT_TRUE(b.anim("Victim").getBool("isrunning"));
              EXPECT_TRUE(b.anim("Guard").getBool("isjealous"));
+             for (auto* n : {"Danger", "Victim"}) EXPECT_FLOAT_EQ(b.obj(n).eulerAngles().y, 0) << n << " on bank 2 does not turn";
          },
          3, 3, false, false, 0, 2.5},
         {"TwoMomGamOver",
