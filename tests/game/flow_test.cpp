@@ -93,18 +93,19 @@ TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo
 TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
     auto& lm = *levelmanager1::instance;
     EXPECT_EQ(world().settings().getInt("maxunlockedlevel", 1), 1);
-    lm.LevelLoader(3);
+    lm.LevelLoader(12);
     frames(1);
     Ref<Object> first = lm.thisLevel;
     ASSERT_TRUE(first);
-    EXPECT_EQ(lm.levelName, "levels/Level3");
-    EXPECT_EQ(comp<Text>("LevelTitle").text, "Level 3");
+    EXPECT_EQ(lm.levelName, "levels/Level12");
+    EXPECT_EQ(comp<Text>("LevelTitle").text, "Level 12");
+    EXPECT_TRUE(debugLog().contains("levels/Level12"));
     EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
     EXPECT_EQ(sent("level_start"), 1);
     lm.instantiatethislevel(2);
     frames(1);
     EXPECT_FALSE(first) << "the previous level object is destroyed";
-    EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), 3) << "progress only grows";
+    EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), 12) << "progress only grows";
     EXPECT_EQ(world().settings().getInt("lastlevelplayed"), 2);
     GameCanvas::instance->moves = 7;
     lm.OnReplay();
