@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
+#include "game/audio/SoundManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
@@ -118,6 +120,10 @@ TEST_F(Puzzle, CrossingCountsAtDepartureAndArrivesOnceAfterOneAndAHalfSeconds) {
     movboat::OnBoatMoved.add(counter, &ArrivalCounter::Arrived);
     tap("Boatman");
     tap("Girl");
+    // Something playing on the effect channel shows when the crossing stops the channel.
+    auto& sfx = *SoundManager::Instance->sfxSource;
+    sfx.clip = "audio/Tap_Sound";
+    sfx.play();
     double departed = world().time();
     row();
     EXPECT_EQ(GameCanvas::instance->moves, 1);
@@ -129,7 +135,10 @@ TEST_F(Puzzle, CrossingCountsAtDepartureAndArrivesOnceAfterOneAndAHalfSeconds) {
     tap("Girl");  // ignored while crossing
     EXPECT_EQ(place("Girl"), "boat");
     EXPECT_EQ(GameCanvas::instance->moves, 1);
-    wait(1.6);
+    wait(1.4);
+    EXPECT_TRUE(sfx.isPlaying()) << "the effect channel plays on during the crossing";
+    wait(0.2);
+    EXPECT_FALSE(sfx.isPlaying()) << "the arrival stops the effect channel";
     EXPECT_EQ(counter->arrivals, 1);
     EXPECT_NEAR(counter->lastAt - departed, 1.5, 1e-6);
     EXPECT_FALSE(boat().isboatmoving);
