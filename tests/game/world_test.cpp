@@ -152,6 +152,21 @@ TEST_F(Puzzle, CrossingCountsAtDepartureAndArrivesOnceAfterOneAndAHalfSeconds) {
     movboat::OnBoatMoved.remove(counter, &ArrivalCounter::Arrived);
 }
 
+TEST_F(Puzzle, TwoCrossingRequestsInOneFrameCrossOnce) {
+    start(2);
+    tap("Boatman");
+    wait(0.1);
+    Ref<Button> rowButton(obj("RowButton").getComponent<Button>());
+    world().queueInput([rowButton] { rowButton->click(); });
+    world().queueTap(obj("Boat"));
+    frames(1);
+    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_FALSE(boat().boatAtShore1);
+    EXPECT_EQ(audio().count("Water_Sound"), 1);
+    wait(1.6);
+    EXPECT_TRUE(approximatelyEqual(obj("Boat").position(), boat().dock2()));
+}
+
 TEST_F(Puzzle, RefusedCrossings) {
     start(2);
     row();
