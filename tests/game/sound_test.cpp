@@ -162,6 +162,13 @@ TEST_F(Sound, StoredVolumesGateTheChannels) {
             else mm->PlaySingle("audio/Win_Sound", c.source);
             EXPECT_EQ(audio().count("Win_Sound"), c.plays ? 1 : 0)
                 << c.key << " 0, source " << static_cast<int>(c.source) << (oneShot ? " one-shot" : "");
+            if (!c.plays || audio().played().empty()) continue;
+            // Each source has its channel; coins never overlap.
+            auto* channel = c.source == S::Music ? mm->musicSource.get()
+                            : c.source == S::Effect ? mm->effectSource.get()
+                                                    : mm->coinSource.get();
+            EXPECT_EQ(audio().played().back().channel, channel->channel());
+            EXPECT_EQ(audio().played().back().oneShot, oneShot && c.source != S::Coin);
         }
     }
 }
