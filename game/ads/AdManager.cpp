@@ -26,6 +26,7 @@ void AdManager::ShowRewarded() {
     if (rewardedShowing_) return;  // one advertisement at a time
     rewardedShowing_ = true;
     fl::logLine("rewarded ad shown");
+    setStandInShown(true);
 }
 
 void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
@@ -36,6 +37,7 @@ void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
 void AdManager::RewardCurrentAd() {
     if (!rewardedShowing_) return;
     rewardedShowing_ = false;
+    setStandInShown(false);
     fl::logLine("rewarded ad reward earned");
     invokeFn(
         0.1, [this] { OnRewardedFinished(true); }, "OnRewardedFinished");
@@ -44,13 +46,19 @@ void AdManager::RewardCurrentAd() {
 void AdManager::CloseCurrentAd() {
     if (!rewardedShowing_) return;
     rewardedShowing_ = false;
+    setStandInShown(false);
     fl::logLine("rewarded ad closed");
 }
 
 void AdManager::FailCurrentAd() {
     if (!rewardedShowing_) return;
     rewardedShowing_ = false;
+    setStandInShown(false);
     fl::logLine("rewarded ad failed to show");
+}
+
+void AdManager::setStandInShown(bool shown) {
+    if (standInAd) standInAd->setActive(shown);
 }
 
 void AdManager::OnRewardedFinished(bool isCompleted) {
@@ -66,4 +74,8 @@ FL_REGISTER(AdManager, "", [](auto& t) {
     t.op("HideBanner", &AdManager::HideBanner);
     t.op("ShowInterstitial", &AdManager::ShowInterstitial);
     t.op("ShowRewarded", static_cast<void (AdManager::*)()>(&AdManager::ShowRewarded));
+    t.op("RewardCurrentAd", &AdManager::RewardCurrentAd);
+    t.op("CloseCurrentAd", &AdManager::CloseCurrentAd);
+    t.op("FailCurrentAd", &AdManager::FailCurrentAd);
+    t.field("standInAd", &AdManager::standInAd);
 });

@@ -30,7 +30,11 @@ public:
 
     bool bannerShown() const { return bannerShown_; }
 
+    // What the player sees of the stand-in rewarded advertisement (shown while it plays).
+    fl::Ref<fl::Object> standInAd;
+
 private:
+    void setStandInShown(bool shown);
     bool bannerShown_ = false;
     bool rewardedShowing_ = false;
     std::function<void(bool)> _onCompleteAction;
