@@ -3,6 +3,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "game/audio/MusicManager.hpp"
+#include "game/audio/PlayMusic.hpp"
+#include "game/audio/PlayOnAwake.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game_fixture.hpp"
@@ -95,6 +97,35 @@ TEST_F(Sound, ButtonsClickAndTogglesClickTwice) {
             EXPECT_FALSE(p.oneShot);
         }
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Sound, SmallPlayersPlayWhenEnabledOrStarted) {
+    auto* mm = MusicManager::Instance();
+    ASSERT_NE(mm, nullptr);
+    Object& o = world().createObject("Jingle");
+    o.addComponent<PlayOnAwake>()->audioClip = "audio/Win_Sound";
+    for (int i = 0; i < 2; ++i) {
+        o.setActive(false);
+        o.setActive(true);
+        frames(1);
+    }
+    int oneShots = 0;
+    for (auto& p : audio().played())
+        if (p.clip == "audio/Win_Sound" && p.oneShot && p.channel == mm->effectSource->channel()) ++oneShots;
+    EXPECT_EQ(oneShots, 2) << "once each time it is enabled (the clip was set after the first)";
+
+    Object& m = world().createObject("Tune");
+    m.addComponent<PlayMusic>()->musicClip = "audio/Theme";
+    frames(1);
+    EXPECT_EQ(mm->currentMusic(), "audio/Theme");
+
+    // A control's scale is put back to 1 whenever it is shown again (a press animation may
+    // have been cut off half way).
+    Object& button = obj("LevelButton1");
+    button.setLocalScale({0.5f, 0.5f, 0.5f});
+    button.setActive(false);
+    button.setActive(true);
+    EXPECT_EQ(button.localScale(), (Vec3{1, 1, 1}));
 }
 
 TEST_F(Sound, ASecondPlayerDestroysItself) {
