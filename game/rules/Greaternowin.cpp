@@ -26,15 +26,12 @@ void Greaternowin::playGameoverAnimation(fl::Object* Dom, fl::Object* targetPosi
     setRunStart(Dom);
     setBool(Dom, "isrunning", true);
     if (!targetPosition) return;
-    fl::Ref<Greaternowin> self(this);
     fl::Ref<fl::Object> runner(Dom), target(targetPosition);
-    runTo(*Dom, targetPosition->position(), 2.0, [self, runner, target] {
-        if (!self) return;
-        if (target) moveCloud(self->cloud, target->position());
+    runToVictim(*Dom, *targetPosition, 2.0, cloud, [this, runner, target] {
         setHit(runner.get());
         setCollider(runner.get(), true);
         setCollider(target.get(), true);
-        self->invoke("GameOver", 1.0);
+        invoke("GameOver", 1.0);
     });
 }
 

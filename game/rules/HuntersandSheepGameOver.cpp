@@ -31,15 +31,9 @@ bool HuntersandSheepGameOver::IsAloneWithTraitor(fl::Object* goatToTest) {
 
 void HuntersandSheepGameOver::playcharachtermovement(fl::Object* person) {
     bool s = IsOnLeftSide(person);
-    fl::Ref<HuntersandSheepGameOver> self(this);
-    fl::Ref<fl::Object> victim(person);
     for (fl::Object* h : allOnSide(Hunters, s)) {
         setBool(h, "isrunning", true);
-        runTo(*h, person->position(), 2.0, [self, victim] {
-            if (!self) return;
-            if (victim) moveCloud(self->Cloud, victim->position());
-            self->invoke("GameOver", 2.0);
-        });
+        runToVictim(*h, *person, 2.0, Cloud, [this] { invoke("GameOver", 2.0); });
     }
 }
 

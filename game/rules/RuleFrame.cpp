@@ -187,6 +187,17 @@ void RuleFrame::enterFailedState() {
     if (GameManager::instance) GameManager::instance->SetState(GameStates::FailedState);
 }
 
+void RuleFrame::runToVictim(fl::Object& runner, fl::Object& victim, double seconds, const fl::Ref<fl::Object>& cloud,
+                            std::function<void()> arrived) {
+    fl::Ref<RuleFrame> self(this);
+    fl::Ref<fl::Object> at(&victim);
+    runTo(runner, victim.position(), seconds, [self, at, cloud, arrived = std::move(arrived)] {
+        if (!self) return;
+        if (at) moveCloud(cloud, at->position());
+        if (arrived) arrived();
+    });
+}
+
 fl::Tween RuleFrame::runTo(fl::Object& runner, const fl::Vec3& target, double seconds, std::function<void()> done) {
     return world().tweens().moveTo(runner, target, seconds).onComplete(std::move(done));
 }

@@ -92,6 +92,11 @@ protected:
 
     // The run of an aggressor to a world position, with the tweening library's default ease.
     fl::Tween runTo(fl::Object& runner, const fl::Vec3& target, double seconds, std::function<void()> done);
+    // The run to a victim: to where it stands when the run starts. On arrival the cloud (if the
+    // rule has one) shows where the victim stands then, and `arrived` follows, unless this rule
+    // is gone by then.
+    void runToVictim(fl::Object& runner, fl::Object& victim, double seconds, const fl::Ref<fl::Object>& cloud,
+                     std::function<void()> arrived);
 
 private:
     void crossed() { onBoatMoved(); }

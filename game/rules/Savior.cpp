@@ -16,13 +16,10 @@ void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Ob
     fl::Object* t = firstOnSide(character, atshore1);
     if (!t) return;
     setRunStart(t);
-    fl::Ref<Savior> self(this);
-    fl::Ref<fl::Object> threat(t), victim(Chaar);
-    runTo(*t, Chaar->position(), 2.0, [self, threat, victim] {
-        if (!self) return;
-        if (victim) moveCloud(self->cloud, victim->position());
-        self->writegameovercondition(threat.get());
-        self->invoke("GameOver", 0.5);
+    fl::Ref<fl::Object> threat(t);
+    runToVictim(*t, *Chaar, 2.0, cloud, [this, threat] {
+        writegameovercondition(threat.get());
+        invoke("GameOver", 0.5);
     });
     fl::logLine("Gameover");
     fl::logLine(t->name() + " cannot left with  " + Chaar->name());

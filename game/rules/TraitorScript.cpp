@@ -26,17 +26,14 @@ bool TraitorScript::IsAloneWithTraitor(fl::Object* person) {
 void TraitorScript::playcharachtermovement(fl::Object* person) {
     hideRowButton();
     bool s = IsOnLeftSide(person);
-    fl::Ref<TraitorScript> self(this);
     fl::Ref<fl::Object> victim(person);
     for (fl::Object* t : allOnSide(traitors, s)) {
         fl::Ref<fl::Object> runner(t);
-        setCollider(runner.get(), false);
+        setCollider(t, false);
         setCollider(person, false);
-        setBool(runner.get(), "isrunning", true);
-        runTo(*runner, person->position(), 2.0, [self, runner, victim] {
-            if (!self) return;
-            if (victim) moveCloud(self->Cloud, victim->position());
-            self->invoke("GameOver", 2.0);
+        setBool(t, "isrunning", true);
+        runToVictim(*t, *person, 2.0, Cloud, [this, runner, victim] {
+            invoke("GameOver", 2.0);
             setCollider(runner.get(), true);
             setCollider(victim.get(), true);
         });

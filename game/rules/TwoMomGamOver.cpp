@@ -30,13 +30,7 @@ void TwoMomGamOver::playcharachteranimation(fl::Object* Threat, fl::Object* Vict
     hideRowButton();
     setBool(Threat, "isrunning", true);
     setBool(Saviour, "isjealous", true);
-    fl::Ref<TwoMomGamOver> self(this);
-    fl::Ref<fl::Object> victim(Victim);
-    runTo(*Threat, Victim->position(), 2.0, [self, victim] {
-        if (!self) return;
-        if (victim) moveCloud(self->Clould, victim->position());
-        self->invoke("GameOver", 2.0);
-    });
+    runToVictim(*Threat, *Victim, 2.0, Clould, [this] { invoke("GameOver", 2.0); });
 }
 
 void TwoMomGamOver::GameOver() {

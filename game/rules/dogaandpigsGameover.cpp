@@ -24,13 +24,7 @@ bool dogaandpigsGameover::IsAloneWithTraitor(fl::Object* person) {
 void dogaandpigsGameover::playanimation(fl::Object* people1, fl::Object* people2) {
     setRunStart(people1);
     setRunStart(people2);
-    fl::Ref<dogaandpigsGameover> self(this);
-    fl::Ref<fl::Object> victim(people2);
-    runTo(*people1, people2->position(), 1.0, [self, victim] {
-        if (!self) return;
-        if (victim) moveCloud(self->cloud, victim->position());
-        self->GameOver();
-    });
+    runToVictim(*people1, *people2, 1.0, cloud, [this] { GameOver(); });
 }
 
 void dogaandpigsGameover::GameOver() { enterFailedState(); }
