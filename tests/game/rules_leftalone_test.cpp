@@ -378,3 +378,28 @@ TEST_F(RuleBench, EachLeftAloneRulePlaysItsOwnScene) {
 
 }  // namespace
 }  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// Leaving the level while the scene plays: mid-run (a tween callback pending) or while the
+// game-over step waits (a delayed call pending), no lose popup and no sound follow.
+TEST_F(Traitor, LeavingTheLevelDuringTheSceneEndsIt) {
+    for (double leaveAt : {1.0, 3.0}) {
+        SCOPED_TRACE(leaveAt);
+        SetUp();
+        make();
+        arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
+        int sounds = audio().count("Failed_State");
+        movboat::OnBoatMoved.raise();
+        wait(leaveAt);
+        world().destroy(level);
+        wait(4);
+        EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+        EXPECT_EQ(audio().count("Failed_State"), sounds);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace fl::test
