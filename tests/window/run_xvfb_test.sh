@@ -59,7 +59,8 @@ XVFB_PID=$!
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$WORK/display")"
-SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+# The test suite runs with the dummy video driver; this one needs the real X11 window.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
     "$EXE" --data-dir "$WORK/window" --log play > "$WORK/game.out" 2> "$WORK/game.log" &
 GAME_PID=$!
 WID=$(timeout 15 xdotool search --sync --onlyvisible --name '^Ferry Logic$' | head -n 1)
