@@ -57,11 +57,8 @@ const bool registered = [] {
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
                               need(a, 2, "expect place NAME bank1|bank2|boat");
                               auto& c = character(env, a[0]);
-                              Object* p = c.object().parent();
-                              std::string got = p == c.ground1.get()   ? "bank1"
-                                                : p == c.ground2.get() ? "bank2"
-                                                : p == c.boat.get()    ? "boat"
-                                                                       : (p ? p->name() : "nowhere");
+                              std::string got = placeOf(c);
+                              if (got.empty()) got = c.object().parent() ? c.object().parent()->name() : "nowhere";
                               if (a[1] != "bank1" && a[1] != "bank2" && a[1] != "boat")
                                   throw ScriptError{"expected bank1, bank2 or boat, got \"" + a[1] + "\""};
                               if (got != a[1]) throw ScriptFailure{a[0] + " in " + a[1], got};

@@ -77,6 +77,15 @@ void CharacterMovement::Disableboatbutton() {
     UIManager::instance->Rowbutton->setActive(rowers >= 1);
 }
 
+const char* placeOf(const CharacterMovement& c) {
+    const fl::Object* p = c.object().parent();
+    if (!p) return "";
+    if (p == c.ground1.get()) return "bank1";
+    if (p == c.ground2.get()) return "bank2";
+    if (p == c.boat.get()) return "boat";
+    return "";
+}
+
 FL_REGISTER(CharacterMovement, "", [](auto& t) {
     t.field("weight", &CharacterMovement::weight);
     t.field("boat", &CharacterMovement::boat);

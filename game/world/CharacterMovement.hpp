@@ -47,3 +47,6 @@ public:
 private:
     void movetoboat();
 };
+
+// Where a character stands, told by its parent: "bank1", "bank2", "boat", or "" elsewhere.
+const char* placeOf(const CharacterMovement& c);

@@ -42,14 +42,7 @@ struct Hint : GameFixture {
         InputController::ONRUN.raise();
         wait(1.6);
     }
-    std::string place(const std::string& name) {
-        auto& c = ch(name);
-        Object* p = c.object().parent();
-        return p == c.ground1.get()   ? "bank1"
-               : p == c.ground2.get() ? "bank2"
-               : p == c.boat.get()    ? "boat"
-                                      : "?";
-    }
+    std::string place(const std::string& name) { return placeOf(ch(name)); }
     // What a player would check: place, side and position of every character, and the boat.
     struct Arrangement {
         std::vector<std::string> places;

@@ -43,14 +43,7 @@ struct Winning : GameFixture {
         InputController::ONRUN.raise();
         wait(1.6);
     }
-    std::string place(const std::string& name) {
-        auto& c = ch(name);
-        Object* p = c.object().parent();
-        return p == c.ground1.get()   ? "bank1"
-               : p == c.ground2.get() ? "bank2"
-               : p == c.boat.get()    ? "boat"
-                                      : "?";
-    }
+    std::string place(const std::string& name) { return placeOf(ch(name)); }
     StarManager& stars() { return *StarManager::instance; }
     std::size_t logFrom = 0;
     void markLog() { logFrom = debugLog().lines().size(); }

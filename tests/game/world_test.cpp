@@ -41,11 +41,7 @@ struct Puzzle : GameFixture {
     }
     CharacterMovement& ch(const std::string& n) { return comp<CharacterMovement>(n); }
     movboat& boat() { return comp<movboat>("Boat"); }
-    std::string place(const std::string& n) {
-        auto& c = ch(n);
-        Object* p = c.object().parent();
-        return p == c.ground1.get() ? "bank1" : p == c.ground2.get() ? "bank2" : p == c.boat.get() ? "boat" : "?";
-    }
+    std::string place(const std::string& n) { return placeOf(ch(n)); }
     void row() {
         InputController::ONRUN.raise();
         frames(1);
