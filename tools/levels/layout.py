@@ -13,7 +13,7 @@ import json
 import sys
 
 DOCK_Y = -2.0
-DOCK_X = 1.1  # the three-seat boat docks at 0.9
+DOCK_X = 1.1  # the three-seat boat docks at 0.7
 COLUMNS = [3.2, 4.4]             # distance of the two columns from the middle of the river
 ROWS = [-3.6, -2.0, -0.4, 1.2, 2.8, 4.4]
 
@@ -33,7 +33,7 @@ def main(argv):
         if a == "--boat3":
             boat = "prefabs/boat3"
             global DOCK_X
-            DOCK_X = 0.9
+            DOCK_X = 0.7
         elif a == "--tag":
             tag = args.pop(0)
         else:
