@@ -79,7 +79,7 @@ TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo
     gm.SetState(GameStates::WinState);
     EXPECT_FALSE(debugLog().contains("ShowInterstitial"));
     ASSERT_EQ(sent("level_up"), 1);
-    EXPECT_EQ(Analytics_Controller::sent().back().params[1].second, "4");
+    EXPECT_EQ(Analytics_Controller::lastParam("level_Completed", "moves_Used"), "4");
     levelmanager1::instance->levelno = 2;
     MobileAdManager::Instance->interstitialReady = false;
     gm.SetState(GameStates::WinState);

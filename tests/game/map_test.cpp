@@ -125,7 +125,7 @@ TEST_F(Map, APickedLevelStartsAfterTheTravelWithItsRulesAndReport) {
     EXPECT_TRUE(obj("GameCanvas").activeInHierarchy());
     EXPECT_FALSE(obj("Star1").activeSelf());
     ASSERT_EQ(sent("level_start"), 1);
-    EXPECT_EQ(Analytics_Controller::sent().back().params.at(0).second, "8");
+    EXPECT_EQ(Analytics_Controller::lastParam("level_start", "level"), "8");
     EXPECT_FALSE(comp<Text>("RulesText").text.empty());
 }
 

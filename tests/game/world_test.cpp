@@ -332,7 +332,7 @@ TEST_F(Puzzle, AGrantedRewardStartsTheHintAndReportsItOnce) {
     auto hintsUsed = [] {
         int n = 0;
         for (auto& e : Analytics_Controller::sent())
-            if (e.name == "hint_used" && e.params.size() == 1 && e.params[0].second == "2") ++n;
+            if (e.name == "Hint_Used" && e.params.size() == 1 && e.params[0].second == "2") ++n;
         return n;
     };
     int before = hintsUsed();

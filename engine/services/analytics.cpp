@@ -1,0 +1,188 @@
+#include "engine/services/analytics.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <system_error>
+
+#include "engine/core/statics.hpp"
+#include "engine/core/world.hpp"
+
+namespace fl {
+
+std::string_view toString(ProgressionStatus status) {
+    return status == ProgressionStatus::Started ? "Start" : "Complete";
+}
+
+std::string_view toString(AdEventType type) { return type == AdEventType::Interstitial ? "Interstitial" : "RewardedVideo"; }
+
+std::string_view toString(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    }
+    return "UnavailableOther";
+}
+
+std::string formatAnalyticsNumber(double value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc{} ? std::string(buf, end) : std::string("0");
+}
+
+void JsonLinesFile::append(const std::string& jsonLine) {
+    std::lock_guard lock(mutex_);
+    std::error_code ec;
+    std::filesystem::create_directories(path_.parent_path(), ec);
+    // Opened per line: every event is on disk once the call returns, and a crash loses nothing.
+    std::ofstream out(path_, std::ios::app | std::ios::binary);
+    out << jsonLine << '\n';
+    out.flush();
+}
+
+namespace {
+
+nlohmann::ordered_json toJson(const AnalyticsValue& v) {
+    return std::visit([](const auto& x) { return nlohmann::ordered_json(x); }, v);
+}
+
+std::string randomHex(std::size_t digits) {
+    std::random_device rd;
+    std::string s;
+    static constexpr char hex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < digits; ++i) s += hex[rd() % 16];
+    return s;
+}
+
+}  // namespace
+
+LocalAnalytics::LocalAnalytics(std::filesystem::path dir) : dir_(dir), file_(dir / "events.jsonl") {}
+
+void LocalAnalytics::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& params) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!collecting_) return;
+    }
+    nlohmann::ordered_json line{{"event", name}};
+    nlohmann::ordered_json p = nlohmann::ordered_json::object();
+    for (const auto& param : params) p[param.name] = toJson(param.value);
+    line["params"] = std::move(p);
+    file_.append(line.dump());
+}
+
+void LocalAnalytics::setCollectionEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    collecting_ = enabled;
+}
+
+void LocalAnalytics::setUserProperty(const std::string& name, const std::string& value) {
+    file_.append(nlohmann::ordered_json{{"user_property", name}, {"value", value}}.dump());
+}
+
+ServiceTask<std::string> LocalAnalytics::fetchAppInstanceId() {
+    // A random id made once per installation, so it names no person or device.
+    std::lock_guard lock(mutex_);
+    const auto path = dir_ / "instance_id";
+    std::string id;
+    if (std::ifstream in(path); in) std::getline(in, id);
+    if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        id = randomHex(32);
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        std::ofstream(path, std::ios::trunc) << id << '\n';
+    }
+    return ServiceTask<std::string>::completed(id);
+}
+
+LocalProgressAnalytics::LocalProgressAnalytics(const std::filesystem::path& dir) : file_(dir / "progress.jsonl") {}
+
+void LocalProgressAnalytics::customEvent(const std::string& name, const std::string& value) {
+    file_.append(nlohmann::ordered_json{{"event", name}, {"value", value}}.dump());
+}
+
+void LocalProgressAnalytics::customEvent(const std::string& name, const TextFields& fields) {
+    nlohmann::ordered_json f = nlohmann::ordered_json::object();
+    for (const auto& [k, v] : fields) f[k] = v;
+    file_.append(nlohmann::ordered_json{{"event", name}, {"fields", std::move(f)}}.dump());
+}
+
+void LocalProgressAnalytics::progressionEvent(ProgressionStatus status, const std::string& environment,
+                                              const std::string& stage) {
+    file_.append(nlohmann::ordered_json{{"progression", toString(status)},
+                                        {"environment", environment},
+                                        {"stage", stage}}
+                     .dump());
+}
+
+void LocalProgressAnalytics::adEvent(AdEventType type, const std::string& location) {
+    file_.append(nlohmann::ordered_json{{"ad", toString(type)}, {"location", location}}.dump());
+}
+
+namespace {
+
+struct Installed {
+    std::mutex mutex;
+    std::shared_ptr<AnalyticsService> analytics;
+    std::shared_ptr<ProgressAnalyticsService> progress;
+    std::shared_ptr<ServiceDependencies> dependencies;
+    bool replaced = false;
+    std::filesystem::path localDir;  // the data dir the local services write to
+};
+
+Installed& installed() {
+    static Installed s;
+    static const int reset = addStaticReset([] {
+        std::lock_guard lock(s.mutex);
+        s.analytics.reset();
+        s.progress.reset();
+        s.dependencies.reset();
+        s.replaced = false;
+        s.localDir.clear();
+    });
+    (void)reset;
+    return s;
+}
+
+// Creates the local services for the running world's data directory when needed.
+Installed& current() {
+    Installed& s = installed();
+    std::lock_guard lock(s.mutex);
+    if (!s.replaced) {
+        std::filesystem::path dir =
+            World::exists() ? World::current().dataDir() / "analytics" : std::filesystem::temp_directory_path() / "ferrylogic-analytics";
+        if (!s.analytics || dir != s.localDir) {
+            s.analytics = std::make_shared<LocalAnalytics>(dir);
+            s.progress = std::make_shared<LocalProgressAnalytics>(dir);
+            s.localDir = dir;
+        }
+    }
+    if (!s.dependencies) s.dependencies = std::make_shared<LocalDependencies>();
+    return s;
+}
+
+}  // namespace
+
+AnalyticsService& analyticsService() { return *current().analytics; }
+ProgressAnalyticsService& progressAnalyticsService() { return *current().progress; }
+ServiceDependencies& serviceDependencies() { return *current().dependencies; }
+
+void installAnalyticsServices(std::shared_ptr<AnalyticsService> analytics,
+                              std::shared_ptr<ProgressAnalyticsService> progress,
+                              std::shared_ptr<ServiceDependencies> dependencies) {
+    Installed& s = installed();
+    std::lock_guard lock(s.mutex);
+    s.analytics = std::move(analytics);
+    s.progress = std::move(progress);
+    s.dependencies = std::move(dependencies);
+    s.replaced = s.analytics && s.progress;
+    s.localDir.clear();
+}
+
+}  // namespace fl
