@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/log.hpp"
+#include "engine/services/push.hpp"
+#include "test_support.hpp"
+
+namespace fl::test {
+namespace {
+
+TEST(PushInbox, MessageFilesAreReadWithTheirFieldsInOrder) {
+    auto full = LocalPushMessaging::parseMessage(
+        R"({"from": "ops", "notification": {"title": "T", "body": "B"}, "link": "https://x.test/a",
+            "data": {"z": "1", "a": "2"}})");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->from, "ops");
+    ASSERT_TRUE(full->notification);
+    EXPECT_EQ(full->notification->title, "T");
+    EXPECT_EQ(full->notification->body, "B");
+    EXPECT_EQ(full->link, "https://x.test/a");
+    EXPECT_EQ(full->data, (std::vector<std::pair<std::string, std::string>>{{"z", "1"}, {"a", "2"}}));
+
+    auto bare = LocalPushMessaging::parseMessage("{}");
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->notification);
+    EXPECT_FALSE(bare->link);
+    EXPECT_TRUE(bare->from.empty());
+    EXPECT_TRUE(bare->data.empty());
+
+    for (const char* bad : {"", "[1]", "{", R"({"from": 3})", R"({"data": {"a": 1}})", R"({"notification": "x"})",
+                            R"({"link": false})"})
+        EXPECT_FALSE(LocalPushMessaging::parseMessage(bad)) << bad;
+}
+
+struct PushInboxWatch : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<LocalPushMessaging> push;
+    std::vector<PushMessage> received;
+    std::vector<std::string> tokens;
+    std::vector<std::thread::id> threads;
+    void start(bool autoToken = true) {
+        push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01);
+        push->setTokenRegistrationOnInitEnabled(autoToken);
+        push->addMessageReceived([this](const PushMessage& m) {
+            received.push_back(m);
+            threads.push_back(std::this_thread::get_id());
+        });
+        push->addTokenReceived([this](const std::string& t) { tokens.push_back(t); });
+    }
+    void drop(const std::string& name, const std::string& json) {
+        auto tmp = dir.path / (name + ".tmp");
+        std::ofstream(tmp) << json;
+        std::filesystem::rename(tmp, dir.path / "inbox" / name);
+    }
+    // Dispatches until `done` holds, for at most a few seconds.
+    template <class F>
+    void dispatchUntil(F done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            push->dispatch();
+        }
+    }
+};
+
+TEST_F(PushInboxWatch, MessagesReachTheHandlersOnlyThroughDispatchOnTheCallersThread) {
+    start();
+    drop("002.json", R"({"from": "second"})");
+    drop("001.json", R"({"from": "first"})");
+    // The watcher reads the files but holds the messages until asked.
+    for (int i = 0; i < 500 && std::filesystem::exists(dir.path / "inbox" / "002.json"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(received.empty());
+    dispatchUntil([&] { return received.size() >= 2; });
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].from, "first") << "oldest name first";
+    EXPECT_EQ(received[1].from, "second");
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "inbox" / "001.json")) << "messages are not kept";
+    push->dispatch();
+    EXPECT_EQ(received.size(), 2u) << "each file once";
+}
+
+TEST_F(PushInboxWatch, AFileThatIsNoMessageIsSetAsideAndReported) {
+    start();
+    drop("bad.json", "not json");
+    dispatchUntil([&] { return debugLog().contains("Push inbox: bad.json is not a message; moved to rejected"); });
+    EXPECT_TRUE(debugLog().contains("Push inbox: bad.json is not a message; moved to rejected"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "inbox" / "rejected" / "bad.json"));
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(PushInboxWatch, ATokenIsHandedOutOnceOnlyWithAutomaticRegistration) {
+    start(true);
+    push->dispatch();
+    push->addTokenReceived([](const std::string&) {});
+    push->dispatch();
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].size(), 32u);
+
+    tokens.clear();
+    start(false);
+    push->dispatch();
+    EXPECT_TRUE(tokens.empty());
+}
+
+TEST_F(PushInboxWatch, TopicsAndPermissionCompleteAtOnce) {
+    start();
+    EXPECT_EQ(push->subscribe("TestTopic").state(), TaskState::Completed);
+    push->subscribe("TestTopic");
+    EXPECT_EQ(push->topics(), std::vector<std::string>{"TestTopic"});
+    EXPECT_EQ(push->requestPermission().state(), TaskState::Completed);
+}
+
+}  // namespace
+}  // namespace fl::test
