@@ -1,0 +1,49 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace fl {
+
+// A small key-value save file: integers and booleans by key, one JSON map per named file in
+// the data directory. Nothing is read or written until load() and save(); save() rewrites the
+// whole map atomically. A file that cannot be read is moved aside (".corrupt"), reported once
+// in the debug log, and reads as an empty map.
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual void load() = 0;
+    virtual bool save() = 0;
+    virtual void clear() = 0;
+    virtual bool hasKey(const std::string& key) const = 0;
+    virtual int getInt(const std::string& key, int def = 0) const = 0;
+    virtual bool getBool(const std::string& key, bool def = false) const = 0;
+    virtual void setInt(const std::string& key, int v) = 0;
+    virtual void setBool(const std::string& key, bool v) = 0;
+};
+
+class SaveFile : public KeyValueStore {
+public:
+    // `name` is the file's name inside `dataDir`.
+    SaveFile(const std::filesystem::path& dataDir, const std::string& name);
+
+    void load() override;
+    bool save() override;
+    void clear() override { values_.clear(); }
+    bool hasKey(const std::string& key) const override { return values_.count(key) != 0; }
+    // A value of the other kind reads as the default: an integer is not a boolean.
+    int getInt(const std::string& key, int def = 0) const override;
+    bool getBool(const std::string& key, bool def = false) const override;
+    void setInt(const std::string& key, int v) override { values_[key] = v; }
+    void setBool(const std::string& key, bool v) override { values_[key] = v; }
+
+    const std::filesystem::path& file() const { return file_; }
+    std::size_t size() const { return values_.size(); }
+
+private:
+    std::filesystem::path file_;
+    std::map<std::string, std::variant<int, bool>> values_;
+};
+
+}  // namespace fl

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+#include "engine/store/savefile.hpp"
+#include "tests/engine/test_support.hpp"
+
+namespace fl::test {
+namespace {
+
+struct SaveFileTest : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path file() const { return dir.path / "Inventory"; }
+    void SetUp() override { debugLog().clear(); }
+    void write(const std::string& text) { std::ofstream(file(), std::ios::binary) << text; }
+};
+
+TEST_F(SaveFileTest, AMissingFileIsAnEmptyMapAndTheFirstSaveCreatesIt) {
+    SaveFile f(dir.path, "Inventory");
+    f.load();
+    EXPECT_EQ(f.size(), 0u);
+    EXPECT_EQ(f.getInt("Category_A_Item_Index", 3), 3);
+    EXPECT_FALSE(f.getBool("Category_A_1_unlocked"));
+    EXPECT_FALSE(std::filesystem::exists(file())) << "loading alone writes nothing";
+    ASSERT_TRUE(f.save());
+    EXPECT_TRUE(std::filesystem::exists(file()));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "Inventory.tmp"));
+    EXPECT_TRUE(debugLog().lines().empty());
+}
+
+TEST_F(SaveFileTest, IntegersAndBooleansSurviveASaveAndKeepTheirKind) {
+    {
+        SaveFile f(dir.path, "Inventory");
+        f.load();
+        f.setInt("index", 1);  // an integer 1 is not the boolean true
+        f.setBool("flag", true);
+        f.setInt("zero", 0);
+        f.setBool("off", false);
+        f.setInt("index", 4);  // replaces
+        ASSERT_TRUE(f.save());
+        f.clear();
+        EXPECT_FALSE(f.hasKey("index")) << "clear empties the map in memory only";
+    }
+    SaveFile g(dir.path, "Inventory");
+    g.load();
+    EXPECT_EQ(g.size(), 4u);
+    EXPECT_EQ(g.getInt("index", -1), 4);
+    EXPECT_TRUE(g.getBool("flag"));
+    EXPECT_EQ(g.getInt("zero", -1), 0);
+    EXPECT_TRUE(g.hasKey("off"));
+    EXPECT_FALSE(g.getBool("off", true));
+    // The other kind reads as the default.
+    EXPECT_EQ(g.getInt("flag", -1), -1);
+    EXPECT_FALSE(g.getBool("index", false));
+    // Loading again replaces the map instead of merging into it.
+    g.setInt("extra", 9);
+    g.load();
+    EXPECT_FALSE(g.hasKey("extra"));
+}
+
+struct Unreadable {
+    const char* what;
+    const char* text;
+};
+struct SaveFileCorrupt : SaveFileTest, ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(SaveFileCorrupt, IsSetAsideReportedOnceAndReadsEmpty) {
+    write(GetParam().text);
+    SaveFile f(dir.path, "Inventory");
+    f.load();
+    EXPECT_EQ(f.size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    auto aside = dir.path / "Inventory.corrupt";
+    ASSERT_TRUE(std::filesystem::exists(aside));
+    std::stringstream kept;
+    kept << std::ifstream(aside).rdbuf();
+    EXPECT_EQ(kept.str(), GetParam().text);
+    ASSERT_EQ(debugLog().lines().size(), 1u);
+    EXPECT_NE(debugLog().lines()[0].find("Inventory"), std::string::npos);
+    // The next cycles find no file and say nothing more.
+    f.setInt("index", 2);
+    ASSERT_TRUE(f.save());
+    f.load();
+    EXPECT_EQ(f.getInt("index"), 2);
+    EXPECT_EQ(debugLog().lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveFileCorrupt,
+                         ::testing::Values(Unreadable{"Malformed", "{\"index\": "},
+                                           Unreadable{"NotAMap", "[1, 2]"},
+                                           Unreadable{"Text", "{\"index\": \"two\"}"},
+                                           Unreadable{"Fraction", "{\"index\": 0.5}"}),
+                         [](const auto& i) { return std::string(i.param.what); });
+
+}  // namespace
+}  // namespace fl::test
