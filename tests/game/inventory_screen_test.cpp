@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/ui.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/inventory/InventorySystem.hpp"
+#include "game/inventory/InventoryUI.hpp"
+#include "game/inventory/chrachtormanager.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+using namespace Korv::Inventory;
+using Korv::UI::TabsHandler;
+
+struct Screen : GameFixture {
+    void open() {
+        click("InventoryButton");
+        frames(1);
+    }
+    TabsHandler& pager() { return comp<TabsHandler>("InventoryPopup"); }
+    ItemUI& view(const std::string& name) { return comp<ItemUI>(name); }
+    std::string label(const std::string& name) { return view(name).btnText->text; }
+    Item item(CategoryID id, int index) {
+        return InventorySystem::Instance->GetCategory(id)->items.at(static_cast<std::size_t>(index));
+    }
+};
+
+TEST_F(Screen, PagesLieSideBySideAndATabSlidesTheRowToItsPage) {
+    open();
+    auto& p = pager();
+    ASSERT_EQ(p.tabs.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        auto& page = p.tabs[static_cast<std::size_t>(i)]->object();
+        EXPECT_EQ(p.tabs[static_cast<std::size_t>(i)]->ID, i);
+        EXPECT_FLOAT_EQ(page.localPosition().x, 1080.0f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(page.getComponent<UIRect>()->size.x, 1080.0f);
+    }
+    Object& row = *p.tabsContainer;
+    const float startX = row.localPosition().x;
+
+    click("BoatsTab");  // the page already shown
+    wait(0.3);
+    EXPECT_FLOAT_EQ(row.localPosition().x, startX);
+    EXPECT_EQ(p.currentTab, 0);
+
+    click("BuddyTab");
+    EXPECT_EQ(p.currentTab, 2);
+    EXPECT_GT(row.localPosition().x, -2160.0f) << "still sliding";
+    wait(0.2);
+    EXPECT_FLOAT_EQ(row.localPosition().x, -2160.0f);
+
+    // A tap during a slide takes over from where the row stands.
+    click("CaptainsTab");
+    frames(3);
+    click("BoatsTab");
+    wait(0.25);
+    EXPECT_FLOAT_EQ(row.localPosition().x, 0.0f);
+    EXPECT_EQ(p.currentTab, 0);
+}
+
+TEST_F(Screen, ViewsShowTheStoredStateAndChoosingRestylesOnlyItsCategory) {
+    InventorySavableData::SetCurrent(CategoryID::Category_B, 4);  // a paid item can be the stored choice
+    open();
+    struct Expect {
+        const char* view;
+        const char* text;
+        BaseItemUI::State state;
+    };
+    auto check = [&](std::initializer_list<Expect> rows) {
+        for (auto& r : rows) {
+            EXPECT_EQ(label(r.view), r.text) << r.view;
+            EXPECT_EQ(view(r.view).currentState, r.state) << r.view;
+        }
+    };
+    using S = BaseItemUI::State;
+    check({{"Category_A_0", "Selected", S::Selected}, {"Category_A_1", "Select", S::Normal},
+           {"Category_A_3", "Unlock", S::Locked},      {"Category_B_0", "Select", S::Normal},
+           {"Category_B_4", "Selected", S::Selected},  {"Category_B_5", "Unlock", S::Locked}});
+    EXPECT_EQ(view("Category_A_1").iconImage->sprite, item(CategoryID::Category_A, 1).icon);
+    EXPECT_EQ(view("Category_B_2").nameText->text, "Grandpa");
+
+    click("Category_A_2_Button");
+    check({{"Category_A_2", "Selected", S::Selected}, {"Category_A_0", "Select", S::Normal},
+           {"Category_A_3", "Unlock", S::Locked},      {"Category_B_4", "Selected", S::Selected}});
+    auto colour = view("Category_A_2").selectBtn->object().getComponent<Image>()->color;
+    EXPECT_FLOAT_EQ(colour.g, view("Category_A_2").selectedColor.g);
+    EXPECT_FLOAT_EQ(colour.r, view("Category_A_2").selectedColor.r);
+
+    // Leaving a paid stored choice: it shows "Unlock" again.
+    click("Category_B_1_Button");
+    check({{"Category_B_1", "Selected", S::Selected}, {"Category_B_4", "Unlock", S::Locked},
+           {"Category_A_2", "Selected", S::Selected}});
+
+    // "Unlock" changes nothing.
+    click("Category_B_5_Button");
+    check({{"Category_B_1", "Selected", S::Selected}, {"Category_B_5", "Unlock", S::Locked}});
+    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(CategoryID::Category_B), 1);
+}
+
+TEST_F(Screen, TheMapCaptainAndTheLevelBoatFollowTheSelection) {
+    auto& captain = comp<Image>("Captain");
+    EXPECT_EQ(captain.sprite, item(CategoryID::Category_B, 0).icon);
+    open();
+    click("Category_B_3_Button");
+    click("Category_A_1_Button");
+    click("InventoryCloseButton");  // the map, hidden under the popup, shows again
+    EXPECT_EQ(captain.sprite, item(CategoryID::Category_B, 3).icon);
+
+    for (int level : {1, 16}) {  // a two-seat and a three-seat boat
+        levelmanager1::instance->LevelLoader(level);
+        frames(2);
+        Object* boat = world().find("Boat");
+        ASSERT_NE(boat, nullptr);
+        auto* skin = boat->getComponent<BoatSkin>();
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(boat->getComponent<SpriteRenderer>()->sprite, skin->hulls.at(1));
+        EXPECT_EQ(skin->front->sprite, skin->fronts.at(1));
+        EXPECT_NE(skin->hulls.at(1), skin->hulls.at(0));
+        for (Object* seat : boat->children()) EXPECT_EQ(seat->tag(), "Bpos");
+    }
+}
+
+// A listener under test: records what it was asked to show.
+struct Shown : ItemChangeListner {
+    std::vector<int> shown;
+    void OnUpdateItem(Item i) override { shown.push_back(i.Index); }
+};
+
+TEST_F(Screen, AListenerEnabledBeforeTheSystemGivesUpAfterOneRetry) {
+    auto sys = InventorySystem::Instance;
+    InventorySystem::Instance = nullptr;
+    auto& ears = *world().createObject("Late").addComponent<Shown>();
+    ears.Cat_ID = CategoryID::Category_A;
+    frames(2);
+    InventorySystem::Instance = sys;
+    frames(3);
+    EXPECT_TRUE(ears.shown.empty());
+    EXPECT_EQ(ears.checkCounter, 1);
+
+    BaseItemUI::OnItemSelect.raise(item(CategoryID::Category_B, 1));  // another category
+    EXPECT_TRUE(ears.shown.empty());
+    BaseItemUI::OnItemSelect.raise(item(CategoryID::Category_A, 2));
+    EXPECT_EQ(ears.shown, std::vector<int>{2});
+
+    ears.object().setActive(false);
+    ears.object().setActive(true);  // enabled again: shows the selection at once
+    EXPECT_EQ(ears.shown, (std::vector<int>{2, 2}));
+
+    // Found by the retry one frame later: shown then.
+    InventorySystem::Instance = nullptr;
+    auto& soon = *world().createObject("Soon").addComponent<Shown>();
+    EXPECT_TRUE(soon.shown.empty());
+    InventorySystem::Instance = sys;
+    frames(2);
+    EXPECT_EQ(soon.shown, std::vector<int>{2});
+}
+
+TEST_F(Screen, ReplacePartKeepsExactlyOneCopyAtThePositionObject) {
+    Object& holder = world().createObject("Holder");
+    Object& spot = world().createObject("Spot");
+    spot.setPosition({2, 3, 0});
+    world().createObject("Old", &holder);
+    auto& part = *world().createObject("Follower").addComponent<ReplacePart>();
+    part.parentTransform = &holder;
+    part.positionTransform = &spot;
+    part.currentItemData = item(CategoryID::Category_A, 1);
+    part.currentItemData.objRefrence = "ui/label";
+    part.OnUpdateItem(part.currentItemData);
+    frames(1);
+    auto kids = holder.children();
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0]->name(), "Label");
+    EXPECT_FLOAT_EQ(kids[0]->position().x, 2.0f);
+    EXPECT_FLOAT_EQ(kids[0]->position().y, 3.0f);
+}
+
+TEST_F(Screen, TheBuddyCarouselWrapsAndRemembersItsPlace) {
+    open();
+    auto& picker = comp<chrachtormanager>("BuddyPage");
+    const int n = picker.charachterDatabase.charahtercount();
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(picker.selectedoption, 0);
+    EXPECT_EQ(comp<Text>("BuddyName").text, picker.charachterDatabase.getcharachter(0).charachtername);
+    picker.backoption();
+    EXPECT_EQ(picker.selectedoption, n - 1);
+    EXPECT_EQ(world().settings().getInt("selectedoption", -1), n - 1);
+    EXPECT_EQ(comp<Image>("BuddyPicture").sprite, picker.charachterDatabase.getcharachter(n - 1).charcahtersprite);
+    picker.Onnextoption();
+    picker.Onnextoption();
+    EXPECT_EQ(picker.selectedoption, 1);
+    const std::string second = picker.charachterDatabase.getcharachter(1).charachtername;
+    frames(1);
+    boot();
+    open();
+    EXPECT_EQ(comp<chrachtormanager>("BuddyPage").selectedoption, 1);
+    EXPECT_EQ(comp<Text>("BuddyName").text, second);
+}
+
+TEST_F(Screen, ACarouselOfOneStaysOnItsOnlyCharacter) {
+    auto& c = *world().createObject("Solo").addComponent<chrachtormanager>();
+    c.charachterDatabase.charachters = {{"Dog", "art/characters/dog"}};
+    world().settings().setInt("selectedoption", 7);  // beyond the list: the first one is shown
+    frames(1);
+    EXPECT_EQ(c.selectedoption, 0);
+    for (auto step : {&chrachtormanager::Onnextoption, &chrachtormanager::backoption}) {
+        (c.*step)();
+        EXPECT_EQ(c.selectedoption, 0);
+        EXPECT_EQ(world().settings().getInt("selectedoption", -1), 0);
+    }
+}
+
+}  // namespace
+}  // namespace fl::test
