@@ -66,9 +66,11 @@ struct PushInboxWatch : ::testing::Test {
 };
 
 TEST_F(PushInboxWatch, MessagesReachTheHandlersOnlyThroughDispatchOnTheCallersThread) {
-    start();
+    // Both files wait before the watcher starts, so its first look sees them together.
+    std::filesystem::create_directories(dir.path / "inbox");
     drop("002.json", R"({"from": "second"})");
     drop("001.json", R"({"from": "first"})");
+    start();
     // The watcher reads the files but holds the messages until asked.
     for (int i = 0; i < 500 && std::filesystem::exists(dir.path / "inbox" / "002.json"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -377,7 +377,9 @@ TEST_F(AnalyticsEvents, TheLocalServicesDeliverTheInboxAndWriteEventFiles) {
     installAnalyticsServices(nullptr, nullptr);
     EXPECT_TRUE(Analytics_Controller::instance->analyticsInitialized);
     EXPECT_TRUE(Analytics_Controller::wasSent(std::string(analytics_names::EventLogin)));
-    std::ofstream(data.path / "inbox" / "001.json") << R"({"from": "ops", "data": {"k": "v"}})";
+    // Written aside and moved in, so the watcher never reads half a file.
+    std::ofstream(data.path / "message.tmp") << R"({"from": "ops", "data": {"k": "v"}})";
+    std::filesystem::rename(data.path / "message.tmp", data.path / "inbox" / "001.json");
     for (int i = 0; i < 600 && !debugLog().contains("  k: v"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         frames(1);
