@@ -483,7 +483,7 @@ std::set<Fact> facts(Judge& j, bool& known) {
                                              "NewBehaviourScript", "objects", "Timetaken", "movboat", "win",
                                              "levelhint", "leastmovesGameOver", "wolfandchildwincondition",
                                              "kingandpawn", "Boysgirlswincondition", "TimeGame",
-                                             "Timetakenwincondition"};
+                                             "Timetakenwincondition", "BoatSkin"};
     known = true;
     std::function<void(Object&)> walk = [&](Object& o) {
         for (std::size_t i = 0; i < o.componentCount(); ++i) {

@@ -267,11 +267,11 @@ void World::runStarts() {
 
 void World::runUpdates() {
     std::vector<Ref<Component>> comps;
-    forEachObject([&](Object& o) {
-        if (!o.activeInHierarchy() || o.pendingDestroy_) return;
+    auto collect = [&](Object& o) {
         for (auto& c : o.components_)
             if (c->started_ && c->enabled_) comps.emplace_back(c.get());
-    });
+    };
+    visitActiveObjects(collect);
     for (auto& rc : comps) {
         Component* c = rc.get();
         if (c && c->isActiveAndEnabled() && !c->object().pendingDestroy_) c->update();
@@ -381,8 +381,7 @@ void World::runScheduled() {
 
 void World::runOverlaps() {
     std::vector<BoxCollider2D*> cols;
-    forEachObject([&](Object& o) {
-        if (!o.activeInHierarchy() || o.pendingDestroy_) return;
+    visitActiveObjects([&](Object& o) {
         if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) cols.push_back(c);
     });
     auto overlapping = [](BoxCollider2D* a, BoxCollider2D* b) {

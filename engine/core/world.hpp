@@ -107,6 +107,19 @@ public:
     Object& sceneRoot() { return *root_; }
 
 private:
+    // Active objects in scene order; hidden subtrees (closed popups) are skipped whole, which
+    // keeps the per-frame phases cheap in a large scene.
+    template <class F>
+    void visitActiveObjects(F&& f) const {
+        for (std::size_t i = 0; i < root_->children_.size(); ++i) visitActive(*root_->children_[i], f);
+    }
+    template <class F>
+    static void visitActive(Object& o, F& f) {
+        if (!o.active_ || o.pendingDestroy_) return;
+        f(o);
+        for (std::size_t i = 0; i < o.children_.size(); ++i) visitActive(*o.children_[i], f);
+    }
+
     struct Scheduled;
     struct RoutineSlot;
     void runInput();

@@ -16,6 +16,7 @@ SaveFile::SaveFile(const std::filesystem::path& dataDir, const std::string& name
 
 void SaveFile::load() {
     values_.clear();
+    dirty_ = false;
     std::ifstream in(file_, std::ios::binary);
     if (!in) return;  // never saved yet: an empty map
     std::stringstream ss;
@@ -42,6 +43,8 @@ void SaveFile::load() {
 }
 
 bool SaveFile::save() {
+    std::error_code ec;
+    if (!dirty_ && std::filesystem::exists(file_, ec)) return true;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* b = std::get_if<bool>(&v)) j[k] = *b;
@@ -51,6 +54,7 @@ bool SaveFile::save() {
         logLine("savefile: could not write " + file_.string());
         return false;
     }
+    dirty_ = false;
     return true;
 }
 

@@ -35,15 +35,24 @@ public:
     // A value of the other kind reads as the default: an integer is not a boolean.
     int getInt(const std::string& key, int def = 0) const override;
     bool getBool(const std::string& key, bool def = false) const override;
-    void setInt(const std::string& key, int v) override { values_[key] = v; }
-    void setBool(const std::string& key, bool v) override { values_[key] = v; }
+    void setInt(const std::string& key, int v) override { set(key, v); }
+    void setBool(const std::string& key, bool v) override { set(key, v); }
 
     const std::filesystem::path& file() const { return file_; }
     std::size_t size() const { return values_.size(); }
 
 private:
+    using Value = std::variant<int, bool>;
+    void set(const std::string& key, Value v) {
+        auto it = values_.find(key);
+        if (it != values_.end() && it->second == v) return;
+        values_[key] = v;
+        dirty_ = true;
+    }
     std::filesystem::path file_;
-    std::map<std::string, std::variant<int, bool>> values_;
+    std::map<std::string, Value> values_;
+    // Only a changed map is written: readers open, read and close the file all the time.
+    bool dirty_ = false;
 };
 
 }  // namespace fl

@@ -109,15 +109,24 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
     return def;
 }
 void Settings::setInt(const std::string& key, int v) {
-    values_[key] = v;
+    Value nv = v;
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == nv) return;  // nothing new to write
+    values_[key] = std::move(nv);
     dirty_ = true;
 }
 void Settings::setFloat(const std::string& key, float v) {
-    values_[key] = v;
+    Value nv = v;
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == nv) return;  // nothing new to write
+    values_[key] = std::move(nv);
     dirty_ = true;
 }
 void Settings::setString(const std::string& key, const std::string& v) {
-    values_[key] = v;
+    Value nv = v;
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == nv) return;  // nothing new to write
+    values_[key] = std::move(nv);
     dirty_ = true;
 }
 void Settings::deleteKey(const std::string& key) {
