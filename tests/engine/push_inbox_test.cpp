@@ -42,6 +42,7 @@ struct PushInboxWatch : ::testing::Test {
     std::vector<std::string> tokens;
     std::vector<std::thread::id> threads;
     void start(bool autoToken = true) {
+        debugLog().clear();  // the log is shared by every test of the process
         push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01);
         push->setTokenRegistrationOnInitEnabled(autoToken);
         push->addMessageReceived([this](const PushMessage& m) {
