@@ -17,29 +17,15 @@ SaveFile::SaveFile(const std::filesystem::path& dataDir, const std::string& name
 void SaveFile::load() {
     values_.clear();
     dirty_ = false;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;  // never saved yet: an empty map
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
-    try {
-        auto j = nlohmann::json::parse(ss.str());
-        if (!j.is_object()) throw std::runtime_error("not an object");
+    bool ok = readStoredObject(file_, "savefile", [this](const nlohmann::json& j) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             auto& v = it.value();
             if (v.is_boolean()) values_[it.key()] = v.get<bool>();
             else if (v.is_number_integer()) values_[it.key()] = v.get<int>();
             else throw std::runtime_error("unexpected value for " + it.key());
         }
-    } catch (const std::exception& e) {
-        values_.clear();
-        auto aside = file_;
-        aside += ".corrupt";
-        std::error_code ec;
-        std::filesystem::rename(file_, aside, ec);
-        logLine("savefile: " + file_.string() + " could not be read (" + e.what() + "); kept as " +
-                aside.filename().string() + ", starting empty");
-    }
+    });
+    if (!ok) values_.clear();
 }
 
 bool SaveFile::save() {

@@ -45,14 +45,31 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { load()
 
 Settings::~Settings() { save(); }
 
-void Settings::load() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;  // first start: defaults
+bool readStoredObject(const std::filesystem::path& file, const std::string& what,
+                      const std::function<void(const nlohmann::json&)>& fill) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;  // never saved yet
     std::stringstream ss;
     ss << in.rdbuf();
+    in.close();
     try {
         auto j = nlohmann::json::parse(ss.str());
         if (!j.is_object()) throw std::runtime_error("not an object");
+        fill(j);
+        return true;
+    } catch (const std::exception& e) {
+        auto aside = file;
+        aside += ".corrupt";
+        std::error_code ec;
+        std::filesystem::rename(file, aside, ec);
+        logLine(what + ": " + file.string() + " could not be read (" + e.what() + "); kept as " +
+                aside.filename().string() + ", starting from defaults");
+        return false;
+    }
+}
+
+void Settings::load() {
+    bool ok = readStoredObject(file_, "settings", [this](const nlohmann::json& j) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             auto& v = it.value();
             if (v.is_number_integer()) values_[it.key()] = v.get<int>();
@@ -62,15 +79,8 @@ void Settings::load() {
                 values_[it.key()] = v["float"].get<float>();
             else throw std::runtime_error("unexpected value for " + it.key());
         }
-    } catch (const std::exception& e) {
-        values_.clear();
-        auto aside = file_;
-        aside += ".corrupt";
-        std::error_code ec;
-        std::filesystem::rename(file_, aside, ec);
-        logLine("settings: " + file_.string() + " could not be read (" + e.what() +
-                "); kept as " + aside.filename().string() + ", starting from defaults");
-    }
+    });
+    if (!ok) values_.clear();
 }
 
 bool Settings::save() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <variant>
@@ -43,5 +45,11 @@ private:
 
 // Writes `text` to `file` atomically (temporary file, flush, rename).
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+
+// Reads a stored JSON object and hands it to `fill`, which throws std::exception for a value it
+// cannot take. A file that cannot be read that way is kept aside as <file>.corrupt and reported
+// once in the debug log (as `what`); then, as for a missing file, the result is false.
+bool readStoredObject(const std::filesystem::path& file, const std::string& what,
+                      const std::function<void(const nlohmann::json&)>& fill);
 
 }  // namespace fl
