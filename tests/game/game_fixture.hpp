@@ -8,6 +8,9 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/world/InputController.hpp"
+#include "game/world/movboat.hpp"
 #include "tests/engine/test_support.hpp"
 
 namespace fl::test {
@@ -42,6 +45,13 @@ struct GameFixture : ::testing::Test {
         T* c = obj(name).getComponent<T>();
         EXPECT_NE(c, nullptr) << name;
         return *c;
+    }
+    // The level on screen, its boat, and a crossing by the row command through to the arrival.
+    Object& level() { return *levelmanager1::instance->thisLevel; }
+    movboat& boat() { return *level().find("Boat")->getComponent<movboat>(); }
+    void cross() {
+        InputController::ONRUN.raise();
+        wait(1.6);
     }
     void tap(const std::string& name) {
         world().queueTap(obj(name));

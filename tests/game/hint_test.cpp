@@ -25,7 +25,6 @@ struct Hint : GameFixture {
         frames(1);
         wait(0.6);
     }
-    Object& level() { return *levelmanager1::instance->thisLevel; }
     levelhint& hint() { return *level().getComponent<levelhint>(); }
     CharacterMovement& ch(const std::string& name) {
         for (auto& e : hint().gamechar)
@@ -33,14 +32,9 @@ struct Hint : GameFixture {
         ADD_FAILURE() << "no character " << name;
         throw std::runtime_error(name);
     }
-    movboat& boat() { return *level().find("Boat")->getComponent<movboat>(); }
     void board(std::initializer_list<const char*> names) {
         for (auto* n : names) ch(n).MoveCharacter();
         frames(1);
-    }
-    void cross() {
-        InputController::ONRUN.raise();
-        wait(1.6);
     }
     std::string place(const std::string& name) { return placeOf(ch(name)); }
     // What a player would check: place, side and position of every character, and the boat.

@@ -23,7 +23,6 @@ struct Winning : GameFixture {
         frames(1);
         wait(0.6);
     }
-    Object& level() { return *levelmanager1::instance->thisLevel; }
     CharacterMovement& ch(const std::string& name) {
         // Characters are found from where they started, so a reference outlives their moves.
         auto it = std::find_if(characters.begin(), characters.end(),
@@ -34,14 +33,9 @@ struct Winning : GameFixture {
         characters.emplace_back(o->getComponent<CharacterMovement>());
         return *characters.back();
     }
-    movboat& boat() { return *level().find("Boat")->getComponent<movboat>(); }
     void board(std::initializer_list<const char*> names) {
         for (auto* n : names) ch(n).MoveCharacter();
         frames(1);
-    }
-    void cross() {
-        InputController::ONRUN.raise();
-        wait(1.6);
     }
     std::string place(const std::string& name) { return placeOf(ch(name)); }
     StarManager& stars() { return *StarManager::instance; }

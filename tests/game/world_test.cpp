@@ -40,7 +40,6 @@ struct Puzzle : GameFixture {
         return *o;
     }
     CharacterMovement& ch(const std::string& n) { return comp<CharacterMovement>(n); }
-    movboat& boat() { return comp<movboat>("Boat"); }
     std::string place(const std::string& n) { return placeOf(ch(n)); }
     void row() {
         InputController::ONRUN.raise();
