@@ -11,18 +11,6 @@ void Timetakenwincondition::start() {
     RuleFrame::start();
 }
 
-void Timetakenwincondition::update() {
-    // A demonstration replays the solution from the level start; the player never spent the
-    // time of its crossings, so the total goes back to what it was when it began.
-    bool running = levelhint && levelhint->hintRunning;
-    if (running && !hintWasRunning_) timeBeforeHint_ = timetaken;
-    if (!running && hintWasRunning_) {
-        timetaken = timeBeforeHint_;
-        fl::logLine(std::to_string(timetaken));
-    }
-    hintWasRunning_ = running;
-}
-
 void Timetakenwincondition::Timetaken(int T) {
     timetaken += T;
     fl::logLine(std::to_string(timetaken));
@@ -39,9 +27,11 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
     if (levelhint && levelhint->hintRunning) return;
     bool all = allcharreachatshore2();
     if (all && timetaken <= giventime) {
-        playSound("Win_Sound");
-        fl::logLine("Game Won ");
-        if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+        ArrivalJudgement::claimWin(*this, [] {
+            playSound("Win_Sound");
+            fl::logLine("Game Won ");
+            if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+        });
     } else if (timetaken > giventime) {
         // Over the budget is a loss also when everybody has crossed: nothing else would end
         // the attempt.

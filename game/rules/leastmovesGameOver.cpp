@@ -5,7 +5,8 @@
 #include "game/world/GameCanvas.hpp"
 
 void leastmovesGameOver::update() {
-    if (fired_ || !GameCanvas::instance) return;
+    // A demonstration's own steps count moves too; they never decide the level.
+    if (fired_ || !GameCanvas::instance || !ArrivalJudgement::deciding()) return;
     if (GameCanvas::instance->moves <= Minimummovesallowed) return;
     fl::logLine("Gameloss");
     writegameovercondition();

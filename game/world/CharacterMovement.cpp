@@ -13,10 +13,14 @@ void playTap() {
 }
 }  // namespace
 
-void CharacterMovement::start() {
-    invoke("setcharposition", 0.2);
-    charatshor1 = wascharAtshore1 = object().parent() == ground1.get() && ground1;
+// At wake-up, when the level has just been built: a tap in the level's first frame comes
+// before any start, and must not be taken for where the character began.
+void CharacterMovement::awake() {
+    setcharposition();
+    charatshor1 = wascharAtshore1 = standsOnBank1();
 }
+
+bool CharacterMovement::standsOnBank1() const { return ground1 && object().parent() == ground1.get(); }
 
 void CharacterMovement::setcharposition() { initialpos = object().position(); }
 

@@ -34,7 +34,7 @@ private:
 public:
     fl::Ref<fl::Animator> animator;
 
-    void start() override;
+    void awake() override;
     void onTap() override { MoveCharacter(); }
 
     void MoveCharacter();
@@ -42,6 +42,8 @@ public:
     void Disableboatbutton();
 
     bool startedOnShore1() const { return wascharAtshore1; }
+    // Its parent is the bank-1 container.
+    bool standsOnBank1() const;
     fl::Vec3 startPosition() const { return initialpos; }
 
 private:

@@ -6,6 +6,7 @@
 #include "game/audio/SoundManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
 #include "game/world/InputController.hpp"
@@ -100,6 +101,7 @@ void movboat::MoveBoat() {
         if (SoundManager::Instance && SoundManager::Instance->sfxSource) SoundManager::Instance->sfxSource->stop();
     });
     bool fromShore1 = boatAtShore1;
+    ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
     if (GameCanvas::instance) GameCanvas::instance->moves += 1;
     else if (fromShore1) fl::logLine(" GameCanvas.instance.setmove is null ");
@@ -112,9 +114,7 @@ void movboat::MoveBoat() {
     isboatmoving = true;
 }
 
-void movboat::onboatmove() {
-    if (OnBoatMoved.hasSubscribers()) OnBoatMoved.raise();
-}
+void movboat::onboatmove() { ArrivalJudgement::judgeArrival(*this); }
 
 FL_REGISTER(movboat, "", [](auto& t) {
     t.field("shor1", &movboat::shor1);
