@@ -23,11 +23,11 @@ void placeUnder(fl::Object& o, fl::Object* parent) {
 }
 }  // namespace
 
-// The level start is taken when the level has just been built, before any input can reach
-// it; the characters have not necessarily woken yet, so their sides are read from their banks.
-void levelhint::awake() { StoreInitialPositionsbeforehint(); }
-
 void levelhint::start() {
+    // The level start, taken before any input can reach the level (characters ignore taps
+    // until they have started, and they start in this same frame). They may start after this
+    // one, so their sides are read from their banks.
+    StoreInitialPositionsbeforehint();
     Minimumnoofmovesrequired();
     hintRunning = false;
     InputController::ONHINT.add(this, &levelhint::ShowNextStep);

@@ -40,7 +40,6 @@ public:
     std::vector<GameStep> steps;
     bool hintRunning = false;
 
-    void awake() override;
     void start() override;
     void onDisable() override;
     void onDestroy() override;
@@ -52,7 +51,7 @@ public:
     void oncloseclick();
 
     // The level-start snapshot, one placement per gamechar entry (world positions), taken when
-    // the level is built.
+    // the level starts.
     std::vector<Placement> levelStart() const;
     bool levelStartTaken() const { return levelStartTaken_; }
     // A demonstration has begun and not yet ended.

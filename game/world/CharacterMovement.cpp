@@ -13,11 +13,17 @@ void playTap() {
 }
 }  // namespace
 
-// At wake-up, when the level has just been built: a tap in the level's first frame comes
-// before any start, and must not be taken for where the character began.
-void CharacterMovement::awake() {
+// The start place is taken as the character starts, not a moment later: a tap in between
+// would make a seat its home.
+void CharacterMovement::start() {
     setcharposition();
     charatshor1 = wascharAtshore1 = standsOnBank1();
+}
+
+// Input of a frame comes before the starts of that frame: until it has noted where it
+// begins, a character is not moved.
+void CharacterMovement::onTap() {
+    if (started()) MoveCharacter();
 }
 
 bool CharacterMovement::standsOnBank1() const { return ground1 && object().parent() == ground1.get(); }

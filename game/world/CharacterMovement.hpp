@@ -34,8 +34,8 @@ private:
 public:
     fl::Ref<fl::Animator> animator;
 
-    void awake() override;
-    void onTap() override { MoveCharacter(); }
+    void start() override;
+    void onTap() override;
 
     void MoveCharacter();
     void setcharposition();

@@ -34,6 +34,7 @@ void movboat::onDisable() {
 void movboat::onDestroy() { onDisable(); }
 
 void movboat::onTap() {
+    if (!started()) return;  // its docks are not known yet
     // A tap on the boat asks for a crossing just like the row button, load check included:
     // the load limit is the level's rule and must not be bypassed.
     weightproblemCondition();
