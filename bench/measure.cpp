@@ -277,8 +277,10 @@ void printTable(const std::vector<Row>& rows) {
                 double k = r.game / r.bare;
                 std::snprintf(b, sizeof b, "%.2f×", k);
                 ratio = b;
-                met = k <= r.goalRatio || r.game <= r.enough ? "yes" : "no";
+                met = k <= r.goalRatio ? "yes" : "no";
             }
+            if (r.game <= r.enough) met = "yes";
+            else if (!std::isnan(r.enough) && !std::isnan(r.game) && met == "—") met = "no";
         } else if (!std::isnan(r.goalAbs)) {
             goal = "≤ " + num(r.goalAbs, r.unit);
             if (!std::isnan(r.game)) met = r.game <= r.goalAbs ? "yes" : "no";
@@ -293,7 +295,7 @@ void printTable(const std::vector<Row>& rows) {
 std::map<std::string, double> frameCosts(const Options& o, const fs::path& work) {
     std::map<std::string, double> out;
     fs::path json = work / "frames.json";
-    runToEnd({o.frames, "--benchmark_filter=Frame", "--benchmark_format=json",
+    runToEnd({o.frames, "--benchmark_filter=Frame|First", "--benchmark_format=json",
               "--benchmark_out=" + json.string(), "--benchmark_out_format=json"},
              work / "frames.log");
     std::ifstream in(json);
