@@ -140,7 +140,10 @@ SDL_Texture* TextureCache::get(const std::string& path) {
             if (!std::filesystem::is_regular_file(file, ec)) continue;
             if (SDL_Surface* s = IMG_Load(file.c_str())) {
                 tex = SDL_CreateTextureFromSurface(renderer_, s);
-                if (tex) opaque_[path] = opaqueBand(s);
+                if (tex) {
+                    opaque_[path] = opaqueBand(s);
+                    if (opaque_[path].w >= 1 && opaque_[path].h >= 1) wholeOpaque_.insert(tex);
+                }
                 SDL_FreeSurface(s);
             }
             if (!tex) logLine("render: cannot load " + file.string() + ": " + IMG_GetError());
@@ -318,12 +321,20 @@ struct Painter {
         }
         geometry(v, idx);
     }
-    void texture(SDL_Texture* t, const ScreenRect& a, double angle, bool flipX, SDL_Color tint) {
+    void texture(SDL_Texture* t, const ScreenRect& a, double angle, bool flipX, SDL_Color tint,
+                 bool opaque = false) {
         SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(t, tint.a);
+        // Blending an opaque picture gives the same pixels as copying it, only slower.
+        SDL_SetTextureBlendMode(t, opaque && tint.a == 255 && angle == 0 ? SDL_BLENDMODE_NONE
+                                                                         : SDL_BLENDMODE_BLEND);
         SDL_FRect dst{a.x, a.y, a.w, a.h};
-        SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr,
-                          flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        // The turning copy costs the software renderer a scratch picture per call.
+        if (angle == 0 && !flipX)
+            SDL_RenderCopyF(r, t, nullptr, &dst);
+        else
+            SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr,
+                              flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
 };
 
@@ -542,7 +553,7 @@ struct SceneRenderer::Impl {
         float shift = std::fmod(static_cast<float>(now) * 24.0f, h);
         setClip(a);
         for (float y = a.y - h + shift; y < a.y + a.h; y += h)
-            paint.texture(tile, {a.x, y, a.w, h + 1}, 0, false, tint);
+            paint.texture(tile, {a.x, y, a.w, h}, 0, false, tint, self.textures_.opaque(tile));
         setClip(kFullScreen);
     }
 
@@ -648,7 +659,7 @@ struct SceneRenderer::Impl {
         if (SDL_Texture* tile = river ? self.textures_.get(s.sprite + "_tile") : nullptr) {
             flow(tile, a, tint);
         } else if (SDL_Texture* t = self.textures_.get(s.sprite)) {
-            paint.texture(t, a, angle, s.flipX, tint);
+            paint.texture(t, a, angle, s.flipX, tint, self.textures_.opaque(t));
             if (river) ripples(a);
         } else {
             placeholder(s.sprite, o.name(), a, tint, true);
@@ -735,7 +746,7 @@ struct SceneRenderer::Impl {
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
             paint.texture(
                 t, keepAspect ? fitInside(a, static_cast<float>(w), static_cast<float>(h)) : a, 0,
-                false, tint);
+                false, tint, self.textures_.opaque(t));
         } else {
             placeholder(path, name, a, tint, false);
         }

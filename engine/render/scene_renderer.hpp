@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
     // (a whole band of rows or columns); empty when none is, or the picture is not loaded.
     ScreenRect opaquePart(const std::string& path) const;
     bool loaded(const std::string& path) const { return textures_.count(path) != 0; }
+    bool opaque(SDL_Texture* t) const { return wholeOpaque_.count(t) != 0; }
     // The border (in picture pixels) of a picture drawn nine-sliced, from art/slices.json:
     // corners keep their size and the edges stretch, so frames and buttons fit any box.
     int sliceBorder(const std::string& path);
@@ -47,6 +49,7 @@ private:
     std::vector<std::filesystem::path> dirs_;
     std::map<std::string, SDL_Texture*> textures_;
     std::map<std::string, ScreenRect> opaque_;
+    std::set<SDL_Texture*> wholeOpaque_;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
     std::map<std::string, SDL_Surface*> sources_;
