@@ -341,7 +341,7 @@ int main(int argc, char* argv[]) {
         return d;
     };
     auto gameArgs = [&](const fs::path& data, std::vector<std::string> more) {
-        std::vector<std::string> a{o.game, "--data-dir", data.string(), "play"};
+        std::vector<std::string> a{o.game, "--data-dir", data.string(), "--log", "play"};
         a.insert(a.end(), more.begin(), more.end());
         return a;
     };
@@ -424,6 +424,8 @@ int main(int argc, char* argv[]) {
             sleepFor(1.8);
         }
         crossCpu = (cpuOf(pid) - c0) / since(t0) * 100;
+        if (std::getenv("FERRY_MEASURE_KEEP"))
+            shell("/usr/bin/import -window " + wid + " " + (work / "crossed.png").string());
         kill(pid, SIGTERM);
         levelPeak = waitFor(pid, start).peakMiB;
         pid_t bp = spawn({o.bare, "--present", "8"}, work / "bare_present.log");
