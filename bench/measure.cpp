@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/core/game_app.hpp"
+#include "app/core/register.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/layout.hpp"
@@ -313,6 +314,7 @@ std::map<std::string, double> frameCosts(const Options& o, const fs::path& work)
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    fl::registerCoreCommands();
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/core/game_app.hpp"
+#include "app/core/register.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/layout.hpp"
@@ -152,4 +153,11 @@ BENCHMARK(FirstLevelDraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMill
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    fl::registerCoreCommands();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -525,6 +525,7 @@ struct SceneRenderer::Impl {
 
     // Slow ripples drifting downstream on the river (it runs down the screen).
     void ripples(const ScreenRect& a) {
+        self.stats_.moving = true;
         setClip(a);
         float t = static_cast<float>(now);
         float step = 90;
@@ -549,6 +550,7 @@ struct SceneRenderer::Impl {
         int tw = 0, th = 0;
         SDL_QueryTexture(tile, nullptr, nullptr, &tw, &th);
         if (tw <= 0 || th <= 0) return;
+        self.stats_.moving = true;
         float h = a.w * static_cast<float>(th) / static_cast<float>(tw);
         float shift = std::fmod(static_cast<float>(now) * 24.0f, h);
         setClip(a);

@@ -71,6 +71,7 @@ struct DrawStats {
     int drawn = 0;
     int hidden = 0;
     bool backdrop = false;  // the sky gradient behind everything
+    bool moving = false;    // something drawn moves with time alone (the river's current)
 };
 
 class SceneRenderer {
