@@ -17,7 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/offscreen.hpp"
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/render/scene_state.hpp"
 
 namespace fl {
