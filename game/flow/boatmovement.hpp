@@ -30,6 +30,8 @@ public:
     bool travelling() const { return travelling_; }
     // The map button of `level`, or null.
     fl::Object* button(int level) const;
+    // The stored last played level, within the level list.
+    int lastPlayed() const;
 
 private:
     void Onmoveboat();

@@ -12,8 +12,9 @@
 // Only when the level played last has changed: the map keeps where the player scrolled it
 // while a popup hid it.
 void levelpicker::onEnable() {
-    int last = world().settings().getInt("lastlevelplayed", 1);
-    if (last == shown || !marker) return;
+    if (!marker) return;
+    int last = marker->lastPlayed();
+    if (last == shown) return;
     if (fl::Object* b = marker->button(last))
         if (fl::scrollToShow(world(), object(), *b)) shown = last;
 }
