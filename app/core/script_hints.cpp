@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/core/script.hpp"
+#include "app/core/register.hpp"
 #include "engine/core/world.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/flow/StarManager.hpp"
@@ -10,7 +11,9 @@
 namespace fl {
 namespace {
 
-const bool registered = [] {
+}  // namespace
+
+void registerHintScriptCommands() {
     registerScriptCommand(
         "expect stars", "expect stars N", [](ScriptEnv&, const std::vector<std::string>& a) {
             needArgs(a, 1, "expect stars N");
@@ -44,8 +47,6 @@ const bool registered = [] {
                               });
                               env.frame();
                           });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace fl
