@@ -303,6 +303,12 @@ bool World::hasCall(const Component& owner, std::string_view name) const {
     return false;
 }
 
+bool World::hasRoutine(const Component& owner) const {
+    for (auto& r : routines_)
+        if (!r->stopped && r->owner.get() == &owner) return true;
+    return false;
+}
+
 int World::startRoutine(Component& owner, Routine r) {
     auto slot = std::make_unique<RoutineSlot>();
     slot->id = ++nextRoutineId_;
@@ -432,6 +438,8 @@ bool World::runOverlaps(const std::vector<BoxCollider2D*>& cols) {
 struct World::QuietScene {
     bool gathered = false;
     bool restless = false;                  // a per-frame component that cannot tell if it rests
+    bool collisionHandlers = false;         // someone reacts to overlap starts
+    bool overlapsStale = false;             // frames passed without updating the overlap pairs
     std::vector<const Component*> resting;  // per-frame components that can
     std::vector<BoxCollider2D*> colliders;
 };
@@ -452,6 +460,7 @@ bool World::nothingDue(QuietScene& scene) {
         scene.gathered = true;
         visitActiveObjects([&](Object& o) {
             for (auto& c : o.components_) {
+                if (!c->type_ || c->type_->handlesCollisions) scene.collisionHandlers = true;
                 if (!c->started_ || !c->enabled_) continue;
                 const TypeInfo* t = c->type_;
                 if (!t || (t->updates && !t->resting)) scene.restless = true;
@@ -472,6 +481,9 @@ long World::stepUntilDue(long maxFrames) {
     while (ran < maxFrames) {
         ++ran;
         if (ran == maxFrames || !nothingDue(scene)) {
+            // With nobody to hear overlap starts, only the pairs of the last quiet frame
+            // matter: the next frame tells new overlaps from them.
+            if (scene.overlapsStale) runOverlaps(scene.colliders);
             step();
             break;
         }
@@ -480,7 +492,8 @@ long World::stepUntilDue(long maxFrames) {
         dt_ = fixedDelta_;
         tweens_.setCurrentFrame(frame_, dt_);
         tweens_.step(dt_, frame_);
-        if (runOverlaps(scene.colliders)) scene.gathered = false;
+        if (!scene.collisionHandlers) scene.overlapsStale = true;
+        else if (runOverlaps(scene.colliders)) scene = {};
         runDestroys();
         settings_->save();
         if (onRender) onRender();

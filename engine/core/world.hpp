@@ -104,6 +104,7 @@ public:
     void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name);
     void cancelCalls(Component& owner, std::string_view name);
     bool hasCall(const Component& owner, std::string_view name) const;
+    bool hasRoutine(const Component& owner) const;
     int startRoutine(Component& owner, Routine r);
     void stopRoutine(Component& owner, int id);
     void stopRoutines(Component& owner);

@@ -40,12 +40,16 @@ void movboat::onTap() {
 
 void movboat::seatsNow(std::vector<bool>& status, int& counted) const {
     const int n = static_cast<int>(gameObjectsList.size());
+    std::vector<fl::Vec3> at;
+    at.reserve(gameObjectsList.size());
+    for (auto& c : gameObjectsList) at.push_back(c ? c->position() : fl::Vec3{});
     for (std::size_t s = 0; s < SeatsTransform.size() && s < status.size(); ++s) {
         fl::Object* seat = SeatsTransform[s].get();
         if (!seat) continue;
+        const fl::Vec3 seatAt = seat->position();
         counted = 0;
-        for (auto& c : gameObjectsList) {
-            if (c && fl::approximatelyEqual(c->position(), seat->position())) {
+        for (std::size_t i = 0; i < gameObjectsList.size(); ++i) {
+            if (gameObjectsList[i] && fl::approximatelyEqual(at[i], seatAt)) {
                 status[s] = true;
             } else {
                 ++counted;
