@@ -691,7 +691,7 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     // in-level screen, so they go over it, but under any popup.
     bool overlayDrawn = false;
     for (std::size_t i = 0; i < layout.ui.size(); ++i) {
-        if (layout.ui[i].popup) {
+        if (layout.ui[i].modal) {
             if (!overlayDrawn) {
                 SDL_RenderSetClipRect(renderer_, nullptr);
                 drawWorld(true);
