@@ -66,9 +66,19 @@ bool helperlevel::isparentofboat(const fl::Object* charac, const fl::Object* Boa
     return charac && Boat && charac->parent() == Boat;
 }
 
+bool helperlevel::resting() const {
+    const bool demo = ArrivalJudgement::demonstrating();
+    if (demo != held_ && (demo ? static_cast<bool>(hand) : true)) return false;
+    if (held_) return true;
+    if (isparentofboat(character.get(), boat.get()) && !ishandmoving) return false;
+    auto* b = boat ? boat->getComponent<movboat>() : nullptr;
+    return !(b && !b->boatAtShore1 && hand && hand->activeSelf());
+}
+
 FL_REGISTER(helperlevel, "", [](auto& t) {
     t.field("character", &helperlevel::character);
     t.field("boat", &helperlevel::boat);
     t.field("hand", &helperlevel::hand);
     t.field("row", &helperlevel::row);
+    t.restsWhen(&helperlevel::resting);
 });
