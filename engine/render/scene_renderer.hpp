@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/render/text_renderer.hpp"
 
 namespace fl {

@@ -175,6 +175,7 @@ FL_REGISTER(Image, "", [](auto& t) {
     t.field("color", &Image::color);
     t.field("preserveAspect", &Image::preserveAspect);
     t.field("placeholder", &Image::placeholder);
+    t.field("raycastTarget", &Image::raycastTarget);
 });
 FL_REGISTER(Button, "", [](auto& t) {
     t.field("interactable", &Button::interactable);

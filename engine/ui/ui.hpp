@@ -54,6 +54,8 @@ public:
     Color color{};
     bool preserveAspect = true;
     Placeholder placeholder = Placeholder::Panel;
+    // Off for a picture that lies over controls without covering them (the map's marker).
+    bool raycastTarget = true;
 };
 
 // One call bound to a button or toggle in data: an operation of a component, by name.
