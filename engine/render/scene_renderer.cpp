@@ -333,7 +333,9 @@ double cueAge(const Animator& a, const AnimatorCue& cue, double now) {
     return -1;
 }
 
-bool hasBadge(const AnimatorCue& cue) { return !cue.badge.empty() || !cue.mark.empty(); }
+bool hasBadge(const AnimatorCue& cue) {
+    return !cue.badge.empty() || !cue.mark.empty();
+}
 
 }  // namespace
 
@@ -399,14 +401,18 @@ struct SceneRenderer::Impl {
         float m = std::min(a.w, a.h);
         switch (kind) {
             case Placeholder::Sky:
-                paint.rect(a, multiply(rgba(120, 190, 238), tint), multiply(rgba(212, 236, 250), tint));
+                paint.rect(a, multiply(rgba(120, 190, 238), tint),
+                           multiply(rgba(212, 236, 250), tint));
                 break;
             case Placeholder::Water:
-                paint.rect(a, multiply(rgba(58, 142, 204), tint), multiply(rgba(40, 112, 180), tint));
+                paint.rect(a, multiply(rgba(58, 142, 204), tint),
+                           multiply(rgba(40, 112, 180), tint));
                 break;
             case Placeholder::Ground:
-                paint.rect(a, multiply(rgba(176, 136, 88), tint), multiply(rgba(140, 104, 66), tint));
-                paint.rect({a.x, a.y, a.w, std::min(a.h, 60.0f)}, multiply(rgba(118, 186, 92), tint));
+                paint.rect(a, multiply(rgba(176, 136, 88), tint),
+                           multiply(rgba(140, 104, 66), tint));
+                paint.rect({a.x, a.y, a.w, std::min(a.h, 60.0f)},
+                           multiply(rgba(118, 186, 92), tint));
                 break;
             case Placeholder::Hull: {
                 float top = a.y + a.h * 0.35f;
@@ -427,7 +433,8 @@ struct SceneRenderer::Impl {
                                           {0.26f, 0.04f, 0.27f},
                                           {0.0f, 0.15f, 0.25f}};
                 for (auto& p : puffs)
-                    paint.ellipse({o.x + p[0] * a.w, o.y + p[1] * a.h}, p[2] * a.w, p[2] * a.h, c, d);
+                    paint.ellipse({o.x + p[0] * a.w, o.y + p[1] * a.h}, p[2] * a.w, p[2] * a.h, c,
+                                  d);
                 break;
             }
             case Placeholder::Star:
@@ -436,8 +443,8 @@ struct SceneRenderer::Impl {
                 break;
             case Placeholder::Hand: {
                 SDL_Color skin = multiply(rgba(255, 214, 170), tint);
-                paint.roundRect({a.x + a.w * 0.38f, a.y, a.w * 0.24f, a.h * 0.6f}, a.w * 0.12f, skin,
-                                skin);
+                paint.roundRect({a.x + a.w * 0.38f, a.y, a.w * 0.24f, a.h * 0.6f}, a.w * 0.12f,
+                                skin, skin);
                 paint.roundRect({a.x + a.w * 0.2f, a.y + a.h * 0.4f, a.w * 0.6f, a.h * 0.55f},
                                 a.w * 0.2f, skin, scaled(skin, 0.9f));
                 break;

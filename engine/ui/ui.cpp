@@ -136,7 +136,8 @@ struct Codec<Color> {
 };
 
 FL_REGISTER_DATA(Placeholder) {
-    registerEnum<Placeholder>({"token", "panel", "sky", "water", "ground", "hull", "cloud", "star", "hand"});
+    registerEnum<Placeholder>(
+        {"token", "panel", "sky", "water", "ground", "hull", "cloud", "star", "hand"});
 }
 FL_REGISTER_DATA(AnimatorCue) {
     registerEnum<AnimatorCue::Kind>({"bool", "integer", "trigger"});
