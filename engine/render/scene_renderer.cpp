@@ -490,8 +490,7 @@ struct SceneRenderer::Impl {
             toSdl(s.color).a != 255)
             return {};
         ScreenRect a = SceneLayout::spriteRect(s);
-        std::string n = lastPart(s.sprite);
-        if ((has(n, "river") || has(n, "water")) && self.textures_.get(s.sprite + "_tile")) {
+        if (s.flowing && self.textures_.get(s.sprite + "_tile")) {
             // The tile repeats down the whole box: a band of opaque columns covers it all.
             ScreenRect part = self.textures_.opaquePart(s.sprite + "_tile");
             return part.h >= 1 ? placed(part, a, false) : ScreenRect{};
