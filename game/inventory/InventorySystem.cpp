@@ -99,14 +99,19 @@ Category* InventorySystem::GetCategory(CategoryID id) {
     return nullptr;
 }
 
+int InventorySystem::SelectedIndex(CategoryID id) {
+    int index = InventorySavableData::GetCurrentItemIndex(id);
+    for (auto& c : categories)
+        if (c.id == id) return index >= 0 && index < static_cast<int>(c.items.size()) ? index : 0;
+    return index;
+}
+
 Item InventorySystem::GetSelectedItem(CategoryID id) {
     fl::logLine("GetSelectedItem");
     for (auto& c : categories) {
         if (c.id != id) continue;
         if (c.items.empty()) return Item{};
-        int index = InventorySavableData::GetCurrentItemIndex(id);
-        if (index < 0 || index >= static_cast<int>(c.items.size())) index = 0;
-        return c.items[static_cast<std::size_t>(index)];
+        return c.items[static_cast<std::size_t>(SelectedIndex(id))];
     }
     return Item{};
 }

@@ -98,6 +98,9 @@ public:
     Category* GetCategory(CategoryID id);
     // The stored selection of the category; the first item when the stored index is out of range.
     Item GetSelectedItem(CategoryID id);
+    // The index of that item, so the wardrobe marks what the world shows: 0 when the stored
+    // index lies outside the category (a damaged file, items removed since).
+    int SelectedIndex(CategoryID id);
     void OnItemSelect(Item item);
     void OnLockedItemSelect(Item item);
 };
