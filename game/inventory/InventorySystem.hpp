@@ -80,6 +80,8 @@ public:
     static std::string CurrentItemKey(CategoryID id);
     static void Load();
     static void Dispose();
+    // A change is waiting in memory because the file could not be written.
+    static bool Unsaved();
 };
 
 class InventorySystem : public fl::Component {
