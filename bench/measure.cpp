@@ -30,7 +30,7 @@
 #include "app/core/register.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include "app/core/register.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/render/scene_renderer.hpp"
 

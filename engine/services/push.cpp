@@ -186,6 +186,11 @@ std::size_t LocalPushMessaging::pendingMessages() const {
     return messages_.size();
 }
 
+bool LocalPushMessaging::hasPending() const {
+    std::lock_guard lock(mutex_);
+    return !tokens_.empty() || !notices_.empty() || (!messages_.empty() && !messageHandlers_.empty());
+}
+
 void LocalPushMessaging::dispatch() {
     std::deque<Inbound> messages;
     std::deque<std::string> tokens;
