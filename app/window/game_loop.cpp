@@ -77,6 +77,7 @@ bool GameLoop::frame() {
     activity.pointerActive = pointer_.active();
     activity.animating = scene_->animating(world, layout);
     activity.busy = world.busy();
+    activity.flowing = scene_->lastStats().moving;
     if (pacer.shouldDraw(t, activity)) {
         DrawInput in;
         in.held = pointer_.held();
