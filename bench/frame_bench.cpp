@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "app/core/register.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -42,11 +43,13 @@ private:
     }
 };
 
-FL_REGISTER_AS(BenchWalker, "BenchWalker", "", [](auto& t) {
+FL_REGISTER(BenchWalker, "", [](auto& t) {
     t.field("speed", &BenchWalker::speed);
     t.field("buddy", &BenchWalker::buddy);
     t.op("Turn", &BenchWalker::Turn);
 });
+// This program is linked from its own files, so the benchmark's types can register as it starts.
+const bool registered = (flRegister_BenchWalker(), true);
 
 struct BenchWorld {
     std::filesystem::path data;
@@ -99,4 +102,11 @@ BENCHMARK(Step1000Frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    fl::registerCoreCommands();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,7 @@
 // level's own rule components have decided (the game enters the failed or the won state) or
 // the level has gone quiet. No rule is restated here.
 #include "app/core/check.hpp"
+#include "app/core/register.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -1043,9 +1044,11 @@ int runSolve(const std::vector<std::string>& args, AppOptions& opt) {
     return 0;
 }
 
-const bool registered = registerSubcommand({"check", "check [N...]",
-                                            "prove the levels: data, optimum, stored solution, texts", runCheck}) &&
-                        registerSubcommand({"solve", "solve N", "print an optimal solution of level N as steps", runSolve});
-
 }  // namespace
+
+void registerCheckCommands() {
+    registerSubcommand({"check", "check [N...]", "prove the levels: data, optimum, stored solution, texts", runCheck});
+    registerSubcommand({"solve", "solve N", "print an optimal solution of level N as steps", runSolve});
+}
+
 }  // namespace fl

@@ -1,4 +1,5 @@
 #include "app/core/commands.hpp"
+#include "app/core/register.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -47,19 +48,19 @@ int runScript(const std::vector<std::string>& args, AppOptions& opt) {
     return rc;
 }
 
-const bool scriptRegistered = registerSubcommand(
-    {"script", "script FILE", "play the game headless from a script of actions and expectations", runScript});
 }  // namespace
+
+void registerScriptSubcommand() {
+    registerSubcommand(
+        {"script", "script FILE", "play the game headless from a script of actions and expectations", runScript});
+}
 
 ScreenshotFn& screenshotHook() {
     static ScreenshotFn hook;
     return hook;
 }
 
-bool registerSubcommand(Subcommand command) {
-    registry().push_back(std::move(command));
-    return true;
-}
+void registerSubcommand(Subcommand command) { registry().push_back(std::move(command)); }
 
 const std::vector<Subcommand>& subcommands() { return registry(); }
 

@@ -8,7 +8,7 @@
 namespace fl {
 
 // A subcommand of the executable (`ferrylogic script`, `check`, `play`, ...). Each part of the
-// program that provides one registers it from its own file.
+// program that provides one registers it from its register call (see app/core/register.hpp).
 struct Subcommand {
     std::string name;
     std::string usage;    // e.g. "script FILE"
@@ -16,7 +16,7 @@ struct Subcommand {
     std::function<int(const std::vector<std::string>& args, AppOptions& options)> run;
 };
 
-bool registerSubcommand(Subcommand command);
+void registerSubcommand(Subcommand command);
 const std::vector<Subcommand>& subcommands();
 
 // Renders the current frame to a PNG; set by the renderer when it is linked in.

@@ -47,6 +47,14 @@ std::filesystem::path defaultContentDir() {
     return FERRY_CONTENT_DIR;
 }
 
+std::vector<std::filesystem::path> assetDirsFor(World& world) {
+    std::vector<std::filesystem::path> dirs{world.resources().contentDir()};
+    std::error_code ec;
+    auto bundled = defaultContentDir();
+    if (!std::filesystem::equivalent(bundled, dirs[0], ec)) dirs.push_back(bundled);
+    return dirs;
+}
+
 std::filesystem::path defaultDataDir() {
     if (const char* env = std::getenv("FERRYLOGIC_DATA_DIR"); env && *env) return env;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.hpp"
 
@@ -41,5 +42,9 @@ private:
 // and the player's data directory (flag, FERRYLOGIC_DATA_DIR, XDG_DATA_HOME, ~/.local/share).
 std::filesystem::path defaultContentDir();
 std::filesystem::path defaultDataDir();
+
+// Where a world's pictures, fonts and sounds come from: its own content directory, then the
+// game's bundled content.
+std::vector<std::filesystem::path> assetDirsFor(World& world);
 
 }  // namespace fl

@@ -1,4 +1,5 @@
 #include "app/core/play.hpp"
+#include "app/core/register.hpp"
 
 #include <cstdio>
 
@@ -25,9 +26,11 @@ int runPlay(const std::vector<std::string>& args, AppOptions& options) {
     return playHook()(args, options);
 }
 
-const bool registered =
+}  // namespace
+
+void registerPlayCommand() {
     registerSubcommand({"play", "play [--quit-after SECONDS]",
                         "open the game in a window (mouse, touch and keyboard)", runPlay});
+}
 
-}  // namespace
 }  // namespace fl

@@ -1,4 +1,5 @@
 #include "app/core/script.hpp"
+#include "app/core/register.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -64,20 +65,22 @@ double parseNumber(const std::string& s, const std::string& what) {
 void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) { needArgs(a, n, usage); }
 
 void printTree(World& w) {
-    std::function<void(Object&, int)> walk = [&](Object& o, int depth) {
-        std::string line(static_cast<std::size_t>(depth * 2), ' ');
+    w.forEachObject([](Object& o) {
+        std::size_t depth = 0;
+        for (const Object* p = o.parent(); p; p = p->parent()) ++depth;
+        std::string line(depth * 2, ' ');
         line += o.name();
         if (o.tag() != "Untagged") line += " [" + o.tag() + "]";
         if (!o.activeSelf()) line += " (off)";
         line += " :";
         for (std::size_t i = 0; i < o.componentCount(); ++i) line += " " + o.component(i)->typeName();
         std::printf("%s\n", line.c_str());
-        for (auto* c : o.children()) walk(*c, depth + 1);
-    };
-    for (auto* o : w.topLevel()) walk(*o, 0);
+    });
 }
 
-bool registerBuiltins() {
+}  // namespace
+
+void registerBuiltinScriptCommands() {
     registerScriptCommand("tap", "tap NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
         need(a, 1, "tap NAME");
         Object& o = env.object(a[0]);
@@ -187,12 +190,7 @@ bool registerBuiltins() {
         std::string err;
         if (!env.runner.screenshot(env.world(), a[0], err)) throw ScriptError{err};
     });
-    return true;
 }
-
-const bool builtinsRegistered = registerBuiltins();
-
-}  // namespace
 
 void needArgs(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
     if (a.size() != n)
@@ -202,9 +200,8 @@ void needArgs(const std::vector<std::string>& a, std::size_t n, const std::strin
 
 int scriptInt(const std::string& word, const std::string& what) { return parseInt(word, what); }
 
-bool registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler) {
+void registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler) {
     commands()[name] = Command{usage, std::move(handler)};
-    return true;
 }
 
 Object& ScriptEnv::object(const std::string& name) {

@@ -33,9 +33,10 @@ struct ScriptEnv {
 
 using ScriptHandler = std::function<void(ScriptEnv&, const std::vector<std::string>& args)>;
 
-// Commands are registered by the parts of the game that provide them: "level", "tap",
-// "expect state", ... A known command that nothing registered reports itself as unavailable.
-bool registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler);
+// Commands are registered by the parts of the program that provide them, from their register
+// calls: "level", "tap", "expect state", ... A known command that nothing registered reports
+// itself as unavailable.
+void registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler);
 
 class ScriptRunner {
 public:

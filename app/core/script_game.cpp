@@ -1,5 +1,6 @@
 // Script commands that read and drive the puzzle: level, expect state/moves/side/place/event.
 #include "app/core/script.hpp"
+#include "app/core/register.hpp"
 #include "engine/core/world.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/GameManager.hpp"
@@ -21,7 +22,9 @@ CharacterMovement& character(ScriptEnv& env, const std::string& name) {
     return *c;
 }
 
-const bool registered = [] {
+}  // namespace
+
+void registerGameScriptCommands() {
     registerScriptCommand("level", "level N", [](ScriptEnv& env, const std::vector<std::string>& a) {
         need(a, 1, "level N");
         int n = number(a[0]);
@@ -68,8 +71,6 @@ const bool registered = [] {
         if (!Analytics_Controller::wasSent(a[0]))
             throw ScriptFailure{"analytics event " + a[0], "it was not sent"};
     });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace fl

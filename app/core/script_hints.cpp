@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/script.hpp"
+#include "app/core/register.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/ads.hpp"
 #include "game/flow/StarManager.hpp"
@@ -15,7 +16,9 @@ namespace {
 constexpr const char* kAdUsage =
     "ad reward|close|fail | ad fill SHARE | ad latency SECONDS | ad seed N | ad fail-loads N | ad fail-opens N";
 
-const bool registered = [] {
+}  // namespace
+
+void registerHintScriptCommands() {
     registerScriptCommand(
         "expect stars", "expect stars N", [](ScriptEnv&, const std::vector<std::string>& a) {
             needArgs(a, 1, "expect stars N");
@@ -104,8 +107,6 @@ const bool registered = [] {
             if (got != want)
                 throw ScriptFailure{std::to_string(want) + " ad events " + a[0] + " at " + a[1], std::to_string(got)};
         });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace fl

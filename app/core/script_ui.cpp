@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/core/script.hpp"
+#include "app/core/register.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
@@ -56,7 +57,9 @@ std::string describe(const Vec3& p) {
     return buf;
 }
 
-const bool registered = [] {
+}  // namespace
+
+void registerUiScriptCommands() {
     registerScriptCommand("expect font", "expect font NAME FONT",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
                               need(a, 2, "expect font NAME FONT");
@@ -190,8 +193,6 @@ const bool registered = [] {
                 throw ScriptFailure{a[0] + " at " + a[reached + 2] + " within " + a[1] + " s",
                                     "it stopped short at " + describe(mover->position())};
         });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace fl

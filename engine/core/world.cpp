@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <exception>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/collider.hpp"
@@ -72,6 +73,7 @@ Object& World::createObject(std::string name, Object* parent) {
     obj->parent_ = p;
     Object* raw = obj.get();
     p->children_.push_back(std::move(obj));
+    if (batching_ > 0) heldBack_.emplace_back(raw);
     return *raw;
 }
 
@@ -90,23 +92,13 @@ Object* World::instantiateOrThrow(std::string_view path, Object* parent) {
 
 void World::destroy(Object* object) {
     if (!object || object->pendingDestroy_) return;
-    std::function<void(Object&)> mark = [&](Object& o) {
-        o.pendingDestroy_ = true;
-        for (auto& c : o.children_) mark(*c);
-    };
-    mark(*object);
+    walkTree(*object, [](Object& o) { o.pendingDestroy_ = true; });
     destroyQueue_.emplace_back(object);
 }
 
 std::vector<Object*> World::topLevel() const { return root_->children(); }
 
-void World::forEachObject(const std::function<void(Object&)>& fn) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        fn(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    for (std::size_t i = 0; i < root_->children_.size(); ++i) walk(*root_->children_[i]);
-}
+void World::forEachObject(const std::function<void(Object&)>& fn) const { walkScene(fn); }
 
 Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
     if (nameOrPath.find('/') != std::string_view::npos) {
@@ -125,84 +117,85 @@ Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
     return activeOnly ? nullptr : inactive;
 }
 
-std::vector<Object*> World::findAll(std::string_view name) const {
-    std::vector<Object*> out;
-    forEachObject([&](Object& o) {
-        if (o.name() == name) out.push_back(&o);
-    });
-    return out;
-}
-
 // ---- lifecycle -----------------------------------------------------------------------------
 
-void World::componentAttached(Component& c) {
-    if (batching()) return;
-    if (c.object().activeInHierarchy()) {
+World::Batch::Batch(World& world) : world_(world), unwinding_(std::uncaught_exceptions()) { ++world_.batching_; }
+
+World::Batch::~Batch() noexcept(false) {
+    if (--world_.batching_ > 0) return;
+    auto held = std::move(world_.heldBack_);
+    world_.heldBack_.clear();
+    if (std::uncaught_exceptions() > unwinding_) return;
+    // Creation order is document order; each object is asked again, as wake and enable of
+    // earlier ones may hide or destroy later ones.
+    for (auto& ro : held) {
+        Object* o = ro.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        forEachComponentOf(*o, [&](Component& c) {
+            if (o->activeInHierarchy()) world_.bringUp(c);
+        });
+    }
+}
+
+void World::bringUp(Component& c) {
+    if (c.destroyed_) return;
+    Ref<Component> alive(&c);
+    if (!c.awoken_) {
         c.awoken_ = true;
         c.awake();
-        if (c.alive() && c.enabled_ && c.object().activeInHierarchy() && !c.enableCalled_) {
-            c.enableCalled_ = true;
-            c.onEnable();
-            if (!c.started_) pendingStarts_.emplace_back(&c);
-        }
+        if (!alive) return;
     }
+    if (c.enabled_ && !c.enableCalled_ && !c.destroyed_ && c.object().activeInHierarchy()) {
+        c.enableCalled_ = true;
+        c.onEnable();
+        if (alive && !c.started_) pendingStarts_.emplace_back(&c);
+    }
+}
+
+void World::bringDown(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.onDisable();
+}
+
+void World::endComponent(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    if (c.awoken_) c.onDestroy();
+}
+
+void World::componentAttached(Component& c) {
+    if (batching_ == 0 && c.object().activeInHierarchy()) bringUp(c);
 }
 
 void World::componentEnabledChanged(Component& c) {
-    if (batching() || c.destroyed_ || !c.object().activeInHierarchy()) return;
-    if (c.enabled_) {
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.awake();
-        }
-        if (!c.enableCalled_ && c.enabled_) {
-            c.enableCalled_ = true;
-            c.onEnable();
-            if (!c.started_) pendingStarts_.emplace_back(&c);
-        }
-    } else if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.onDisable();
-    }
+    if (batching_ > 0 || c.destroyed_ || !c.object().activeInHierarchy()) return;
+    if (c.enabled_) bringUp(c);
+    else bringDown(c);
 }
 
-void World::activationChanged(Object& rootObj, bool nowActive) {
+void World::activationChanged(Object& top, bool nowActive) {
+    if (batching_ > 0) return;
     // Collect first: callbacks may change the hierarchy while we walk it.
     std::vector<Ref<Object>> objs;
-    std::function<void(Object&)> collect = [&](Object& o) {
+    walkTree(top, [&](Object& o) {
+        if (&o != &top && !o.active_) return false;
         objs.emplace_back(&o);
-        for (auto& ch : o.children_)
-            if (ch->active_) collect(*ch);
-    };
-    collect(rootObj);
+        return true;
+    });
     for (auto& ro : objs) {
         Object* o = ro.get();
         if (!o) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps) {
-            Component* c = rc.get();
-            if (!c || c->destroyed_) continue;
+        forEachComponentOf(*o, [&](Component& c) {
             if (nowActive) {
-                if (!o->activeInHierarchy()) break;
-                if (!c->awoken_) {
-                    c->awoken_ = true;
-                    c->awake();
-                    if (!rc) continue;
-                }
-                if (c->enabled_ && !c->enableCalled_ && o->activeInHierarchy()) {
-                    c->enableCalled_ = true;
-                    c->onEnable();
-                    if (rc && !c->started_) pendingStarts_.emplace_back(c);
-                }
-            } else {
-                if (c->enableCalled_) {
-                    c->enableCalled_ = false;
-                    c->onDisable();
-                }
-                if (rc) stopRoutines(*c);
+                if (o->activeInHierarchy()) bringUp(c);
+                return;
             }
-        }
+            if (c.destroyed_) return;
+            Ref<Component> alive(&c);
+            bringDown(c);
+            if (alive) stopRoutines(c);
+        });
     }
 }
 
@@ -239,10 +232,9 @@ void World::queueTap(Object& object) {
     input_.push_back([target] {
         Object* o = target.get();
         if (!o || o->pendingDestroy_ || !o->activeInHierarchy()) return;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps)
-            if (rc && rc->isActiveAndEnabled()) rc->onTap();
+        forEachComponentOf(*o, [](Component& c) {
+            if (c.isActiveAndEnabled()) c.onTap();
+        });
     });
 }
 
@@ -410,47 +402,25 @@ void World::runOverlaps() {
         Ref<Object> ra(a), rb(b);
         for (auto [self, other] : {std::pair{ra, rb}, std::pair{rb, ra}}) {
             if (!self || !other) continue;
-            std::vector<Ref<Component>> comps;
-            for (auto& c : self->components_) comps.emplace_back(c.get());
-            for (auto& rc : comps)
-                if (rc && rc->isActiveAndEnabled() && other) rc->onCollisionEnter2D(*other);
+            forEachComponentOf(*self, [&](Component& c) {
+                if (c.isActiveAndEnabled() && other) c.onCollisionEnter2D(*other);
+            });
         }
     }
 }
 
 void World::destroyNow(Object& o) {
     // Disable, then destroy callbacks; children before their parent.
-    std::function<void(Object&)> disable = [&](Object& obj) {
-        for (auto& ch : obj.children_) disable(*ch);
-        for (auto& c : obj.components_)
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                c->onDisable();
-            }
-    };
-    std::function<void(Object&)> destroyCb = [&](Object& obj) {
-        for (auto& ch : obj.children_) destroyCb(*ch);
-        for (auto& c : obj.components_) {
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->awoken_) c->onDestroy();
-        }
-    };
     Ref<Object> ro(&o);
-    disable(o);
+    walkTreeChildrenFirst(o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { bringDown(c); }); });
     if (!ro) return;
-    destroyCb(o);
+    walkTreeChildrenFirst(o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { endComponent(c); }); });
     if (!ro) return;
-    std::function<void(Object&)> endAll = [&](Object& obj) {
-        for (auto& ch : obj.children_) endAll(*ch);
+    walkTreeChildrenFirst(o, [](Object& obj) {
         for (auto& c : obj.components_) c->endLife();
         obj.endLife();
-    };
-    endAll(o);
-    Object* p = o.parent_;
-    auto& sib = p->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == &o; });
-    if (it != sib.end()) sib.erase(it);
+    });
+    o.takeFromParent();
 }
 
 void World::runDestroys() {

@@ -10,6 +10,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/tree.hpp"
 #include "engine/data/resources.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/tween/tween.hpp"
@@ -52,7 +53,6 @@ public:
     // A path "A/B/C" from the top level, or the first active object of that name in scene
     // order; falls back to inactive objects of that name when `activeOnly` is false.
     Object* find(std::string_view nameOrPath, bool activeOnly = true) const;
-    std::vector<Object*> findAll(std::string_view name) const;
     template <class T>
     T* findComponent() const {
         T* out = nullptr;
@@ -94,33 +94,68 @@ public:
     // handed over reach the main thread, between frames. Kept for the world's life.
     void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
 
-    // --- used by Object and Component ---
+    // Holds wake and enable while a template is built and its fields are wired; when the
+    // outermost batch ends, the active objects created in it wake and enable in document
+    // order, so no component sees a half-built template. A build that throws wakes nothing.
+    class Batch {
+    public:
+        explicit Batch(World& world);
+        ~Batch() noexcept(false);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        World& world_;
+        int unwinding_;
+    };
+
+    // A delayed call of that name (of any name, when empty) is waiting to run.
+    bool hasCall(const Component& owner, std::string_view name) const;
+
+private:
+    friend class Object;
+    friend class Component;
+
     void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name);
     void cancelCalls(Component& owner, std::string_view name);
-    bool hasCall(const Component& owner, std::string_view name) const;
     int startRoutine(Component& owner, Routine r);
     void stopRoutine(Component& owner, int id);
     void stopRoutines(Component& owner);
-    void activationChanged(Object& root, bool nowActive);
-    void componentEnabledChanged(Component& c);
-    void componentAttached(Component& c);
-    bool batching() const { return batching_ > 0; }
-    void beginBatch() { ++batching_; }
-    void endBatch() { --batching_; }
-    Object& sceneRoot() { return *root_; }
 
-private:
+    Object& sceneRoot() { return *root_; }
+    // The lifecycle transitions, one path each; all wait while a batch holds them.
+    void componentAttached(Component& c);
+    void componentEnabledChanged(Component& c);
+    void activationChanged(Object& root, bool nowActive);
+    // Wake once, then enable and queue the start: how a component comes to run.
+    void bringUp(Component& c);
+    void bringDown(Component& c);
+    void endComponent(Component& c);
+    // Calls `fn` on each component the object has now; one destroyed by an earlier call is
+    // skipped. Callbacks may add and remove components while this runs.
+    template <class F>
+    static void forEachComponentOf(Object& o, F&& fn) {
+        std::vector<Ref<Component>> comps;
+        comps.reserve(o.components_.size());
+        for (auto& c : o.components_) comps.emplace_back(c.get());
+        for (auto& rc : comps)
+            if (Component* c = rc.get()) fn(*c);
+    }
+
+    // Top-level objects and everything below them, in scene order.
+    template <class F>
+    void walkScene(F&& f) const {
+        for (std::size_t i = 0; i < root_->children_.size(); ++i) walkTree(*root_->children_[i], f);
+    }
     // Active objects in scene order; hidden subtrees (closed popups) are skipped whole, which
     // keeps the per-frame phases cheap in a large scene.
     template <class F>
     void visitActiveObjects(F&& f) const {
-        for (std::size_t i = 0; i < root_->children_.size(); ++i) visitActive(*root_->children_[i], f);
-    }
-    template <class F>
-    static void visitActive(Object& o, F& f) {
-        if (!o.active_ || o.pendingDestroy_) return;
-        f(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) visitActive(*o.children_[i], f);
+        walkScene([&](Object& o) {
+            if (!o.active_ || o.pendingDestroy_) return false;
+            f(o);
+            return true;
+        });
     }
 
     struct Scheduled;
@@ -140,6 +175,7 @@ private:
     long frame_ = 0;
     int targetFrameRate_ = -1;
     int batching_ = 0;
+    std::vector<Ref<Object>> heldBack_;  // created inside a batch, waiting to wake
     long seq_ = 0;
     int nextRoutineId_ = 0;
     std::unique_ptr<Settings> settings_;

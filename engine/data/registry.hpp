@@ -281,14 +281,29 @@ bool registerComponent(const char* name, const char* base, Fn build) {
 
 }  // namespace fl
 
-// One line per type, in the type's .cpp file:
+// One line per type, in the type's .cpp file, outside any anonymous namespace:
 //   FL_REGISTER(CharacterMovement, "", [](auto& t) { t.field("weight", &CharacterMovement::weight); });
+// It defines flRegister_CharacterMovement(), which the library's type list calls (FL_USE_TYPE)
+// from its explicit register call: a static library keeps only what something calls.
+// FL_REGISTER_AS takes the registered name as a plain word, for a class named with a namespace.
+// Enumerations and records used as fields register in an FL_REGISTER_DATA(Name) { ... } body.
 #define FL_RECORD(Type)                         \
     template <>                                 \
     struct fl::IsRecord<Type> : std::true_type {}
-#define FL_CAT2(a, b) a##b
-#define FL_CAT(a, b) FL_CAT2(a, b)
 #define FL_REGISTER(Class, Base, ...) \
-    static const bool FL_CAT(fl_registered_, __LINE__) = ::fl::registerComponent<Class>(#Class, Base, __VA_ARGS__)
+    void flRegister_##Class() { ::fl::registerComponent<Class>(#Class, Base, __VA_ARGS__); }
 #define FL_REGISTER_AS(Class, Name, Base, ...) \
-    static const bool FL_CAT(fl_registered_, __LINE__) = ::fl::registerComponent<Class>(Name, Base, __VA_ARGS__)
+    void flRegister_##Name() { ::fl::registerComponent<Class>(#Name, Base, __VA_ARGS__); }
+#define FL_REGISTER_DATA(Name) void flRegisterData_##Name()
+
+// In a library's type list (a function at the namespace of the registrations it calls).
+#define FL_USE_TYPE(Name)         \
+    do {                          \
+        void flRegister_##Name(); \
+        flRegister_##Name();      \
+    } while (0)
+#define FL_USE_DATA(Name)             \
+    do {                              \
+        void flRegisterData_##Name(); \
+        flRegisterData_##Name();      \
+    } while (0)

@@ -400,11 +400,9 @@ Object* Resources::instantiate(World& world, std::string_view path, Object* pare
     auto root = parseAndCheck(*this, *cache_, path);
     // Everything is checked: now build without running any lifecycle, wire the fields, and
     // only then wake and enable, so no component sees a half-built template.
-    world.beginBatch();
+    World::Batch batch(world);
     Object* obj = build(world, *root, parent);
     applyValues(*root, true);
-    world.endBatch();
-    if (obj->activeInHierarchy()) world.activationChanged(*obj, true);
     return obj;
 }
 

@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "app/core/commands.hpp"
 #include "engine/core/world.hpp"
 
 namespace fl {
@@ -22,14 +21,6 @@ bool initRenderLibraries(std::string& error) {
     }
     error = failure;
     return failure.empty();
-}
-
-std::vector<std::filesystem::path> assetDirsFor(World& world) {
-    std::vector<std::filesystem::path> dirs{world.resources().contentDir()};
-    std::error_code ec;
-    auto bundled = defaultContentDir();
-    if (!std::filesystem::equivalent(bundled, dirs[0], ec)) dirs.push_back(bundled);
-    return dirs;
 }
 
 OffscreenRenderer::OffscreenRenderer(std::vector<std::filesystem::path> dirs) {
@@ -73,25 +64,5 @@ bool OffscreenRenderer::savePng(World& world, const std::filesystem::path& file,
     }
     return true;
 }
-
-namespace {
-
-// The script driver's `screenshot FILE.png`. One renderer per content directory is kept, so a
-// script taking many screenshots opens its fonts and pictures once.
-const bool screenshotRegistered = [] {
-    screenshotHook() = [](World& world, const std::string& file, std::string& error) {
-        static std::unique_ptr<OffscreenRenderer> renderer;
-        static std::vector<std::filesystem::path> dirsOfRenderer;
-        auto dirs = assetDirsFor(world);
-        if (!renderer || dirs != dirsOfRenderer) {
-            renderer = std::make_unique<OffscreenRenderer>(dirs);
-            dirsOfRenderer = dirs;
-        }
-        return renderer->savePng(world, file, error);
-    };
-    return true;
-}();
-
-}  // namespace
 
 }  // namespace fl

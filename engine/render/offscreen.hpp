@@ -38,8 +38,4 @@ private:
     std::string error_;
 };
 
-// Where a world's pictures and fonts come from: its own content directory, then the
-// game's bundled content.
-std::vector<std::filesystem::path> assetDirsFor(World& world);
-
 }  // namespace fl

@@ -9,14 +9,17 @@
 
 FL_RECORD(MusicManager::EffectClip);
 
+FL_REGISTER_DATA(EffectClip) {
+    fl::registerEnum<MusicManager::ClipId>(
+        {"RIGHT", "WRONG", "TAP", "SHOW_PROOF", "CLAIM", "FLASHBACK_RIGHT", "NONE"});
+    fl::registerEnum<MusicManager::SourceAudio>({"Music", "Effect", "Coin"});
+    fl::registerRecord<MusicManager::EffectClip>("EffectClip", [](auto& r) {
+        r.field("id", &MusicManager::EffectClip::id);
+        r.field("clip", &MusicManager::EffectClip::clip);
+    });
+}
+
 namespace {
-const bool clipIds = fl::registerEnum<MusicManager::ClipId>(
-    {"RIGHT", "WRONG", "TAP", "SHOW_PROOF", "CLAIM", "FLASHBACK_RIGHT", "NONE"});
-const bool sources = fl::registerEnum<MusicManager::SourceAudio>({"Music", "Effect", "Coin"});
-const bool effectClip = fl::registerRecord<MusicManager::EffectClip>("EffectClip", [](auto& r) {
-    r.field("id", &MusicManager::EffectClip::id);
-    r.field("clip", &MusicManager::EffectClip::clip);
-});
 
 std::mt19937& rng() {
     static std::mt19937 r(12345);

@@ -7,10 +7,12 @@
 
 FL_RECORD(Sound);
 
-static const bool soundRecord = fl::registerRecord<Sound>("Sound", [](auto& r) {
-    r.field("name", &Sound::name);
-    r.field("clip", &Sound::clip);
-});
+FL_REGISTER_DATA(Sound) {
+    fl::registerRecord<Sound>("Sound", [](auto& r) {
+        r.field("name", &Sound::name);
+        r.field("clip", &Sound::clip);
+    });
+}
 
 void SoundManager::awake() {
     if (Instance && Instance.get() != this) {

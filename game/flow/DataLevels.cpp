@@ -4,10 +4,12 @@
 
 FL_RECORD(DataLevel);
 
-static const bool dataLevelRecord = fl::registerRecord<DataLevel>("DataLevel", [](auto& r) {
-    r.field("ID", &DataLevel::ID);
-    r.field("NAME_LEVEL", &DataLevel::NAME_LEVEL);
-});
+FL_REGISTER_DATA(DataLevel) {
+    fl::registerRecord<DataLevel>("DataLevel", [](auto& r) {
+        r.field("ID", &DataLevel::ID);
+        r.field("NAME_LEVEL", &DataLevel::NAME_LEVEL);
+    });
+}
 
 const DataLevel* DataLevels::GetLevel(int ID) const {
     if (ID < 1 || ID > static_cast<int>(lsLevel.size())) return nullptr;

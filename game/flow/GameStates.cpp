@@ -8,8 +8,11 @@ namespace {
 constexpr std::array<const char*, 11> kNames = {"playstate",  "levelsstate",  "PauseState",    "WinState",
                                                 "FailedState", "HintState",   "RuleState",     "SettingState",
                                                 "InventoryState", "LanguageState", "DemoState"};
-const bool registered = fl::registerEnum<GameStates>(std::vector<std::string>(kNames.begin(), kNames.end()));
 }  // namespace
+
+FL_REGISTER_DATA(GameStates) {
+    fl::registerEnum<GameStates>(std::vector<std::string>(kNames.begin(), kNames.end()));
+}
 
 const char* toString(GameStates s) {
     auto i = static_cast<std::size_t>(s);

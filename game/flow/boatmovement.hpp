@@ -33,6 +33,7 @@ private:
     void Onmoveboat();
     fl::Routine Boatmovementoflevelscreen();
     fl::Object* button(int level) const;
+    int lastPlayed() const;
     void setScrolling(bool on);
 
     int levelno = 0;

@@ -285,14 +285,14 @@ void levelhint::settleBoats() {
 
 FL_RECORD(GameStep);
 
-namespace {
-const bool stepTypeRegistered = fl::registerEnum<StepType>({"CharacterMovement", "BoatMovement"});
-const bool gameStepRegistered = fl::registerRecord<GameStep>("GameStep", [](auto& b) {
-    b.field("type", &GameStep::type);
-    b.field("character", &GameStep::character);
-    b.field("boat", &GameStep::boat);
-});
-}  // namespace
+FL_REGISTER_DATA(GameStep) {
+    fl::registerEnum<StepType>({"CharacterMovement", "BoatMovement"});
+    fl::registerRecord<GameStep>("GameStep", [](auto& b) {
+        b.field("type", &GameStep::type);
+        b.field("character", &GameStep::character);
+        b.field("boat", &GameStep::boat);
+    });
+}
 
 FL_REGISTER(levelhint, "", [](auto& t) {
     t.field("Minumumnoofmovestowingame", &levelhint::Minumumnoofmovestowingame);

@@ -129,24 +129,26 @@ FL_RECORD(Korv::Inventory::Cost);
 FL_RECORD(Korv::Inventory::Item);
 FL_RECORD(Korv::Inventory::Category);
 
-static const bool categoryIds = fl::registerEnum<CategoryID>({"Category_A", "Category_B"});
-static const bool purchaseOptions = fl::registerEnum<PurchaseOption>({"FREE", "COINS", "WATCH_AD"});
-static const bool costRecord = fl::registerRecord<Cost>("Cost", [](auto& r) {
-    r.field("option", &Cost::option);
-    r.field("value", &Cost::value);
-});
-static const bool itemRecord = fl::registerRecord<Item>("Item", [](auto& r) {
-    r.field("name", &Item::name);
-    r.field("icon", &Item::icon);
-    r.field("objRefrence", &Item::objRefrence);
-    r.field("cost", &Item::cost);
-});
-static const bool categoryRecord = fl::registerRecord<Category>("Category", [](auto& r) {
-    r.field("id", &Category::id);
-    r.field("items", &Category::items);
-});
+FL_REGISTER_DATA(InventoryCategory) {
+    fl::registerEnum<CategoryID>({"Category_A", "Category_B"});
+    fl::registerEnum<PurchaseOption>({"FREE", "COINS", "WATCH_AD"});
+    fl::registerRecord<Cost>("Cost", [](auto& r) {
+        r.field("option", &Cost::option);
+        r.field("value", &Cost::value);
+    });
+    fl::registerRecord<Item>("Item", [](auto& r) {
+        r.field("name", &Item::name);
+        r.field("icon", &Item::icon);
+        r.field("objRefrence", &Item::objRefrence);
+        r.field("cost", &Item::cost);
+    });
+    fl::registerRecord<Category>("Category", [](auto& r) {
+        r.field("id", &Category::id);
+        r.field("items", &Category::items);
+    });
+}
 
-FL_REGISTER_AS(Korv::Inventory::InventorySystem, "InventorySystem", "", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::InventorySystem, InventorySystem, "", [](auto& t) {
     t.field("categories", &InventorySystem::categories);
 });
-FL_REGISTER_AS(Korv::Inventory::PurchaseHandler, "PurchaseHandler", "", [](auto&) {});
+FL_REGISTER_AS(Korv::Inventory::PurchaseHandler, PurchaseHandler, "", [](auto&) {});

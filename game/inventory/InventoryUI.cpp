@@ -251,45 +251,45 @@ void BoatSkin::OnUpdateItem(Item changed) {
 using namespace Korv::Inventory;
 using namespace Korv::UI;
 
-static const bool itemStates = fl::registerEnum<BaseItemUI::State>({"Normal", "Selected", "Locked"});
+FL_REGISTER_DATA(ItemUIState) { fl::registerEnum<BaseItemUI::State>({"Normal", "Selected", "Locked"}); }
 
-FL_REGISTER_AS(Korv::UI::TabUI, "TabUI", "", [](auto& t) {
+FL_REGISTER_AS(Korv::UI::TabUI, TabUI, "", [](auto& t) {
     t.field("tabButton", &TabUI::tabButton);
     t.op("ShowThisTab", &TabUI::ShowThisTab);
 });
-FL_REGISTER_AS(Korv::UI::TabsHandler, "TabsHandler", "", [](auto& t) {
+FL_REGISTER_AS(Korv::UI::TabsHandler, TabsHandler, "", [](auto& t) {
     t.field("tabsContainer", &TabsHandler::tabsContainer);
     t.field("tabs", &TabsHandler::tabs);
     t.op("OnTabClick", &TabsHandler::OnTabClick);
 });
-FL_REGISTER_AS(Korv::Inventory::CategoryTab, "CategoryTab", "TabUI", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::CategoryTab, CategoryTab, "TabUI", [](auto& t) {
     t.field("Cat_ID", &CategoryTab::Cat_ID);
     t.field("itemUITemplate", &CategoryTab::itemUITemplate);
     t.field("itemsContainer", &CategoryTab::itemsContainer);
     t.field("columns", &CategoryTab::columns);
     t.field("cellSize", &CategoryTab::cellSize);
 });
-FL_REGISTER_AS(Korv::Inventory::BaseItemUI, "BaseItemUI", "", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::BaseItemUI, BaseItemUI, "", [](auto& t) {
     t.field("iconImage", &BaseItemUI::iconImage);
     t.field("selectBtn", &BaseItemUI::selectBtn);
     t.op("OnSelect", &BaseItemUI::OnSelect);
 });
-FL_REGISTER_AS(Korv::Inventory::ItemUI, "ItemUI", "BaseItemUI", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::ItemUI, ItemUI, "BaseItemUI", [](auto& t) {
     t.field("btnText", &ItemUI::btnText);
     t.field("nameText", &ItemUI::nameText);
 });
-FL_REGISTER_AS(Korv::Inventory::InventoryUI, "InventoryUI", "", [](auto&) {});
-FL_REGISTER_AS(Korv::Inventory::ItemChangeListner, "ItemChangeListner", "", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::InventoryUI, InventoryUI, "", [](auto&) {});
+FL_REGISTER_AS(Korv::Inventory::ItemChangeListner, ItemChangeListner, "", [](auto& t) {
     t.field("Cat_ID", &ItemChangeListner::Cat_ID);
 });
-FL_REGISTER_AS(Korv::Inventory::ReplaceImage, "ReplaceImage", "ItemChangeListner", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::ReplaceImage, ReplaceImage, "ItemChangeListner", [](auto& t) {
     t.field("img", &ReplaceImage::img);
 });
-FL_REGISTER_AS(Korv::Inventory::ReplacePart, "ReplacePart", "ItemChangeListner", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::ReplacePart, ReplacePart, "ItemChangeListner", [](auto& t) {
     t.field("parentTransform", &ReplacePart::parentTransform);
     t.field("positionTransform", &ReplacePart::positionTransform);
 });
-FL_REGISTER_AS(Korv::Inventory::BoatSkin, "BoatSkin", "ItemChangeListner", [](auto& t) {
+FL_REGISTER_AS(Korv::Inventory::BoatSkin, BoatSkin, "ItemChangeListner", [](auto& t) {
     t.field("hull", &BoatSkin::hull);
     t.field("front", &BoatSkin::front);
     t.field("hulls", &BoatSkin::hulls);

@@ -47,13 +47,15 @@ void chrachtormanager::save() { world().settings().setInt("selectedoption", sele
 FL_RECORD(charachter);
 FL_RECORD(::charachterDatabase);
 
-static const bool charachterRecord = fl::registerRecord<charachter>("charachter", [](auto& r) {
-    r.field("charachtername", &charachter::charachtername);
-    r.field("charcahtersprite", &charachter::charcahtersprite);
-});
-static const bool databaseRecord = fl::registerRecord<::charachterDatabase>("charachterDatabase", [](auto& r) {
-    r.field("charachters", &::charachterDatabase::charachters);
-});
+FL_REGISTER_DATA(charachterDatabase) {
+    fl::registerRecord<charachter>("charachter", [](auto& r) {
+        r.field("charachtername", &charachter::charachtername);
+        r.field("charcahtersprite", &charachter::charcahtersprite);
+    });
+    fl::registerRecord<::charachterDatabase>("charachterDatabase", [](auto& r) {
+        r.field("charachters", &::charachterDatabase::charachters);
+    });
+}
 
 FL_REGISTER(chrachtormanager, "", [](auto& t) {
     t.field("charachterDatabase", &chrachtormanager::charachterDatabase);

@@ -4,8 +4,10 @@
 
 FL_RECORD(NewBehaviourScript::Student);
 
-static const bool studentRecord = fl::registerRecord<NewBehaviourScript::Student>(
-    "Student", [](auto& r) { r.field("NC", &NewBehaviourScript::Student::NC); });
+FL_REGISTER_DATA(Student) {
+    fl::registerRecord<NewBehaviourScript::Student>(
+        "Student", [](auto& r) { r.field("NC", &NewBehaviourScript::Student::NC); });
+}
 
 FL_REGISTER(NewBehaviourScript, "CharacterMovement", [](auto& t) {
     t.field("saviour", &NewBehaviourScript::saviour);

@@ -50,15 +50,17 @@ public:
     }
 };
 
-FL_REGISTER_AS(ScriptCounter, "ScriptCounter", "", [](auto& t) {
+FL_REGISTER(ScriptCounter, "", [](auto& t) {
     t.field("label", &ScriptCounter::label);
     t.field("door", &ScriptCounter::door);
     t.op("Add", &ScriptCounter::Add);
     t.op("CloseDoorLater", &ScriptCounter::CloseDoorLater);
     t.op("CloseDoor", &ScriptCounter::CloseDoor);
 });
-FL_REGISTER_AS(ScriptTapTarget, "ScriptTapTarget", "",
+FL_REGISTER(ScriptTapTarget, "",
                [](auto& t) { t.field("counter", &ScriptTapTarget::counter); });
+// This program is linked from its own files, so the test types can register as it starts.
+const bool registered = (flRegister_ScriptCounter(), flRegister_ScriptTapTarget(), true);
 
 AppOptions sceneOptions(const std::filesystem::path& dataDir) {
     AppOptions o;

@@ -64,14 +64,16 @@ FL_RECORD(fl::test::Step);
 namespace fl::test {
 namespace {
 
-const bool stepKindRegistered = registerEnum<StepKind>({"Row", "Wait"});
-const bool stepRegistered = registerRecord<Step>("Step", [](auto& b) {
-    b.field("kind", &Step::kind);
-    b.field("count", &Step::count);
-    b.field("who", &Step::who);
-});
+FL_REGISTER_DATA(Step) {
+    registerEnum<StepKind>({"Row", "Wait"});
+    registerRecord<Step>("Step", [](auto& b) {
+        b.field("kind", &Step::kind);
+        b.field("count", &Step::count);
+        b.field("who", &Step::who);
+    });
+}
 
-FL_REGISTER_AS(LoaderBase, "LoaderBase", "", [](auto& t) {
+FL_REGISTER(LoaderBase, "", [](auto& t) {
     t.field("weight", &LoaderBase::weight);
     t.field("speed", &LoaderBase::speed);
     t.field("title", &LoaderBase::title);
@@ -83,15 +85,18 @@ FL_REGISTER_AS(LoaderBase, "LoaderBase", "", [](auto& t) {
     t.op("Ping", &LoaderBase::Ping);
     t.op("SetWeight", &LoaderBase::SetWeight);
 });
-FL_REGISTER_AS(LoaderKind, "LoaderKind", "LoaderBase",
+FL_REGISTER(LoaderKind, "LoaderBase",
                [](auto& t) { t.field("extra", &LoaderKind::extra); });
-FL_REGISTER_AS(LoaderLink, "LoaderLink", "", [](auto& t) {
+FL_REGISTER(LoaderLink, "", [](auto& t) {
     t.field("self", &LoaderLink::self);
     t.field("father", &LoaderLink::father);
     t.field("fatherBase", &LoaderLink::fatherBase);
     t.field("fatherKind", &LoaderLink::fatherKind);
     t.field("anyOnHud", &LoaderLink::anyOnHud);
 });
+// This program is linked from its own files, so the test types can register as it starts.
+const bool registered =
+    (flRegisterData_Step(), flRegister_LoaderBase(), flRegister_LoaderKind(), flRegister_LoaderLink(), true);
 
 struct Loader : WorldFixture {
     void SetUp() override {

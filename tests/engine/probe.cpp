@@ -9,12 +9,14 @@ std::vector<std::string>& journal() {
     return j;
 }
 
-FL_REGISTER_AS(Probe, "Probe", "", [](auto& t) {
+FL_REGISTER(Probe, "", [](auto& t) {
     t.field("label", &Probe::label);
     t.field("counter", &Probe::counter);
     t.field("other", &Probe::other);
     t.op("Bump", &Probe::Bump);
     t.op("Add", &Probe::Add);
 });
+// This program is linked from its own files, so the test types can register as it starts.
+static const bool registered = (flRegister_Probe(), true);
 
 }  // namespace fl::test

@@ -31,12 +31,11 @@ public:
     void Twice(int n) { extra = 2 * n; }
 };
 
-// Registered before its base on purpose: the order of static initialisers must not matter.
-FL_REGISTER_AS(RegKind, "RegKind", "RegBase", [](auto& t) {
+FL_REGISTER(RegKind, "RegBase", [](auto& t) {
     t.field("extra", &RegKind::extra);
     t.op("Twice", &RegKind::Twice);
 });
-FL_REGISTER_AS(RegBase, "RegBase", "", [](auto& t) {
+FL_REGISTER(RegBase, "", [](auto& t) {
     t.field("weight", &RegBase::weight);
     t.field("speed", &RegBase::speed);
     t.field("rower", &RegBase::rower);
@@ -49,6 +48,9 @@ FL_REGISTER_AS(RegBase, "RegBase", "", [](auto& t) {
     t.op("SetTitle", &RegBase::SetTitle);
     t.op("SetRower", &RegBase::SetRower);
 });
+// The derived type first on purpose: the order of registration must not matter. This program
+// is linked from its own files, so its test types can register as it starts.
+const bool registered = (flRegister_RegKind(), flRegister_RegBase(), true);
 
 const TypeInfo& type(const char* name) {
     const TypeInfo* t = typeRegistry().find(name);

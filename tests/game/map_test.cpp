@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/core/log.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/boatmovement.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -139,6 +141,38 @@ TEST_F(Map, LockedLevelsCannotBePicked) {
     EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
     EXPECT_EQ(standingOn(), 1);
     EXPECT_FALSE(levelmanager1::instance->thisLevel);
+}
+
+// Stored progress can be edited or damaged by hand; the map reads it within its own levels.
+TEST_F(Map, StoredProgressOutsideTheLevelListIsReadWithinIt) {
+    const int last = static_cast<int>(levelmanager1::instance->levelData->lsLevel.size());
+    struct Case {
+        const char* maxUnlocked;
+        const char* lastPlayed;
+        int unlocked;   // buttons 1..unlocked can be picked
+        int standing;   // the marker's button
+    };
+    for (const Case& c : {Case{"-5", "1", 1, 1}, Case{"9223372036854775808", "1", 1, 1},
+                          Case{"4294967299", "1", 1, 1}, Case{"1000", "1000", last, last},
+                          Case{"3", "-2147483648", 3, 1}, Case{"3", "-1000000", 3, 1},
+                          Case{"3", "0", 3, 1}}) {
+        SCOPED_TRACE(std::string(c.maxUnlocked) + " / " + c.lastPlayed);
+        app.reset();
+        std::ofstream(data.path / "settings.json", std::ios::trunc)
+            << "{\"maxunlockedlevel\": " << c.maxUnlocked << ", \"lastlevelplayed\": " << c.lastPlayed << "}";
+        boot();
+        frames(1);
+        for (int n = 1; n <= std::min(last, 25); ++n)
+            EXPECT_EQ(comp<Button>("LevelButton" + std::to_string(n)).interactable, n <= c.unlocked) << n;
+        EXPECT_EQ(standingOn(), std::min(c.standing, 25));
+        // The trip to level 1 takes its one second, whatever was stored.
+        click("LevelButton1");
+        frames(61);
+        EXPECT_FALSE(marker().travelling());
+        EXPECT_EQ(levelmanager1::instance->levelName, "levels/Level1");
+        EXPECT_GE(world().settings().getInt("maxunlockedlevel"), 1);
+        EXPECT_LE(world().settings().getInt("maxunlockedlevel"), last);
+    }
 }
 
 // Opening the settings mid-trip hides the map and stops the trip: the map must work again.

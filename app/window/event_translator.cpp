@@ -1,0 +1,74 @@
+#include "app/window/event_translator.hpp"
+
+#include "app/window/window.hpp"
+#include "engine/render/pointer_input.hpp"
+
+namespace fl {
+
+namespace {
+
+bool isLeftMouse(const SDL_MouseButtonEvent& b) {
+    return b.which != SDL_TOUCH_MOUSEID && b.button == SDL_BUTTON_LEFT;
+}
+
+Vec2 at(const SDL_MouseButtonEvent& b) {
+    return {static_cast<float>(b.x), static_cast<float>(b.y)};
+}
+
+}  // namespace
+
+EventTranslator::Outcome EventTranslator::handle(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            return Outcome::Quit;
+        case SDL_MOUSEBUTTONDOWN:
+            if (isLeftMouse(ev.button)) pointer_.press(world_, at(ev.button));
+            return Outcome::Input;
+        case SDL_MOUSEBUTTONUP:
+            if (isLeftMouse(ev.button)) pointer_.release(world_, at(ev.button));
+            return Outcome::Input;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID || !pointer_.active()) return Outcome::Nothing;
+            pointer_.move(world_,
+                          {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
+            return Outcome::Input;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            float notches = ev.wheel.preciseY;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            pointer_.wheel(world_, window_.toLogical(mx, my), notches);
+            return Outcome::Input;
+        }
+        case SDL_FINGERDOWN:
+            pointer_.press(world_, window_.fingerToLogical(ev.tfinger.x, ev.tfinger.y));
+            return Outcome::Input;
+        case SDL_FINGERMOTION:
+            pointer_.move(world_, window_.fingerToLogical(ev.tfinger.x, ev.tfinger.y));
+            return Outcome::Input;
+        case SDL_FINGERUP:
+            pointer_.release(world_, window_.fingerToLogical(ev.tfinger.x, ev.tfinger.y));
+            return Outcome::Input;
+        case SDL_KEYDOWN:
+            if (ev.key.keysym.sym == SDLK_ESCAPE ||
+                ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                pointer_.escape(world_);
+                return Outcome::Input;
+            }
+            if (ev.key.keysym.sym == SDLK_F11) {
+                window_.toggleFullscreen();
+                return Outcome::Input;
+            }
+            if (ev.key.keysym.sym == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL))
+                return Outcome::Quit;
+            return Outcome::Nothing;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                window_.sizeChanged(settings_, ev.window.data1, ev.window.data2);
+            return Outcome::Input;  // exposed, resized: draw again
+        default:
+            return Outcome::Nothing;
+    }
+}
+
+}  // namespace fl

@@ -1,0 +1,108 @@
+#include "app/window/game_loop.hpp"
+
+#include "engine/audio/sdl_audio.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/layout.hpp"
+#include "engine/render/offscreen.hpp"
+
+namespace fl {
+
+double GameLoop::now() const {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+}
+
+std::unique_ptr<GameLoop> GameLoop::start(AppOptions app, Options options, std::string& error) {
+    std::unique_ptr<GameLoop> loop(new GameLoop());
+    loop->options_ = options;
+    loop->started_ = loop->now();
+    if (!initRenderLibraries(error)) return nullptr;
+    auto content = app.contentDir;
+    app.makeAudio = [content] {
+        std::vector<std::filesystem::path> dirs{content};
+        if (auto bundled = defaultContentDir(); bundled != content) dirs.push_back(bundled);
+        return makeSdlAudioBackend(dirs);
+    };
+    loop->app_ = std::make_unique<GameApp>(std::move(app));
+    if (!loop->app_->loadError().empty()) {
+        error = loop->app_->loadError();
+        return nullptr;
+    }
+    World& world = loop->world();
+    auto assets = assetDirsFor(world);
+    loop->window_ = Window::open(world.settings(), assets, error);
+    if (!loop->window_) return nullptr;
+    loop->scene_ = std::make_unique<SceneRenderer>(loop->window_->renderer(), assets);
+    loop->events_ =
+        std::make_unique<EventTranslator>(world, loop->pointer_, *loop->window_, world.settings());
+    loop->pacer_ = std::make_unique<FramePacer>(loop->now());
+    return loop;
+}
+
+GameLoop::~GameLoop() {
+    // Pictures belong to the renderer, the renderer to the window.
+    scene_.reset();
+    window_.reset();
+}
+
+bool GameLoop::frame() {
+    World& world = this->world();
+    FramePacer& pacer = *pacer_;
+    bool running = true, input = false;
+    SDL_Event ev;
+    int wait = options_.mayWait ? pacer.waitMillis(now()) : 0;
+    bool got = wait > 0 ? SDL_WaitEventTimeout(&ev, wait) != 0 : SDL_PollEvent(&ev) != 0;
+    while (got) {
+        switch (events_->handle(ev)) {
+            case EventTranslator::Outcome::Quit:
+                running = false;
+                break;
+            case EventTranslator::Outcome::Input:
+                input = true;
+                break;
+            case EventTranslator::Outcome::Nothing:
+                break;
+        }
+        got = SDL_PollEvent(&ev) != 0;
+    }
+
+    double t = now();
+    for (int steps = pacer.stepsDue(t, world.fixedDelta()); steps > 0; --steps) world.step();
+
+    SceneLayout layout = SceneLayout::build(world);
+    SceneSignature sig = signatureOf(world, layout, pointer_.held());
+    FramePacer::Activity activity;
+    activity.changed = !haveDrawn_ || sig != lastDrawn_ || input;
+    activity.pointerActive = pointer_.active();
+    activity.animating = scene_->animating(world, layout);
+    activity.busy = world.busy();
+    if (pacer.shouldDraw(t, activity)) {
+        DrawInput in;
+        in.held = pointer_.held();
+        scene_->draw(world, layout, in);
+        SDL_RenderPresent(window_->renderer());
+        lastDrawn_ = sig;
+        haveDrawn_ = true;
+        pacer.drawn(now());
+        if (firstFrame_ < 0) {
+            firstFrame_ = now() - started_;
+            logLine("window: first frame after " +
+                    std::to_string(static_cast<int>(firstFrame_ * 1000)) + " ms");
+        }
+        if (options_.mayWait && !window_->vsync()) {
+            double hold = pacer.holdSeconds(t, now());
+            if (hold > 0) SDL_Delay(static_cast<Uint32>(hold * 1000));
+        }
+    }
+    if (int fps = pacer.framesPerSecond(t); fps >= 0)
+        logLine("frames per second: " + std::to_string(fps));
+    if (options_.quitAfter >= 0 && pacer.sinceStart(t) >= options_.quitAfter) running = false;
+    return running;
+}
+
+void GameLoop::finish() {
+    world().settings().save();
+}
+
+}  // namespace fl

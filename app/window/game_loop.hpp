@@ -1,0 +1,53 @@
+#pragma once
+// The game running in a window, one frame per call: input, the simulation's fixed frames and
+// the picture. Its state lives on the heap so that a browser, which owns the real loop, can
+// call frame() from its animation callback.
+#include <memory>
+#include <string>
+
+#include "app/core/game_app.hpp"
+#include "app/window/event_translator.hpp"
+#include "app/window/frame_pacer.hpp"
+#include "app/window/window.hpp"
+#include "engine/render/pointer_input.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/render/scene_state.hpp"
+
+namespace fl {
+
+class GameLoop {
+public:
+    struct Options {
+        double quitAfter = -1;  // seconds; negative: until the player closes the window
+        bool mayWait = true;    // sleep for input when idle (never in a browser)
+    };
+    // Null, with a message for the player in `error`, when the game cannot start.
+    static std::unique_ptr<GameLoop> start(AppOptions app, Options options, std::string& error);
+    ~GameLoop();
+
+    // One pass of the loop; false once the game should end.
+    bool frame();
+    // Keeps the player's settings; called once when the loop ends.
+    void finish();
+
+    World& world() { return app_->world(); }
+    // Seconds from the start to the first picture on the screen; negative before it.
+    double firstFrameSeconds() const { return firstFrame_; }
+
+private:
+    GameLoop() = default;
+    double now() const;
+
+    Options options_;
+    std::unique_ptr<GameApp> app_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<EventTranslator> events_;
+    std::unique_ptr<FramePacer> pacer_;
+    PointerInput pointer_;
+    SceneSignature lastDrawn_;
+    bool haveDrawn_ = false;
+    double started_ = 0, firstFrame_ = -1;
+};
+
+}  // namespace fl

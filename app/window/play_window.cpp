@@ -1,0 +1,61 @@
+// `ferrylogic play`: the game in a window. On the desktop the loop below runs the frames; in
+// a browser the page's animation callback does.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/window/game_loop.hpp"
+#include "app/window/register.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace fl {
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* loop) {
+    static_cast<GameLoop*>(loop)->frame();
+}
+#endif
+
+}  // namespace
+
+int runWindow(const std::vector<std::string>& args, AppOptions& options) {
+    GameLoop::Options loopOptions;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--quit-after" && i + 1 < args.size()) {
+            loopOptions.quitAfter = std::atof(args[++i].c_str());
+        } else {
+            std::fprintf(stderr, "ferrylogic: usage: ferrylogic play [--quit-after SECONDS]\n");
+            return 2;
+        }
+    }
+#ifdef __EMSCRIPTEN__
+    loopOptions.mayWait = false;
+#endif
+    std::string error;
+    auto loop = GameLoop::start(options, loopOptions, error);
+    if (!loop) {
+        std::fprintf(stderr, "ferrylogic: %s\n", error.c_str());
+        SDL_Quit();
+        return 1;
+    }
+#ifdef __EMSCRIPTEN__
+    // The page lives on after main returns; the loop lives as long as the page.
+    emscripten_set_main_loop_arg(browserFrame, loop.release(), 0, false);
+    return 0;
+#else
+    while (loop->frame()) {
+    }
+    loop->finish();
+    loop.reset();
+    SDL_Quit();
+    return 0;
+#endif
+}
+
+}  // namespace fl
