@@ -25,10 +25,6 @@ Vec3 screenToWorld(Vec2 p) {
             0};
 }
 
-bool isPopupName(std::string_view n) {
-    return n.size() >= 5 && (n.ends_with("Popup") || n.ends_with("popup"));
-}
-
 namespace {
 
 // A UI element's frame: canvas coordinates (y up, origin bottom left) = scale * local + offset.
@@ -111,9 +107,10 @@ struct Builder {
         e.clip = clip;
         e.canvas = canvas;
         e.parent = parent;
-        e.popup = isPopupName(o.name());
+        // A canvas placed here lies inside another one; only the top-level ones are roots.
+        if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) e.modal = c->modal;
         int index = static_cast<int>(out.ui.size());
-        if (e.popup) out.topPopup = index;
+        if (e.modal) out.topModal = index;
         out.ui.push_back(e);
 
         ScreenRect childClip = clip;
@@ -177,7 +174,7 @@ ScreenRect SceneLayout::spriteRect(const SpriteRenderer& s) {
 namespace {
 
 bool takesPresses(const SceneLayout& l, std::size_t i) {
-    return l.topPopup < 0 || i >= static_cast<std::size_t>(l.topPopup);
+    return l.topModal < 0 || i >= static_cast<std::size_t>(l.topModal);
 }
 
 bool under(const UIElement& e, Vec2 p) {
@@ -212,7 +209,7 @@ Hit hitTest(const SceneLayout& l, Vec2 p) {
         }
         if (showsPicture(o)) return {Hit::Blocked, &o};
     }
-    if (l.topPopup >= 0) return {Hit::Blocked, l.ui[static_cast<std::size_t>(l.topPopup)].object};
+    if (l.topModal >= 0) return {Hit::Blocked, l.ui[static_cast<std::size_t>(l.topModal)].object};
     Vec3 w = screenToWorld(p);
     Hit best;
     int bestOrder = INT_MIN;
@@ -240,23 +237,18 @@ Object* scrollViewAt(const SceneLayout& l, Vec2 p) {
 }
 
 Object* escapeTarget(const SceneLayout& l) {
-    auto isClose = [](const Object& o) {
-        return o.name().ends_with("CloseButton") || o.name() == "BackButton";
-    };
-    auto usable = [](const Object& o) {
+    auto cancels = [](const Object& o) {
         auto* b = o.getComponent<Button>();
-        return b && b->enabled() && b->interactable;
+        return b && b->cancel && b->enabled() && b->interactable;
     };
-    if (l.topPopup >= 0) {
-        auto top = static_cast<std::size_t>(l.topPopup);
+    if (l.topModal >= 0) {
+        auto top = static_cast<std::size_t>(l.topModal);
         for (std::size_t k = top; k < l.ui.size(); ++k)
-            if (l.isUnder(k, top) && isClose(*l.ui[k].object) && usable(*l.ui[k].object))
-                return l.ui[k].object;
+            if (l.isUnder(k, top) && cancels(*l.ui[k].object)) return l.ui[k].object;
         return nullptr;
     }
     for (std::size_t k = l.ui.size(); k-- > 0;)
-        if (l.ui[k].object->name() == "BackButton" && usable(*l.ui[k].object))
-            return l.ui[k].object;
+        if (cancels(*l.ui[k].object)) return l.ui[k].object;
     return nullptr;
 }
 

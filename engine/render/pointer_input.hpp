@@ -35,6 +35,7 @@ private:
     };
     static Target targetAt(World& world, Vec2 p);
     bool down_ = false, over_ = false, dragging_ = false;
+    int adPress_ = 0;  // the AdHit a press began on (ad_layout.hpp), None for the scene
     Target target_;
     Ref<Object> scroll_;
     Vec2 start_{};

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/ad_overlay.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -663,13 +664,20 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path>
       text_(r, dirs),
       impl_(std::make_unique<Impl>(Impl{*this, {r}, 0, dirs})) {}
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+    if (adSceneTarget_) SDL_DestroyTexture(adSceneTarget_);
+}
 
 void SceneRenderer::draw(World& world, const DrawInput& in) {
     draw(world, SceneLayout::build(world), in);
 }
 
 void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in) {
+    // While a banner shows, the scene is drawn whole into a texture and then made room for.
+    const AdScreen ads = currentAdScreen();
+    const SceneViewport view = sceneViewport(ads);
+    SDL_Texture* sceneTarget = view.identity() ? nullptr : adSceneTarget();
+    if (sceneTarget) SDL_SetRenderTarget(renderer_, sceneTarget);
     Impl& d = *impl_;
     d.now = world.time();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -691,7 +699,7 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     // in-level screen, so they go over it, but under any popup.
     bool overlayDrawn = false;
     for (std::size_t i = 0; i < layout.ui.size(); ++i) {
-        if (layout.ui[i].popup) {
+        if (layout.ui[i].modal) {
             if (!overlayDrawn) {
                 SDL_RenderSetClipRect(renderer_, nullptr);
                 drawWorld(true);
@@ -710,8 +718,25 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         drawWorld(true);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (sceneTarget) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
+        SDL_RenderClear(renderer_);
+        SDL_FRect dst{view.x, view.y, kScreenWidth * view.scale, kScreenHeight * view.scale};
+        SDL_RenderCopyF(renderer_, sceneTarget, nullptr, &dst);
+    }
+    drawAds(*this, renderer_, ads);
     text_.endFrame();
     textures_.endFrame();
+}
+
+SDL_Texture* SceneRenderer::adSceneTarget() {
+    if (!adSceneTarget_) {
+        adSceneTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+        if (adSceneTarget_) SDL_SetTextureScaleMode(adSceneTarget_, SDL_ScaleModeLinear);
+    }
+    return adSceneTarget_;
 }
 
 bool SceneRenderer::animating(const World& world, const SceneLayout& layout) const {

@@ -77,7 +77,9 @@ public:
 
 private:
     struct Impl;
+    SDL_Texture* adSceneTarget();
     SDL_Renderer* renderer_;
+    SDL_Texture* adSceneTarget_ = nullptr;
     TextureCache textures_;
     TextRenderer text_;
     std::unique_ptr<Impl> impl_;

@@ -684,6 +684,12 @@ std::shared_ptr<LocalAdNetwork> adNetworkShared() {
 
 LocalAdNetwork& adNetwork() { return *adNetworkShared(); }
 
+std::shared_ptr<LocalAdNetwork> adNetworkIfRunning() {
+    Installed& s = installed();
+    std::lock_guard lock(s.mutex);
+    return s.network;
+}
+
 bool setAdNetworkOverride(const std::string& text, std::string& error) {
     AdNetworkSettings probe;
     if (!parseAdNetworkSettings(text, probe, error)) return false;

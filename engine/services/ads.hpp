@@ -267,6 +267,8 @@ private:
 // the start of every frame. A game restart makes a new one.
 LocalAdNetwork& adNetwork();
 std::shared_ptr<LocalAdNetwork> adNetworkShared();
+// The network if the game has started it, else null: for the front end, which only shows ads.
+std::shared_ptr<LocalAdNetwork> adNetworkIfRunning();
 // Settings text from the command line (`--ads`), applied over the file's; also what scripts
 // change, so a restart keeps them. Returns false (with `error`) for settings that do not parse.
 bool setAdNetworkOverride(const std::string& text, std::string& error);
