@@ -208,6 +208,10 @@ void World::advance(double seconds) {
     for (long i = 0; i < frames; ++i) step();
 }
 
+double World::nextFrameTime() const {
+    return std::abs(time_ - frame_ * fixedDelta_) < 1e-6 ? (frame_ + 1) * fixedDelta_ : time_ + fixedDelta_;
+}
+
 void World::step(double dt) {
     ++frame_;
     dt_ = dt;
@@ -289,6 +293,12 @@ void World::cancelCalls(Component& owner, std::string_view name) {
 bool World::hasCall(const Component& owner, std::string_view name) const {
     for (auto& s : scheduled_)
         if (!s->cancelled && s->owner.get() == &owner && (name.empty() || s->name == name)) return true;
+    return false;
+}
+
+bool World::hasRoutine(const Component& owner) const {
+    for (auto& r : routines_)
+        if (!r->stopped && r->owner.get() == &owner) return true;
     return false;
 }
 
@@ -377,6 +387,10 @@ void World::runOverlaps() {
     visitActiveObjects([&](Object& o) {
         if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) cols.push_back(c);
     });
+    runOverlaps(cols);
+}
+
+bool World::runOverlaps(const std::vector<BoxCollider2D*>& cols) {
     auto overlapping = [](BoxCollider2D* a, BoxCollider2D* b) {
         Vec3 ca, cb;
         Vec2 ha, hb;
@@ -398,6 +412,7 @@ void World::runOverlaps() {
             if (!was) started.emplace_back(a, b);
         }
     overlaps_ = std::move(now);
+    const bool any = !started.empty();
     for (auto& [a, b] : started) {
         Ref<Object> ra(a), rb(b);
         for (auto [self, other] : {std::pair{ra, rb}, std::pair{rb, ra}}) {
@@ -407,6 +422,75 @@ void World::runOverlaps() {
             });
         }
     }
+    return any;
+}
+
+// What a quiet frame needs of the active scene; the scene cannot change while frames pass
+// quietly, so it is gathered once per stepUntilDue and again after anything ran.
+struct World::QuietScene {
+    bool gathered = false;
+    bool restless = false;                  // a per-frame component that cannot tell if it rests
+    bool collisionHandlers = false;         // someone reacts to overlap starts
+    bool overlapsStale = false;             // frames passed without updating the overlap pairs
+    std::vector<const Component*> resting;  // per-frame components that can
+    std::vector<BoxCollider2D*> colliders;
+};
+
+bool World::nothingDue(QuietScene& scene) {
+    if (!input_.empty() || !pendingStarts_.empty() || !destroyQueue_.empty()) return false;
+    const double t = nextFrameTime();
+    for (auto& s : scheduled_)
+        if (!s->cancelled && s->owner && s->due <= t + kTimeEpsilon) return false;
+    for (auto& r : routines_) {
+        if (r->stopped || !r->owner) continue;
+        if (r->wait == Routine::Wait::Frame) return false;
+        if (r->wait == Routine::Wait::Seconds && r->due <= t + kTimeEpsilon) return false;
+    }
+    if (tweens_.finishesWithin(fixedDelta_)) return false;
+    if (!scene.gathered) {
+        scene = {};
+        scene.gathered = true;
+        visitActiveObjects([&](Object& o) {
+            for (auto& c : o.components_) {
+                if (!c->type_ || c->type_->handlesCollisions) scene.collisionHandlers = true;
+                if (!c->started_ || !c->enabled_) continue;
+                const TypeInfo* t = c->type_;
+                if (!t || (t->updates && !t->resting)) scene.restless = true;
+                else if (t->updates) scene.resting.push_back(c.get());
+            }
+            if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) scene.colliders.push_back(c);
+        });
+    }
+    if (scene.restless) return false;
+    for (const Component* c : scene.resting)
+        if (!c->type_->resting(*c)) return false;
+    return true;
+}
+
+long World::stepUntilDue(long maxFrames) {
+    QuietScene scene;
+    long ran = 0;
+    while (ran < maxFrames) {
+        ++ran;
+        if (ran == maxFrames || !nothingDue(scene)) {
+            // With nobody to hear overlap starts, only the pairs of the last quiet frame
+            // matter: the next frame tells new overlaps from them.
+            if (scene.overlapsStale) runOverlaps(scene.colliders);
+            step();
+            break;
+        }
+        time_ = nextFrameTime();
+        ++frame_;
+        dt_ = fixedDelta_;
+        tweens_.setCurrentFrame(frame_, dt_);
+        tweens_.step(dt_, frame_);
+        if (!scene.collisionHandlers) scene.overlapsStale = true;
+        else if (runOverlaps(scene.colliders)) scene = {};
+        runDestroys();
+        settings_->save();
+        if (onRender) onRender();
+    }
+    return ran;
 }
 
 void World::destroyNow(Object& o) {

@@ -17,6 +17,8 @@
 
 namespace fl {
 
+class BoxCollider2D;
+
 struct WorldConfig {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
@@ -76,6 +78,13 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     // True while something is scheduled to change: tweens, due calls, routines.
     bool busy() const;
+    // Runs frames of the fixed delta up to and including the first one in which something is
+    // due, at most `maxFrames`; returns how many ran. A frame in which nothing is due (no
+    // input, start, destroy, delayed call or routine, no tween finishing, every per-frame
+    // component of the active scene resting by its type's declaration) gets only its tween
+    // and overlap phases, which is all a full frame would have done in it: the result is the
+    // same as step() called as often, only faster.
+    long stepUntilDue(long maxFrames);
 
     // Input of the next frame.
     void queueTap(Object& object);
@@ -111,6 +120,8 @@ public:
 
     // A delayed call of that name (of any name, when empty) is waiting to run.
     bool hasCall(const Component& owner, std::string_view name) const;
+    // A timed routine of the component is running.
+    bool hasRoutine(const Component& owner) const;
 
 private:
     friend class Object;
@@ -165,6 +176,11 @@ private:
     void runUpdates();
     void runScheduled();
     void runOverlaps();
+    // Returns whether an overlap started (its handlers may have changed the scene).
+    bool runOverlaps(const std::vector<BoxCollider2D*>& cols);
+    double nextFrameTime() const;
+    struct QuietScene;
+    bool nothingDue(QuietScene& scene);
     void runDestroys();
     void destroyNow(Object& o);
     void resumeRoutine(RoutineSlot& slot);

@@ -1,8 +1,8 @@
 #pragma once
-// Draws the house ads (see ad_layout.hpp) over the scene.
+// Draws the house ads (see engine/ui/ad_layout.hpp) over the scene.
 #include <SDL.h>
 
-#include "engine/render/ad_layout.hpp"
+#include "engine/ui/ad_layout.hpp"
 
 namespace fl {
 

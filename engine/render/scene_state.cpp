@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/world.hpp"
-#include "engine/render/ad_layout.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {

@@ -146,6 +146,11 @@ std::vector<std::string> LocalPushMessaging::topics() const {
     return topics_;
 }
 
+bool LocalPushMessaging::hasPending() const {
+    std::lock_guard lock(mutex_);
+    return !queue_.empty() || !notices_.empty();
+}
+
 void LocalPushMessaging::dispatch() {
     std::deque<std::variant<PushMessage, std::string>> events;
     std::vector<std::string> notices;

@@ -155,6 +155,7 @@ FL_REGISTER(Image, "", [](auto& t) {
     t.field("sprite", &Image::sprite);
     t.field("color", &Image::color);
     t.field("preserveAspect", &Image::preserveAspect);
+    t.field("raycastTarget", &Image::raycastTarget);
 });
 FL_REGISTER(Button, "", [](auto& t) {
     t.field("interactable", &Button::interactable);

@@ -50,6 +50,8 @@ public:
     std::string sprite;  // resources path of a picture
     Color color{};
     bool preserveAspect = true;
+    // Off for a picture that lies over controls without covering them (the map's marker).
+    bool raycastTarget = true;
 };
 
 // One call bound to a button or toggle in data: an operation of a component, by name.

@@ -6,7 +6,7 @@
 
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/render/script_runs.hpp"
 #include "engine/ui/ui.hpp"
 #include "render_support.hpp"

@@ -1,7 +1,7 @@
 #include <array>
 
 #include "engine/core/collider.hpp"
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
 #include "render_support.hpp"
 

@@ -1,11 +1,11 @@
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "engine/core/world.hpp"
-#include "engine/render/ad_layout.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -18,8 +18,8 @@ PointerInput::Target PointerInput::targetAt(World& world, Vec2 p) {
 void PointerInput::press(World& world, Vec2 p) {
     // The ads on screen come first; the scene lies in what they leave of the screen.
     AdScreen ads = currentAdScreen();
-    adPress_ = static_cast<int>(adHitAt(ads, p));
-    if (adPress_ != static_cast<int>(AdHit::None)) {
+    adPress_ = adHitAt(ads, p);
+    if (adPress_ != AdHit::None) {
         down_ = true;
         over_ = false;
         dragging_ = false;
@@ -40,7 +40,7 @@ void PointerInput::press(World& world, Vec2 p) {
 }
 
 void PointerInput::move(World& world, Vec2 p) {
-    if (!down_ || adPress_ != static_cast<int>(AdHit::None)) return;
+    if (!down_ || adPress_ != AdHit::None) return;
     p = sceneViewport(currentAdScreen()).toScene(p);
     if (Object* o = scroll_.get()) {
         auto* sv = o->getComponent<ScrollView>();
@@ -63,8 +63,8 @@ void PointerInput::release(World& world, Vec2 p) {
     if (!down_) return;
     down_ = false;
     AdScreen ads = currentAdScreen();
-    if (adPress_ != static_cast<int>(AdHit::None)) {
-        auto hit = static_cast<AdHit>(std::exchange(adPress_, static_cast<int>(AdHit::None)));
+    if (adPress_ != AdHit::None) {
+        AdHit hit = std::exchange(adPress_, AdHit::None);
         if (adHitAt(ads, p) != hit) return;
         world.queueInput([hit] {
             auto network = adNetworkIfRunning();
@@ -110,7 +110,7 @@ void PointerInput::release(World& world, Vec2 p) {
 
 void PointerInput::cancel() {
     down_ = false;
-    adPress_ = static_cast<int>(AdHit::None);
+    adPress_ = AdHit::None;
     dragging_ = false;
     target_ = {};
 }

@@ -3,7 +3,7 @@
 // strip along the bottom, with the scene drawn smaller above it so that nothing of the game
 // lies under the banner, and the full-screen ads over everything. Shared by the drawing and
 // the input code, so a press lands where the picture shows it. No SDL here.
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/services/ads.hpp"
 
 namespace fl {

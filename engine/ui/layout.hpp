@@ -88,6 +88,9 @@ Object* scrollViewAt(const SceneLayout& layout, Vec2 p);
 Object* escapeTarget(const SceneLayout& layout);
 // The largest scroll offset of a scroll view: its content beyond its viewport.
 float maxScroll(const SceneLayout& layout, const Object& scrollView);
+// Scrolls `scrollView` so that `item`, somewhere inside its content, sits in the middle of the
+// viewport, as far as the content allows. False when either is not on a visible screen.
+bool scrollToShow(World& world, Object& scrollView, const Object& item);
 
 // Where a named thing is on the screen (the centre of its UI rectangle, collider or sprite);
 // false when it is neither UI nor visible in the world.

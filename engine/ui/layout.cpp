@@ -1,4 +1,4 @@
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -183,7 +183,7 @@ bool under(const UIElement& e, Vec2 p) {
 
 bool showsPicture(const Object& o) {
     auto* img = o.getComponent<Image>();
-    return img && img->enabled() && img->color.a > 0.01f;
+    return img && img->enabled() && img->raycastTarget && img->color.a > 0.01f;
 }
 
 }  // namespace
@@ -259,6 +259,21 @@ float maxScroll(const SceneLayout& l, const Object& o) {
     float view = sv->vertical ? e->rect.h / std::max(e->scale.y, 1e-6f)
                               : e->rect.w / std::max(e->scale.x, 1e-6f);
     return std::max(0.0f, sv->contentHeight - view);
+}
+
+bool scrollToShow(World& world, Object& o, const Object& item) {
+    auto* sv = o.getComponent<ScrollView>();
+    if (!sv) return false;
+    SceneLayout l = SceneLayout::build(world);
+    const UIElement* view = l.element(&o);
+    const UIElement* e = l.element(&item);
+    if (!view || !e) return false;
+    // Screen rectangles are already scaled; the offset is in the content's own pixels.
+    float scale = sv->vertical ? std::max(view->scale.y, 1e-6f) : std::max(view->scale.x, 1e-6f);
+    float off = sv->vertical ? e->rect.centre().y - view->rect.centre().y
+                             : e->rect.centre().x - view->rect.centre().x;
+    sv->scroll = std::clamp(sv->scroll + off / scale, 0.0f, maxScroll(l, o));
+    return true;
 }
 
 bool screenPosition(const SceneLayout& l, const Object& o, Vec2& out) {
