@@ -8,6 +8,7 @@
 #include "app/core/register.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/ads.hpp"
+#include "game/ads/MobileAdManager.hpp"
 #include "game/flow/StarManager.hpp"
 
 namespace fl {
@@ -34,6 +35,11 @@ void registerHintScriptCommands() {
         const std::string& what = a[0];
         if (what == "reward" || what == "close" || what == "fail") {
             needArgs(a, 1, kAdUsage);
+            // A hint press whose ad is still loading: the player waits for it to open.
+            for (int waited = 0; waited < 600 && adNetwork().screen().fullScreen == AdScreen::FullScreen::None &&
+                                 MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading();
+                 ++waited)
+                env.frame();
             AdScreen screen = adNetwork().screen();
             if (screen.fullScreen == AdScreen::FullScreen::None)
                 throw ScriptError{"no full-screen advertisement is showing"};

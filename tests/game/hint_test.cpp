@@ -422,7 +422,8 @@ TEST_F(Hint, ScriptCommandsForStarsAndAds) {
     for (Case c :
          {Case{"ad reward\n", "no full-screen advertisement is showing"},
           Case{"level 1\nclick HintButton\nad sideways\n", "expected `ad reward|close|fail"},
-          Case{"level 1\nclick HintButton\nad close\n", "no full-screen advertisement is showing"},
+          Case{"level 1\nclick RulesCloseButton\nad close\n", "no full-screen advertisement is showing"},
+          Case{"level 1\nclick RulesCloseButton\nclick HintButton\nad reward\nwait 0.4\nexpect state DemoState\n", ""},
           Case{"level 1\nclick RulesCloseButton\nclick HintButton\nwait 1\nad close\nad close\n",
                "no full-screen advertisement is showing"},
           Case{"level 1\nclick RulesCloseButton\nclick HintButton\nwait 1\nad reward\nwait 0.4\nexpect state DemoState\n",
