@@ -94,7 +94,9 @@ void BaseItemUI::SetData(Item data) {
 
 void BaseItemUI::RefreshButtonState() {
     if (!hasItem) return;
-    if (InventorySavableData::GetCurrentItemIndex(item.Cat_ID) == item.Index) SetState(State::Selected);
+    int selected = InventorySystem::Instance ? InventorySystem::Instance->SelectedIndex(item.Cat_ID)
+                                             : InventorySavableData::GetCurrentItemIndex(item.Cat_ID);
+    if (selected == item.Index) SetState(State::Selected);
     else SetState(InventorySavableData::IsItemUnLocked(item) ? State::Normal : State::Locked);
 }
 
@@ -117,6 +119,8 @@ void BaseItemUI::OnAnyButtonSelect(Item chosen) {
 void ItemUI::onEnable() {
     BaseItemUI::onEnable();
     fl::Localization::OnLanguageChanged.add(this, &ItemUI::OnLanguageChanged);
+    // A closed wardrobe does not hear a switch of language: it reads its texts again on reopening.
+    OnLanguageChanged();
 }
 
 void ItemUI::onDisable() {
