@@ -594,8 +594,7 @@ struct SceneRenderer::Impl {
             bool overlay = item.sortingOrder >= kOverlaySortingOrder;
             if (!overlay && cover.hides(worldBounds(item))) continue;
             const SpriteRenderer& s = *item.sprite;
-            std::string n = lastPart(s.sprite);
-            want(has(n, "river") || has(n, "water") ? s.sprite + "_tile" : s.sprite);
+            want(s.flowing ? s.sprite + "_tile" : s.sprite);
             if (!overlay && !animatorOf(*item.object) && item.object->eulerAngles().z == 0 &&
                 toSdl(s.color).a == 255)
                 cover.add(SceneLayout::spriteRect(s));
