@@ -29,9 +29,8 @@ struct Winning : GameFixture {
         auto it = std::find_if(characters.begin(), characters.end(),
                                [&](auto& c) { return c->object().name() == name; });
         if (it != characters.end()) return **it;
-        Object* o = level().find("Shore1/" + name);
-        EXPECT_NE(o, nullptr) << name;
-        characters.emplace_back(o->getComponent<CharacterMovement>());
+        Object& o = found(level().find("Shore1/" + name), "character " + name + " on bank 1");
+        characters.emplace_back(&found(o.getComponent<CharacterMovement>(), "CharacterMovement on " + name));
         return *characters.back();
     }
     void board(std::initializer_list<const char*> names) {
