@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "game/hints/HandPause.hpp"
 
 // Tutorial of a short sequence with three characters: the hand points at the next thing to
 // tap, step by step, as the player completes each one.
@@ -36,4 +37,5 @@ private:
     double glideStart_ = -1;
     bool isparentofboat(const fl::Object* charac, const fl::Object* Boat) const;
     bool boatAtShore1() const;
+    HandPause pause_;
 };
