@@ -2,7 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
-#include "game/inventory/InventorySystem.hpp"
+#include "game/inventory/InventorySavableData.hpp"
 
 void SaveFailedNotice::update() {
     if (!notice) return;

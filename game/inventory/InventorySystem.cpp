@@ -1,95 +1,19 @@
 #include "game/inventory/InventorySystem.hpp"
 
 #include "engine/core/log.hpp"
-#include "engine/core/statics.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
-#include "game/inventory/InventoryUI.hpp"
+#include "game/inventory/BaseItemUI.hpp"
+#include "game/inventory/InventorySavableData.hpp"
 
 namespace Korv::Inventory {
-
-std::string CategoryName(CategoryID id) {
-    switch (id) {
-        case CategoryID::Category_A: return "Category_A";
-        case CategoryID::Category_B: return "Category_B";
-    }
-    return std::to_string(static_cast<int>(id));
-}
-
-fl::Event<bool, Item> PurchaseHandler::OnPurchaseComplete;
-
-void PurchaseHandler::PurchaseItem(Item itemToBuy) {
-    if (InventorySavableData::IsItemUnLocked(itemToBuy.Cat_ID, itemToBuy.Index)) return;
-    if (itemToBuy.cost.option != PurchaseOption::FREE) return;
-    InventorySavableData::SetItemUnlocked(itemToBuy.Cat_ID, itemToBuy.Index);
-    if (OnPurchaseComplete.hasSubscribers()) OnPurchaseComplete.raise(true, itemToBuy);
-}
-
-// --- persistence --------------------------------------------------------------------------
-
-std::string InventorySavableData::UnlockKey(CategoryID id, int index) {
-    return CategoryName(id) + "_" + std::to_string(index) + "_unlocked";
-}
-std::string InventorySavableData::CurrentItemKey(CategoryID id) { return CategoryName(id) + "_Item_Index"; }
-
-void InventorySavableData::Load() {
-    // Changes the disk refused stay in memory, and the next cycle writes them again.
-    if (database && database->unsaved()) return;
-    database = std::make_unique<fl::SaveFile>(fl::world().dataDir(), DATABASE_NAME);
-    database->load();
-}
-
-void InventorySavableData::Dispose() {
-    if (!database) return;
-    if (database->save()) database->clear();
-}
-
-bool InventorySavableData::Unsaved() { return database && database->unsaved(); }
-
-// Quitting makes a last try at what the disk refused; a later game starts from its own file.
-const int resetDatabase = fl::addStaticReset([] {
-    if (InventorySavableData::database) InventorySavableData::database->save();
-    InventorySavableData::database.reset();
-});
-
-bool InventorySavableData::IsItemUnLocked(const Item& item) {
-    if (item.cost.option == PurchaseOption::FREE) return true;
-    return IsItemUnLocked(item.Cat_ID, item.Index);
-}
-
-bool InventorySavableData::IsItemUnLocked(CategoryID id, int index) {
-    Load();
-    bool v = database->getBool(UnlockKey(id, index), false);
-    Dispose();
-    return v;
-}
-
-void InventorySavableData::SetItemUnlocked(CategoryID id, int index) {
-    Load();
-    database->setBool(UnlockKey(id, index), true);
-    Dispose();
-}
-
-int InventorySavableData::GetCurrentItemIndex(CategoryID id) {
-    Load();
-    int v = database->getInt(CurrentItemKey(id), 0);
-    Dispose();
-    return v;
-}
-
-void InventorySavableData::SetCurrent(CategoryID id, int index) {
-    Load();
-    database->setInt(CurrentItemKey(id), index);
-    Dispose();
-}
-
-// --- system ---------------------------------------------------------------------------------
 
 void InventorySystem::awake() {
     if (!Instance) Instance = this;
     fl::logLine(world().dataDir().string());
     for (auto& cat : categories)
-        for (std::size_t i = 0; i < cat.items.size(); ++i) cat.items[i]._SetCategoryID(cat.id, static_cast<int32_t>(i));
+        for (std::size_t i = 0; i < cat.items.size(); ++i)
+            cat.items[i]._SetCategoryID(cat.id, static_cast<int32_t>(i));
 }
 
 void InventorySystem::onEnable() {
@@ -163,7 +87,5 @@ FL_REGISTER_DATA(InventoryCategory) {
     });
 }
 
-FL_REGISTER_AS(Korv::Inventory::InventorySystem, InventorySystem, "", [](auto& t) {
-    t.field("categories", &InventorySystem::categories);
-});
-FL_REGISTER_AS(Korv::Inventory::PurchaseHandler, PurchaseHandler, "", [](auto&) {});
+FL_REGISTER_AS(Korv::Inventory::InventorySystem, InventorySystem, "",
+               [](auto& t) { t.field("categories", &InventorySystem::categories); });

@@ -17,7 +17,9 @@ void chrachtormanager::onEnable() {
     showCurrent();
 }
 
-void chrachtormanager::onDisable() { fl::Localization::OnLanguageChanged.remove(this, &chrachtormanager::showCurrent); }
+void chrachtormanager::onDisable() {
+    fl::Localization::OnLanguageChanged.remove(this, &chrachtormanager::showCurrent);
+}
 
 void chrachtormanager::showCurrent() {
     if (loaded_) UpdateCharachter(selectedoption);
@@ -50,12 +52,18 @@ void chrachtormanager::UpdateCharachter(int index) {
     // Names read in the current language when the tables know them ("ui/name_<name>").
     auto* lib = fl::Localization::current();
     if (chartext)
-        chartext->text = lib ? lib->translate("ui/name_" + c.charachtername, c.charachtername, false) : c.charachtername;
+        chartext->text =
+            lib ? lib->translate("ui/name_" + c.charachtername, c.charachtername, false)
+                : c.charachtername;
 }
 
-void chrachtormanager::load() { selectedoption = world().settings().getInt("selectedoption", 0); }
+void chrachtormanager::load() {
+    selectedoption = world().settings().getInt("selectedoption", 0);
+}
 
-void chrachtormanager::save() { world().settings().setInt("selectedoption", selectedoption); }
+void chrachtormanager::save() {
+    world().settings().setInt("selectedoption", selectedoption);
+}
 
 FL_RECORD(charachter);
 FL_RECORD(::charachterDatabase);

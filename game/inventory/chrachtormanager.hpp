@@ -14,7 +14,9 @@ struct charachter {
 struct charachterDatabase {
     std::vector<charachter> charachters;  // in carousel order
     int charahtercount() const { return static_cast<int>(charachters.size()); }
-    const charachter& getcharachter(int index) const { return charachters.at(static_cast<std::size_t>(index)); }
+    const charachter& getcharachter(int index) const {
+        return charachters.at(static_cast<std::size_t>(index));
+    }
 };
 
 // A carousel of characters with next and back buttons; the position shown is stored.

@@ -2,8 +2,10 @@
 
 #include "engine/core/log.hpp"
 #include "engine/store/savefile.hpp"
+#include "game/inventory/BaseItemUI.hpp"
+#include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/InventorySystem.hpp"
-#include "game/inventory/InventoryUI.hpp"
+#include "game/inventory/PurchaseHandler.hpp"
 #include "game_fixture.hpp"
 
 namespace fl::test {

@@ -4,8 +4,14 @@
 
 #include "engine/ui/ui.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/inventory/BaseItemUI.hpp"
+#include "game/inventory/BoatSkin.hpp"
+#include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/InventorySystem.hpp"
-#include "game/inventory/InventoryUI.hpp"
+#include "game/inventory/ItemChangeListner.hpp"
+#include "game/inventory/ItemUI.hpp"
+#include "game/inventory/ReplacePart.hpp"
+#include "game/inventory/TabsHandler.hpp"
 #include "game/inventory/chrachtormanager.hpp"
 #include "game_fixture.hpp"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/InventorySystem.hpp"
 #include "game_fixture.hpp"
 
