@@ -28,6 +28,7 @@ static void registerAllGameTypes() {
     // game/flow/
     FL_USE_TYPE(DataLevels);
     FL_USE_TYPE(GameManager);
+    FL_USE_TYPE(SaveFailedNotice);
     FL_USE_TYPE(StarManager);
     FL_USE_TYPE(UIManager);
     FL_USE_TYPE(boatmovement);
