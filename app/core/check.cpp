@@ -20,6 +20,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "app/core/check_spots.hpp"
 #include "app/core/commands.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
@@ -159,12 +160,14 @@ public:
     const std::set<std::string>& reasons() const { return listener_.reasons; }
     int judged() const { return judged_; }
     std::uint64_t trace() const { return trace_; }
+    const SpotWatch& spots() const { return spots_; }
 
     Verdict judge(const Arrangement& a, int moves, const std::vector<int>& passengers, Arrangement& after,
                   std::string& reload) {
         ++judged_;
         reload.clear();
         place(a, moves);
+        spots_.look(chars_);
         world().step();  // the boat refreshes its seats
         Verdict v = cross(passengers, after);
         for (std::uint64_t x : {static_cast<std::uint64_t>(v), after.key(),
@@ -299,6 +302,7 @@ private:
     std::vector<Vec3> home1_, home2_;
     Arrangement start_;
     int judged_ = 0;
+    SpotWatch spots_;
 };
 
 // ---- data faults --------------------------------------------------------------------------
@@ -708,6 +712,7 @@ void search(Judge& j, LevelCheck& out) {
     }
     out.judged = j.judged();
     out.trace = j.trace();
+    j.spots().report(out.faults);
     out.reasonKeys = j.reasons();
     // A reason that names a character could as well have named each of its twins.
     for (const auto& key : std::set<std::string>(out.reasonKeys))

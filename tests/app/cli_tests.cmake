@@ -9,7 +9,7 @@ function(ferry_cli_test name rc match)
   add_test(NAME cli.${name}
            COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:ferrylogic> "-DARGS=${args}" -DRC=${rc}
                    "-DMATCH=${match}" -DDATA=${data} -P ${CMAKE_CURRENT_LIST_DIR}/run_cli.cmake)
-  set_tests_properties(cli.${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  set_tests_properties(cli.${name} PROPERTIES LABELS script ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 ferry_cli_test(help 0 "usage: ferrylogic .*script FILE.*--data-dir DIR" --help)
