@@ -26,21 +26,6 @@ std::map<std::string, Command>& commands() {
     return c;
 }
 
-// Every command the driver knows of, so a missing provider is reported as such.
-const std::map<std::string, std::string>& knownCommands() {
-    static const std::map<std::string, std::string> k = {
-        {"level", "level N"},
-        {"expect state", "expect state STATE"},
-        {"expect moves", "expect moves N"},
-        {"expect stars", "expect stars N"},
-        {"expect side", "expect side NAME 1|2"},
-        {"expect place", "expect place NAME bank1|bank2|boat"},
-        {"expect event", "expect event NAME"},
-        {"ad", "ad reward|close|fail|fill|latency|seed|fail-loads|fail-opens ..."},
-    };
-    return k;
-}
-
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
 
 // An hour of game time: far beyond any session a script plays, short enough to end.
@@ -66,8 +51,6 @@ double parseNumber(const std::string& s, const std::string& what) {
     throw ScriptError{"expected " + what + ", got " + quote(s)};
 }
 
-void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) { needArgs(a, n, usage); }
-
 void printTree(World& w) {
     w.forEachObject([](Object& o) {
         std::size_t depth = 0;
@@ -86,7 +69,7 @@ void printTree(World& w) {
 
 void registerBuiltinScriptCommands() {
     registerScriptCommand("tap", "tap NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "tap NAME");
+        needArgs(a, 1, "tap NAME");
         Object& o = env.object(a[0]);
         auto* col = o.getComponent<BoxCollider2D>();
         if (!col || !col->enabled()) throw ScriptError{a[0] + " is not tappable (no enabled collider)"};
@@ -94,7 +77,7 @@ void registerBuiltinScriptCommands() {
         env.frame();
     });
     registerScriptCommand("click", "click NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "click NAME");
+        needArgs(a, 1, "click NAME");
         Object& o = env.object(a[0]);
         if (auto* b = o.getComponent<Button>()) {
             if (!b->interactable || !b->enabled()) throw ScriptError{a[0] + " is not interactable"};
@@ -114,7 +97,7 @@ void registerBuiltinScriptCommands() {
         env.frame();
     });
     registerScriptCommand("wait", "wait SECONDS", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "wait SECONDS");
+        needArgs(a, 1, "wait SECONDS");
         double s = parseNumber(a[0], "a number of seconds");
         // inf would run no frame at all, 1e17 would never end.
         if (!std::isfinite(s) || s > kLongestWait)
@@ -124,7 +107,7 @@ void registerBuiltinScriptCommands() {
         for (long i = 0; i < frames; ++i) env.frame();
     });
     registerScriptCommand("frames", "frames N", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "frames N");
+        needArgs(a, 1, "frames N");
         int n = parseInt(a[0], "a number of frames");
         if (n < 0) throw ScriptError{"expected a number of frames, got " + quote(a[0])};
         if (n > kLongestWait / env.world().fixedDelta())
@@ -135,7 +118,7 @@ void registerBuiltinScriptCommands() {
     });
     registerScriptCommand("expect active", "expect active NAME on|off",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect active NAME on|off");
+                              needArgs(a, 2, "expect active NAME on|off");
                               if (a[1] != "on" && a[1] != "off") throw ScriptError{"expected on or off, got " + quote(a[1])};
                               Object* o = env.world().find(a[0], false);
                               bool on = o && o->activeInHierarchy();
@@ -144,7 +127,7 @@ void registerBuiltinScriptCommands() {
                           });
     registerScriptCommand("expect text", "expect text NAME \"TEXT\"",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect text NAME \"TEXT\"");
+                              needArgs(a, 2, "expect text NAME \"TEXT\"");
                               Object* o = env.world().find(a[0], false);
                               if (!o) throw ScriptError{"no object named " + a[0]};
                               auto* t = o->getComponent<Text>();
@@ -152,7 +135,7 @@ void registerBuiltinScriptCommands() {
                               if (t->text != a[1]) throw ScriptFailure{"text " + quote(a[1]), quote(t->text)};
                           });
     registerScriptCommand("expect log", "expect log \"TEXT\"", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "expect log \"TEXT\"");
+        needArgs(a, 1, "expect log \"TEXT\"");
         auto& log = debugLog();
         if (!log.contains(a[0], env.runner.logMark))
             throw ScriptFailure{"log line " + quote(a[0]), "no such line since the last `expect log`"};
@@ -160,13 +143,13 @@ void registerBuiltinScriptCommands() {
     });
     registerScriptCommand("expect nolog", "expect nolog \"TEXT\"",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 1, "expect nolog \"TEXT\"");
+                              needArgs(a, 1, "expect nolog \"TEXT\"");
                               if (debugLog().contains(a[0], env.runner.logMark))
                                   throw ScriptFailure{"no log line " + quote(a[0]), "it was written"};
                           });
     registerScriptCommand("expect setting", "expect setting KEY VALUE",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect setting KEY VALUE");
+                              needArgs(a, 2, "expect setting KEY VALUE");
                               auto v = env.world().settings().describe(a[0]);
                               if (!v) throw ScriptFailure{a[0] + " = " + a[1], "no stored " + a[0]};
                               bool same = *v == a[1];
@@ -179,12 +162,12 @@ void registerBuiltinScriptCommands() {
                               if (!same) throw ScriptFailure{a[0] + " = " + a[1], *v};
                           });
     registerScriptCommand("restart", "restart", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 0, "restart");
+        needArgs(a, 0, "restart");
         env.app.restart();
         if (!env.app.loadError().empty()) throw ScriptError{env.app.loadError()};
     });
     registerScriptCommand("print", "print tree|state|log", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "print tree|state|log");
+        needArgs(a, 1, "print tree|state|log");
         if (a[0] == "tree") {
             printTree(env.world());
         } else if (a[0] == "log") {
@@ -197,7 +180,7 @@ void registerBuiltinScriptCommands() {
         }
     });
     registerScriptCommand("screenshot", "screenshot FILE.png", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 1, "screenshot FILE.png");
+        needArgs(a, 1, "screenshot FILE.png");
         if (!env.runner.screenshot) throw ScriptError{"screenshots need the renderer, which this build lacks"};
         std::string err;
         if (!env.runner.screenshot(env.world(), a[0], err)) throw ScriptError{err};
@@ -313,11 +296,7 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
         std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
         auto it = commands().find(key);
         if (it == commands().end()) {
-            auto known = knownCommands().find(key);
-            if (known != knownCommands().end())
-                err = where + "`" + known->second + "` is not available in this build yet";
-            else
-                err = where + "expected a command, got unknown \"" + key + "\"";
+            err = where + "expected a command, got unknown \"" + key + "\"";
             return 1;
         }
         ScriptEnv env{app_, *this};

@@ -34,8 +34,7 @@ struct ScriptEnv {
 using ScriptHandler = std::function<void(ScriptEnv&, const std::vector<std::string>& args)>;
 
 // Commands are registered by the parts of the program that provide them, from their register
-// calls: "level", "tap", "expect state", ... A known command that nothing registered reports
-// itself as unavailable.
+// calls: "level", "tap", "expect state", ... The registrations are the only list of them.
 void registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler);
 
 class ScriptRunner {
@@ -53,7 +52,8 @@ private:
     GameApp& app_;
 };
 
-// Argument helpers for command handlers: they throw ScriptError in the driver's wording.
+// Argument helpers for every command handler: they throw ScriptError in the driver's one
+// wording ("expected `USAGE`, got N arguments").
 void needArgs(const std::vector<std::string>& args, std::size_t count, const std::string& usage);
 int scriptInt(const std::string& word, const std::string& what = "a number");
 

@@ -12,10 +12,6 @@
 namespace fl {
 namespace {
 
-void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
-    if (a.size() != n) throw ScriptError{"expected `" + usage + "`"};
-}
-
 std::string quote(const std::string& s) {
     return "\"" + s + "\"";
 }
@@ -62,7 +58,7 @@ std::string describe(const Vec3& p) {
 void registerUiScriptCommands() {
     registerScriptCommand("expect font", "expect font NAME FONT",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect font NAME FONT");
+                              needArgs(a, 2, "expect font NAME FONT");
                               auto& t = component<Text>(env, a[0], "text");
                               if (t.font != a[1])
                                   throw ScriptFailure{a[0] + " in font " + a[1], t.font};
@@ -71,7 +67,7 @@ void registerUiScriptCommands() {
     // Every font changer that has started, shown or hidden.
     registerScriptCommand(
         "expect fonts", "expect fonts FONT", [](ScriptEnv& env, const std::vector<std::string>& a) {
-            need(a, 1, "expect fonts FONT");
+            needArgs(a, 1, "expect fonts FONT");
             int checked = 0, hidden = 0;
             std::string wrong;
             env.world().forEachObject([&](Object& o) {
@@ -93,7 +89,7 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect translation", "expect translation NAME KEY",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            need(a, 2, "expect translation NAME KEY");
+            needArgs(a, 2, "expect translation NAME KEY");
             auto& t = component<Text>(env, a[0], "text");
             auto& lib = library();
             auto want = lib.translate(a[1]);
@@ -108,7 +104,7 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect translated", "expect translated LANGUAGE",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            need(a, 1, "expect translated LANGUAGE");
+            needArgs(a, 1, "expect translated LANGUAGE");
             auto& lib = library();
             int checked = 0;
             std::string wrong;
@@ -133,7 +129,7 @@ void registerUiScriptCommands() {
 
     registerScriptCommand("expect sprite", "expect sprite NAME PICTURE",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              need(a, 2, "expect sprite NAME PICTURE");
+                              needArgs(a, 2, "expect sprite NAME PICTURE");
                               auto& img = component<Image>(env, a[0], "image");
                               if (img.sprite != a[1])
                                   throw ScriptFailure{a[0] + " showing " + a[1], img.sprite};
@@ -142,7 +138,7 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect interactable", "expect interactable NAME on|off",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            need(a, 2, "expect interactable NAME on|off");
+            needArgs(a, 2, "expect interactable NAME on|off");
             bool want = onOff(a[1]);
             auto& b = component<Button>(env, a[0], "button");
             if (b.interactable != want)
@@ -152,7 +148,7 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect scrolling", "expect scrolling NAME on|off",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            need(a, 2, "expect scrolling NAME on|off");
+            needArgs(a, 2, "expect scrolling NAME on|off");
             bool want = onOff(a[1]);
             auto& sv = component<ScrollView>(env, a[0], "scroll view");
             if (sv.enabled() != want)
@@ -161,7 +157,7 @@ void registerUiScriptCommands() {
 
     registerScriptCommand(
         "expect at", "expect at NAME OTHER", [](ScriptEnv& env, const std::vector<std::string>& a) {
-            need(a, 2, "expect at NAME OTHER");
+            needArgs(a, 2, "expect at NAME OTHER");
             Vec3 p = anyObject(env, a[0]).position(), q = anyObject(env, a[1]).position();
             if (!samePlace(p, q, 0.01))
                 throw ScriptFailure{a[0] + " at " + a[1] + " " + describe(q), describe(p)};

@@ -8,7 +8,7 @@ namespace fl {
 
 struct Tween::State {
     Ref<Object> target;
-    int kind = 0;  // 0 move (world), 1 uniform scale, 2 anchored x
+    TweenKind kind = TweenKind::Move;
     Vec3 from, to;
     double duration = 0, elapsed = 0;
     long createdFrame = 0;
@@ -29,9 +29,9 @@ void applyAt(Tween::State& s, double t) {
     Vec3 v = Vec3::lerp(s.from, s.to, static_cast<float>(eased(s.ease, t)));
     if (t >= 1.0) v = s.to;
     switch (s.kind) {
-        case 0: o->setPosition(v); break;
-        case 1: o->setLocalScale(v); break;
-        case 2: {
+        case TweenKind::Move: o->setPosition(v); break;
+        case TweenKind::Scale: o->setLocalScale(v); break;
+        case TweenKind::AnchorX: {
             Vec3 p = o->localPosition();
             p.x = v.x;
             o->setLocalPosition(p);
@@ -58,12 +58,14 @@ Tween& Tween::setEase(Ease e) {
     return *this;
 }
 
-Tween TweenSystem::add(Object& target, int kind, const Vec3& to, double seconds) {
+Tween TweenSystem::add(Object& target, TweenKind kind, const Vec3& to, double seconds) {
     auto s = std::make_shared<Tween::State>();
     s->target = Ref<Object>(&target);
     s->kind = kind;
     s->to = to;
-    s->from = kind == 0 ? target.position() : kind == 1 ? target.localScale() : target.localPosition();
+    s->from = kind == TweenKind::Move    ? target.position()
+              : kind == TweenKind::Scale ? target.localScale()
+                                         : target.localPosition();
     s->duration = std::max(0.0, seconds);
     s->createdFrame = frame_;
     s->elapsed = dt_;
@@ -72,12 +74,12 @@ Tween TweenSystem::add(Object& target, int kind, const Vec3& to, double seconds)
     return Tween(s);
 }
 
-Tween TweenSystem::moveTo(Object& target, const Vec3& p, double seconds) { return add(target, 0, p, seconds); }
-Tween TweenSystem::scaleTo(Object& target, float s, double seconds) { return add(target, 1, {s, s, s}, seconds); }
+Tween TweenSystem::moveTo(Object& target, const Vec3& p, double seconds) { return add(target, TweenKind::Move, p, seconds); }
+Tween TweenSystem::scaleTo(Object& target, float s, double seconds) { return add(target, TweenKind::Scale, {s, s, s}, seconds); }
 Tween TweenSystem::anchorXTo(Object& target, float x, double seconds) {
     Vec3 to = target.localPosition();
     to.x = x;
-    return add(target, 2, to, seconds);
+    return add(target, TweenKind::AnchorX, to, seconds);
 }
 
 void TweenSystem::step(double dt, long frame) {

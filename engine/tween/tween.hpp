@@ -11,6 +11,8 @@ namespace fl {
 class Object;
 
 enum class Ease { Linear, OutQuad };
+// What a tween drives: the world position, the local scale, or the local (anchored) x.
+enum class TweenKind { Move, Scale, AnchorX };
 
 // A running tween. Copies share the tween; an empty or finished handle ignores kill().
 class Tween {
@@ -52,7 +54,7 @@ public:
     void clear();
 
 private:
-    Tween add(Object& target, int kind, const Vec3& to, double seconds);
+    Tween add(Object& target, TweenKind kind, const Vec3& to, double seconds);
     std::vector<std::shared_ptr<Tween::State>> tweens_;
     long frame_ = 0;
     double dt_ = 1.0 / 60.0;

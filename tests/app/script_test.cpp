@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Script, MalformedLines,
                          ::testing::Values("tap", "tap Goat Rock", "wait", "expect text Count",
                                            "restart now", "expect text Count \"unterminated",
                                            "fly to the moon", "expect weather sunny", "level",
-                                           "expect moves"));
+                                           "expect moves", "expect font Title",
+                                           "expect sprite Title art/x extra"));
 
 TEST_F(ScriptDriver, RestartStartsAFreshSceneWithTheSameDataDir) {
     const char* script = R"(
