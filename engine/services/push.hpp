@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -56,7 +57,15 @@ public:
 // token handler is added.
 class LocalPushMessaging : public PushMessagingService {
 public:
-    explicit LocalPushMessaging(std::filesystem::path inbox, double pollSeconds = 0.25);
+    // Without a thread of its own (a single-threaded build has none), dispatch looks in the
+    // folder instead, every `pollSeconds`.
+    explicit LocalPushMessaging(std::filesystem::path inbox, double pollSeconds = 0.25,
+                                bool watchOnThread = kHaveThreads);
+#ifdef FERRY_NO_THREADS
+    static constexpr bool kHaveThreads = false;
+#else
+    static constexpr bool kHaveThreads = true;
+#endif
     ~LocalPushMessaging() override;
     LocalPushMessaging(const LocalPushMessaging&) = delete;
     LocalPushMessaging& operator=(const LocalPushMessaging&) = delete;
@@ -92,6 +101,8 @@ private:
     std::vector<MessageHandler> messageHandlers_;
     std::vector<TokenHandler> tokenHandlers_;
     std::thread thread_;
+    bool polled_;
+    std::chrono::steady_clock::time_point nextScan_;
 };
 
 // The push service the game reaches; the local one over <data dir>/inbox of the running world

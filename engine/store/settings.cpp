@@ -12,6 +12,13 @@
 
 namespace fl {
 
+namespace {
+std::function<void()>& storedFileListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+}  // namespace
+
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -38,8 +45,12 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& t
         return false;
     }
     std::filesystem::rename(tmp, file, ec);
-    return !ec;
+    if (ec) return false;
+    if (storedFileListener()) storedFileListener()();
+    return true;
 }
+
+void setStoredFileListener(std::function<void()> listener) { storedFileListener() = std::move(listener); }
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { load(); }
 

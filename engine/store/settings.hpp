@@ -45,6 +45,8 @@ private:
 
 // Writes `text` to `file` atomically (temporary file, flush, rename).
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+// Called after each file written that way: a browser copies its files to persistent storage.
+void setStoredFileListener(std::function<void()> listener);
 
 // Reads a stored JSON object and hands it to `fill`, which throws std::exception for a value it
 // cannot take. A file that cannot be read that way is kept aside as <file>.corrupt and reported
