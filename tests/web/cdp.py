@@ -56,6 +56,9 @@ class Browser:
         self.events = []
         self.call("Runtime.enable")
         self.call("Page.enable")
+        # Headless Chromium ignores --lang for navigator.languages; this sets them.
+        self.call("Emulation.setUserAgentOverride", userAgent=self.evaluate("navigator.userAgent"),
+                  acceptLanguage=lang)
 
     def _drain(self):
         for _ in iter(self.proc.stderr.readline, b""):

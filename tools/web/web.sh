@@ -18,12 +18,17 @@ say() { printf 'ferry web: %s\n' "$*" >&2; }
 build_site() {
   local prefix
   prefix="$("$ROOT/tools/web/build-libs.sh")"
+  # A new library prefix needs a fresh configuration.
+  if [ -f "$BUILD/build.ninja" ] && [ "$(cat "$BUILD/.libs" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$BUILD"
+  fi
   if [ ! -f "$BUILD/build.ninja" ]; then
     say "configuring $BUILD"
     local launcher=()
     command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     emcmake cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERRY_TESTS=OFF \
       -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "${launcher[@]}" >&2
+    echo "$prefix" >"$BUILD/.libs"
   fi
   cmake --build "$BUILD" -j "$JOBS" --target ferrylogic >&2
 
@@ -35,7 +40,8 @@ build_site() {
   rm -rf "$stage/content/art/src"
   find "$stage/content" -name '*.md' -delete
   (cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py "$SITE.new/content.data" \
-    --preload content@/content --js-output="$SITE.new/content.js" >/dev/null)
+    --preload content@/content --js-output="$SITE.new/content.js" 2>&1 >/dev/null |
+    grep -v 'FORCE_FILESYSTEM' >&2 || true)
   cp "$BUILD/ferrylogic.js" "$BUILD/ferrylogic.wasm" "$SITE.new/"
   cp "$ROOT/app/web/index.html" "$ROOT/app/web/ferry.js" "$SITE.new/"
   cp "$ROOT/content/art/map/marker.png" "$SITE.new/icon.png"
