@@ -37,6 +37,7 @@
 #include "game/rules/Boysgirlswincondition.hpp"
 #include "game/rules/Greaternowin.hpp"
 #include "game/rules/ObjectGo.hpp"
+#include "game/rules/RuleFrame.hpp"
 #include "game/rules/Savior.hpp"
 #include "game/rules/StrongestManGo.hpp"
 #include "game/rules/TimeGame.hpp"
@@ -63,8 +64,6 @@
 namespace fl {
 namespace {
 
-const std::string kReasonRule(60, '=');
-
 // A data directory of its own, so that checking never touches the player's progress.
 struct ScratchDir {
     std::filesystem::path path;
@@ -79,15 +78,25 @@ struct ScratchDir {
     }
 };
 
-// Notes the boat's arrival; attached after the level's own handlers, so it hears it last.
-class ArrivalWatch : public Component {
+// Hears the boat's arrival (subscribed after the level's own handlers, so it hears it last)
+// and the reasons the rules write. Not a component: nothing of the checker is in the scene.
+class Listener : public Lived {
 public:
     bool arrived = false;
-    void listen() { movboat::OnBoatMoved.add(this, &ArrivalWatch::heard); }
-    void onDestroy() override { movboat::OnBoatMoved.remove(this, &ArrivalWatch::heard); }
+    std::set<std::string> reasons;
+    void listenToArrivals() {
+        movboat::OnBoatMoved.remove(this, &Listener::heard);
+        movboat::OnBoatMoved.add(this, &Listener::heard);
+    }
+    void listenToReasons() { RuleFrame::OnReasonWritten.add(this, &Listener::reason); }
+    ~Listener() override {
+        movboat::OnBoatMoved.remove(this, &Listener::heard);
+        RuleFrame::OnReasonWritten.remove(this, &Listener::reason);
+    }
 
 private:
     void heard() { arrived = true; }
+    void reason(const std::string& key) { reasons.insert(key); }
 };
 
 enum class Verdict { Refused, Continue, Lost, Won };
@@ -111,6 +120,7 @@ public:
         o.dataDir = scratch_.path;
         o.echoLog = false;
         app_ = std::make_unique<GameApp>(o);
+        listener_.listenToReasons();
     }
 
     GameApp& app() { return *app_; }
@@ -135,9 +145,7 @@ public:
         world().step();  // the level's components start
         level_ = lm->thisLevel;
         bind();
-        auto* w = level_->addComponent<ArrivalWatch>();
-        w->listen();
-        watch_ = Ref<ArrivalWatch>(w);
+        listener_.listenToArrivals();
         loadedOnce_ = true;
         return {};
     }
@@ -148,7 +156,7 @@ public:
     movboat* boat() const { return boat_.get(); }
     Arrangement start() const { return start_; }
     int seats() const { return boat_ ? static_cast<int>(boat_->SeatsTransform.size()) : 0; }
-    std::set<std::string>& reasons() { return reasons_; }
+    const std::set<std::string>& reasons() const { return listener_.reasons; }
     int judged() const { return judged_; }
 
     Verdict judge(const Arrangement& a, int moves, const std::vector<int>& passengers, Arrangement& after,
@@ -158,7 +166,6 @@ public:
         place(a, moves);
         world().step();  // the boat refreshes its seats
         Verdict v = cross(passengers, after);
-        harvestReasons();
         if (v == Verdict::Lost || v == Verdict::Won) reload = load();
         return v;
     }
@@ -219,13 +226,18 @@ private:
         return GameManager::GetState() == GameStates::WinState ? Verdict::Won : Verdict::Lost;
     }
 
-    // Nothing of the level is scheduled or moving any more.
+    // Nothing of the level is scheduled, moving or about to act in its next update.
     bool quiet() {
         if (world().tweens().running() > 0) return false;
         bool pending = false;
         std::function<void(Object&)> walk = [&](Object& o) {
-            for (std::size_t i = 0; i < o.componentCount() && !pending; ++i)
-                if (world().hasCall(*o.component(i), "")) pending = true;
+            for (std::size_t i = 0; i < o.componentCount() && !pending; ++i) {
+                const Component& c = *o.component(i);
+                const TypeInfo* t = c.type();
+                if (world().hasCall(c, "") || world().hasRoutine(c) ||
+                    (c.isActiveAndEnabled() && (!t || (t->updates && (!t->resting || !t->resting(c))))))
+                    pending = true;
+            }
             for (auto* ch : o.children())
                 if (!pending) walk(*ch);
         };
@@ -239,15 +251,15 @@ private:
             c->getComponent<CharacterMovement>()->MoveCharacter();
             if (c->parent() != &boat_->object()) return Verdict::Refused;
         }
-        watch_->arrived = false;
+        listener_.arrived = false;
         InputController::ONRUN.raise();
         if (!boat_->isboatmoving) return Verdict::Refused;
         // Large frames: the rules' own delays and runs still pass in order, only fewer frames.
-        for (int k = 0; k < 6 && !watch_->arrived; ++k) {
+        for (int k = 0; k < 6 && !listener_.arrived; ++k) {
             world().step(0.5);
             if (decided()) return verdict();
         }
-        if (!watch_->arrived) return Verdict::Refused;
+        if (!listener_.arrived) return Verdict::Refused;
         for (int k = 0; k < 16; ++k) {
             if (decided()) return verdict();
             if (k > 0 && quiet()) break;
@@ -262,26 +274,18 @@ private:
         return Verdict::Continue;
     }
 
-    void harvestReasons() {
-        auto& lines = debugLog().lines();
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i] == kReasonRule) reasons_.insert(lines[i + 1]);
-        debugLog().clear();
-    }
-
     int number_;
     ScratchDir scratch_;
     std::unique_ptr<GameApp> app_;
     bool loadedOnce_ = false;
     Ref<Object> level_;
     Ref<movboat> boat_;
-    Ref<ArrivalWatch> watch_;
+    Listener listener_;
     Ref<Timetakenwincondition> timeRule_;
     std::vector<Ref<Object>> chars_;
     std::vector<std::string> paths_;
     std::vector<Vec3> home1_, home2_;
     Arrangement start_;
-    std::set<std::string> reasons_;
     int judged_ = 0;
 };
 
@@ -505,7 +509,7 @@ std::set<Fact> facts(Judge& j, bool& known) {
                 for (std::size_t k = 0; k < r->people.size(); ++k)
                     out.insert(Fact{2, id, index(r->people[k]), k < r->objects.size() ? index(r->objects[k]) : -1});
                 set(1, {id, 1}, r->objects);
-            } else if (!plain.count(c->typeName()) && !dynamic_cast<ArrivalWatch*>(c)) {
+            } else if (!plain.count(c->typeName())) {
                 known = false;
             }
             if (auto* nb = dynamic_cast<NewBehaviourScript*>(c)) {

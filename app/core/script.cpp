@@ -65,17 +65,17 @@ double parseNumber(const std::string& s, const std::string& what) {
 void need(const std::vector<std::string>& a, std::size_t n, const std::string& usage) { needArgs(a, n, usage); }
 
 void printTree(World& w) {
-    std::function<void(Object&, int)> walk = [&](Object& o, int depth) {
-        std::string line(static_cast<std::size_t>(depth * 2), ' ');
+    w.forEachObject([](Object& o) {
+        std::size_t depth = 0;
+        for (const Object* p = o.parent(); p; p = p->parent()) ++depth;
+        std::string line(depth * 2, ' ');
         line += o.name();
         if (o.tag() != "Untagged") line += " [" + o.tag() + "]";
         if (!o.activeSelf()) line += " (off)";
         line += " :";
         for (std::size_t i = 0; i < o.componentCount(); ++i) line += " " + o.component(i)->typeName();
         std::printf("%s\n", line.c_str());
-        for (auto* c : o.children()) walk(*c, depth + 1);
-    };
-    for (auto* o : w.topLevel()) walk(*o, 0);
+    });
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "app/window/event_translator.hpp"
 
 #include "app/window/window.hpp"
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 
 namespace fl {
 

@@ -7,8 +7,10 @@ namespace fl {
 
 int FramePacer::waitMillis(double now) const {
     if (fast_) return 0;
-    double nextDraw = (lastDraw_ < 0 ? start_ : lastDraw_) + kIdleFrameSeconds;
-    return std::max(1, static_cast<int>(std::max(0.0, (nextDraw - now) * 1000)));
+    // A still picture is not drawn again, but the world is still looked at as often.
+    double from = flowing_ || lastCheck_ < 0 ? lastDraw_ : lastCheck_;
+    double next = (from < 0 ? start_ : from) + kIdleFrameSeconds;
+    return std::max(1, static_cast<int>(std::max(0.0, (next - now) * 1000)));
 }
 
 int FramePacer::stepsDue(double now, double delta) {
@@ -24,12 +26,15 @@ int FramePacer::stepsDue(double now, double delta) {
 }
 
 bool FramePacer::shouldDraw(double now, const Activity& a) {
+    lastCheck_ = now;
+    flowing_ = a.flowing;
     if (a.changed) lastChange_ = now;
     if (a.busy && busySince_ < 0) busySince_ = now;
     if (!a.busy) busySince_ = -1;
     fast_ = a.changed || a.pointerActive || a.animating ||
             (a.busy && now - busySince_ < kBusyLimitSeconds) || now - lastChange_ < kLingerSeconds;
-    return fast_ || lastDraw_ < 0 || now - lastDraw_ >= kIdleFrameSeconds - 0.002;
+    return fast_ || lastDraw_ < 0 ||
+           (a.flowing && now - lastDraw_ >= kIdleFrameSeconds - 0.002);
 }
 
 void FramePacer::drawn(double now) {

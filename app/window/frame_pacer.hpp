@@ -1,12 +1,13 @@
 #pragma once
 // How fast the window loop runs. The simulation takes fixed frames from real time; the picture
-// is redrawn at the display rate while anything moves and only a few times a second while
-// nothing does, so an idle screen costs almost nothing.
+// is redrawn at the display rate while anything moves, a few times a second while only the
+// river's current moves, and not at all while nothing does, so an idle screen costs almost
+// nothing.
 namespace fl {
 
 class FramePacer {
 public:
-    static constexpr double kIdleFrameSeconds = 0.25;  // the river still ripples, slowly
+    static constexpr double kIdleFrameSeconds = 0.25;  // the river's current, slowly
     static constexpr double kActiveFrameSeconds = 1.0 / 60;
     static constexpr double kLingerSeconds = 0.3;  // the full rate a moment after the last change
     static constexpr double kBusyLimitSeconds = 3.0;  // a long wait with nothing changing is idle
@@ -27,6 +28,7 @@ public:
         bool pointerActive = false;  // a finger or button is down
         bool animating = false;      // the renderer animates by itself
         bool busy = false;           // the world has tweens, routines or delayed calls pending
+        bool flowing = false;        // the last picture moves with time alone (the river)
     };
     // Sets the pace from what this frame found; true when a picture is to be drawn now.
     bool shouldDraw(double now, const Activity& activity);
@@ -42,9 +44,10 @@ public:
 
 private:
     double start_, last_, lastChange_, fpsStart_;
-    double lastDraw_ = -1, busySince_ = -1, accumulator_ = 0;
+    double lastDraw_ = -1, lastCheck_ = -1, busySince_ = -1, accumulator_ = 0;
     int frames_ = 0;
     bool fast_ = true;
+    bool flowing_ = true;
 };
 
 }  // namespace fl

@@ -3,7 +3,7 @@
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
 
 namespace fl {
@@ -77,6 +77,7 @@ bool GameLoop::frame() {
     activity.pointerActive = pointer_.active();
     activity.animating = scene_->animating(world, layout);
     activity.busy = world.busy();
+    activity.flowing = scene_->lastStats().moving;
     if (pacer.shouldDraw(t, activity)) {
         DrawInput in;
         in.held = pointer_.held();

@@ -10,7 +10,7 @@
 #include "app/window/event_translator.hpp"
 #include "app/window/frame_pacer.hpp"
 #include "app/window/window.hpp"
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/render/scene_state.hpp"
 

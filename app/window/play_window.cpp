@@ -12,7 +12,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-#include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 #endif
 
 namespace fl {

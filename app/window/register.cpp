@@ -8,7 +8,7 @@
 #include "app/core/play.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
 
 namespace fl {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/store/settings.hpp"
 
 namespace fl {

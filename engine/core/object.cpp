@@ -29,7 +29,7 @@ void Object::setActive(bool active) {
     bool before = activeInHierarchy();
     active_ = active;
     bool after = activeInHierarchy();
-    if (before != after && !world_->batching()) world_->activationChanged(*this, after);
+    if (before != after) world_->activationChanged(*this, after);
 }
 
 Object* Object::parent() const {
@@ -73,42 +73,34 @@ std::vector<Object*> Object::children() const {
     return out;
 }
 
-std::size_t Object::siblingIndex() const {
-    if (!parent_) return 0;
-    auto& sib = parent_->children_;
-    for (std::size_t i = 0; i < sib.size(); ++i)
-        if (sib[i].get() == this) return i;
-    return 0;
-}
-
 bool Object::isChildOf(const Object* ancestor) const {
     for (const Object* p = parent_; p; p = p->parent_)
         if (p == ancestor) return true;
     return false;
 }
 
+std::unique_ptr<Object> Object::takeFromParent() {
+    auto& sib = parent_->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
+    assert(it != sib.end());
+    std::unique_ptr<Object> self = std::move(*it);
+    sib.erase(it);
+    return self;
+}
+
 void Object::setParent(Object* newParent, bool worldPositionStays) {
     if (!newParent) newParent = &world_->sceneRoot();
-    if (newParent == parent_ || newParent == this || newParent->isChildOf(this)) {
-        if (newParent == parent_) {
-            // Re-parenting to the same parent moves the object to the end, as a new child.
-            auto& sib = parent_->children_;
-            auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
-            std::unique_ptr<Object> self = std::move(*it);
-            sib.erase(it);
-            sib.push_back(std::move(self));
-        }
+    if (newParent == this || newParent->isChildOf(this)) return;
+    if (newParent == parent_) {
+        // Re-parenting to the same parent moves the object to the end, as a new child.
+        parent_->children_.push_back(takeFromParent());
         return;
     }
     bool before = activeInHierarchy();
     Vec3 wp = position();
     Vec3 ws = lossyScale();
     Vec3 we = eulerAngles();
-    auto& sib = parent_->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
-    assert(it != sib.end());
-    std::unique_ptr<Object> self = std::move(*it);
-    sib.erase(it);
+    std::unique_ptr<Object> self = takeFromParent();
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
     if (worldPositionStays) {
@@ -117,7 +109,7 @@ void Object::setParent(Object* newParent, bool worldPositionStays) {
         setEulerAngles(we);
     }
     bool after = activeInHierarchy();
-    if (before != after && !world_->batching()) world_->activationChanged(*this, after);
+    if (before != after) world_->activationChanged(*this, after);
 }
 
 Object* Object::find(std::string_view path) const {

@@ -54,7 +54,6 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Object* child(std::size_t i) const { return children_[i].get(); }
     std::vector<Object*> children() const;
-    std::size_t siblingIndex() const;
     bool isChildOf(const Object* ancestor) const;
     // "A/B/C" below this object; each part names a direct child (first match).
     Object* find(std::string_view path) const;
@@ -91,6 +90,7 @@ public:
 private:
     friend class World;
     Component* attach(std::unique_ptr<Component> c, const TypeInfo* type);
+    std::unique_ptr<Object> takeFromParent();
 
     World* world_;
     std::string name_;

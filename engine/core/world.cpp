@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <exception>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/collider.hpp"
@@ -72,6 +73,7 @@ Object& World::createObject(std::string name, Object* parent) {
     obj->parent_ = p;
     Object* raw = obj.get();
     p->children_.push_back(std::move(obj));
+    if (batching_ > 0) heldBack_.emplace_back(raw);
     return *raw;
 }
 
@@ -90,23 +92,13 @@ Object* World::instantiateOrThrow(std::string_view path, Object* parent) {
 
 void World::destroy(Object* object) {
     if (!object || object->pendingDestroy_) return;
-    std::function<void(Object&)> mark = [&](Object& o) {
-        o.pendingDestroy_ = true;
-        for (auto& c : o.children_) mark(*c);
-    };
-    mark(*object);
+    walkTree(*object, [](Object& o) { o.pendingDestroy_ = true; });
     destroyQueue_.emplace_back(object);
 }
 
 std::vector<Object*> World::topLevel() const { return root_->children(); }
 
-void World::forEachObject(const std::function<void(Object&)>& fn) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        fn(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    for (std::size_t i = 0; i < root_->children_.size(); ++i) walk(*root_->children_[i]);
-}
+void World::forEachObject(const std::function<void(Object&)>& fn) const { walkScene(fn); }
 
 Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
     if (nameOrPath.find('/') != std::string_view::npos) {
@@ -125,84 +117,85 @@ Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
     return activeOnly ? nullptr : inactive;
 }
 
-std::vector<Object*> World::findAll(std::string_view name) const {
-    std::vector<Object*> out;
-    forEachObject([&](Object& o) {
-        if (o.name() == name) out.push_back(&o);
-    });
-    return out;
-}
-
 // ---- lifecycle -----------------------------------------------------------------------------
 
-void World::componentAttached(Component& c) {
-    if (batching()) return;
-    if (c.object().activeInHierarchy()) {
+World::Batch::Batch(World& world) : world_(world), unwinding_(std::uncaught_exceptions()) { ++world_.batching_; }
+
+World::Batch::~Batch() noexcept(false) {
+    if (--world_.batching_ > 0) return;
+    auto held = std::move(world_.heldBack_);
+    world_.heldBack_.clear();
+    if (std::uncaught_exceptions() > unwinding_) return;
+    // Creation order is document order; each object is asked again, as wake and enable of
+    // earlier ones may hide or destroy later ones.
+    for (auto& ro : held) {
+        Object* o = ro.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        forEachComponentOf(*o, [&](Component& c) {
+            if (o->activeInHierarchy()) world_.bringUp(c);
+        });
+    }
+}
+
+void World::bringUp(Component& c) {
+    if (c.destroyed_) return;
+    Ref<Component> alive(&c);
+    if (!c.awoken_) {
         c.awoken_ = true;
         c.awake();
-        if (c.alive() && c.enabled_ && c.object().activeInHierarchy() && !c.enableCalled_) {
-            c.enableCalled_ = true;
-            c.onEnable();
-            if (!c.started_) pendingStarts_.emplace_back(&c);
-        }
+        if (!alive) return;
     }
+    if (c.enabled_ && !c.enableCalled_ && !c.destroyed_ && c.object().activeInHierarchy()) {
+        c.enableCalled_ = true;
+        c.onEnable();
+        if (alive && !c.started_) pendingStarts_.emplace_back(&c);
+    }
+}
+
+void World::bringDown(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.onDisable();
+}
+
+void World::endComponent(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    if (c.awoken_) c.onDestroy();
+}
+
+void World::componentAttached(Component& c) {
+    if (batching_ == 0 && c.object().activeInHierarchy()) bringUp(c);
 }
 
 void World::componentEnabledChanged(Component& c) {
-    if (batching() || c.destroyed_ || !c.object().activeInHierarchy()) return;
-    if (c.enabled_) {
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.awake();
-        }
-        if (!c.enableCalled_ && c.enabled_) {
-            c.enableCalled_ = true;
-            c.onEnable();
-            if (!c.started_) pendingStarts_.emplace_back(&c);
-        }
-    } else if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.onDisable();
-    }
+    if (batching_ > 0 || c.destroyed_ || !c.object().activeInHierarchy()) return;
+    if (c.enabled_) bringUp(c);
+    else bringDown(c);
 }
 
-void World::activationChanged(Object& rootObj, bool nowActive) {
+void World::activationChanged(Object& top, bool nowActive) {
+    if (batching_ > 0) return;
     // Collect first: callbacks may change the hierarchy while we walk it.
     std::vector<Ref<Object>> objs;
-    std::function<void(Object&)> collect = [&](Object& o) {
+    walkTree(top, [&](Object& o) {
+        if (&o != &top && !o.active_) return false;
         objs.emplace_back(&o);
-        for (auto& ch : o.children_)
-            if (ch->active_) collect(*ch);
-    };
-    collect(rootObj);
+        return true;
+    });
     for (auto& ro : objs) {
         Object* o = ro.get();
         if (!o) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps) {
-            Component* c = rc.get();
-            if (!c || c->destroyed_) continue;
+        forEachComponentOf(*o, [&](Component& c) {
             if (nowActive) {
-                if (!o->activeInHierarchy()) break;
-                if (!c->awoken_) {
-                    c->awoken_ = true;
-                    c->awake();
-                    if (!rc) continue;
-                }
-                if (c->enabled_ && !c->enableCalled_ && o->activeInHierarchy()) {
-                    c->enableCalled_ = true;
-                    c->onEnable();
-                    if (rc && !c->started_) pendingStarts_.emplace_back(c);
-                }
-            } else {
-                if (c->enableCalled_) {
-                    c->enableCalled_ = false;
-                    c->onDisable();
-                }
-                if (rc) stopRoutines(*c);
+                if (o->activeInHierarchy()) bringUp(c);
+                return;
             }
-        }
+            if (c.destroyed_) return;
+            Ref<Component> alive(&c);
+            bringDown(c);
+            if (alive) stopRoutines(c);
+        });
     }
 }
 
@@ -213,6 +206,10 @@ void World::step() { step(fixedDelta_); }
 void World::advance(double seconds) {
     long frames = std::lround(seconds / fixedDelta_);
     for (long i = 0; i < frames; ++i) step();
+}
+
+double World::nextFrameTime() const {
+    return std::abs(time_ - frame_ * fixedDelta_) < 1e-6 ? (frame_ + 1) * fixedDelta_ : time_ + fixedDelta_;
 }
 
 void World::step(double dt) {
@@ -238,10 +235,9 @@ void World::queueTap(Object& object) {
     input_.push_back([target] {
         Object* o = target.get();
         if (!o || o->pendingDestroy_ || !o->activeInHierarchy()) return;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
-        for (auto& rc : comps)
-            if (rc && rc->isActiveAndEnabled()) rc->onTap();
+        forEachComponentOf(*o, [](Component& c) {
+            if (c.isActiveAndEnabled()) c.onTap();
+        });
     });
 }
 
@@ -296,6 +292,12 @@ void World::cancelCalls(Component& owner, std::string_view name) {
 bool World::hasCall(const Component& owner, std::string_view name) const {
     for (auto& s : scheduled_)
         if (!s->cancelled && s->owner.get() == &owner && (name.empty() || s->name == name)) return true;
+    return false;
+}
+
+bool World::hasRoutine(const Component& owner) const {
+    for (auto& r : routines_)
+        if (!r->stopped && r->owner.get() == &owner) return true;
     return false;
 }
 
@@ -384,6 +386,10 @@ void World::runOverlaps() {
     visitActiveObjects([&](Object& o) {
         if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) cols.push_back(c);
     });
+    runOverlaps(cols);
+}
+
+bool World::runOverlaps(const std::vector<BoxCollider2D*>& cols) {
     auto overlapping = [](BoxCollider2D* a, BoxCollider2D* b) {
         Vec3 ca, cb;
         Vec2 ha, hb;
@@ -405,51 +411,99 @@ void World::runOverlaps() {
             if (!was) started.emplace_back(a, b);
         }
     overlaps_ = std::move(now);
+    const bool any = !started.empty();
     for (auto& [a, b] : started) {
         Ref<Object> ra(a), rb(b);
         for (auto [self, other] : {std::pair{ra, rb}, std::pair{rb, ra}}) {
             if (!self || !other) continue;
-            std::vector<Ref<Component>> comps;
-            for (auto& c : self->components_) comps.emplace_back(c.get());
-            for (auto& rc : comps)
-                if (rc && rc->isActiveAndEnabled() && other) rc->onCollisionEnter2D(*other);
+            forEachComponentOf(*self, [&](Component& c) {
+                if (c.isActiveAndEnabled() && other) c.onCollisionEnter2D(*other);
+            });
         }
     }
+    return any;
+}
+
+// What a quiet frame needs of the active scene; the scene cannot change while frames pass
+// quietly, so it is gathered once per stepUntilDue and again after anything ran.
+struct World::QuietScene {
+    bool gathered = false;
+    bool restless = false;                  // a per-frame component that cannot tell if it rests
+    bool collisionHandlers = false;         // someone reacts to overlap starts
+    bool overlapsStale = false;             // frames passed without updating the overlap pairs
+    std::vector<const Component*> resting;  // per-frame components that can
+    std::vector<BoxCollider2D*> colliders;
+};
+
+bool World::nothingDue(QuietScene& scene) {
+    if (!input_.empty() || !pendingStarts_.empty() || !destroyQueue_.empty()) return false;
+    const double t = nextFrameTime();
+    for (auto& s : scheduled_)
+        if (!s->cancelled && s->owner && s->due <= t + kTimeEpsilon) return false;
+    for (auto& r : routines_) {
+        if (r->stopped || !r->owner) continue;
+        if (r->wait == Routine::Wait::Frame) return false;
+        if (r->wait == Routine::Wait::Seconds && r->due <= t + kTimeEpsilon) return false;
+    }
+    if (tweens_.finishesWithin(fixedDelta_)) return false;
+    if (!scene.gathered) {
+        scene = {};
+        scene.gathered = true;
+        visitActiveObjects([&](Object& o) {
+            for (auto& c : o.components_) {
+                if (!c->type_ || c->type_->handlesCollisions) scene.collisionHandlers = true;
+                if (!c->started_ || !c->enabled_) continue;
+                const TypeInfo* t = c->type_;
+                if (!t || (t->updates && !t->resting)) scene.restless = true;
+                else if (t->updates) scene.resting.push_back(c.get());
+            }
+            if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) scene.colliders.push_back(c);
+        });
+    }
+    if (scene.restless) return false;
+    for (const Component* c : scene.resting)
+        if (!c->type_->resting(*c)) return false;
+    return true;
+}
+
+long World::stepUntilDue(long maxFrames) {
+    QuietScene scene;
+    long ran = 0;
+    while (ran < maxFrames) {
+        ++ran;
+        if (ran == maxFrames || !nothingDue(scene)) {
+            // With nobody to hear overlap starts, only the pairs of the last quiet frame
+            // matter: the next frame tells new overlaps from them.
+            if (scene.overlapsStale) runOverlaps(scene.colliders);
+            step();
+            break;
+        }
+        time_ = nextFrameTime();
+        ++frame_;
+        dt_ = fixedDelta_;
+        tweens_.setCurrentFrame(frame_, dt_);
+        tweens_.step(dt_, frame_);
+        if (!scene.collisionHandlers) scene.overlapsStale = true;
+        else if (runOverlaps(scene.colliders)) scene = {};
+        runDestroys();
+        settings_->save();
+        if (onRender) onRender();
+    }
+    return ran;
 }
 
 void World::destroyNow(Object& o) {
     // Disable, then destroy callbacks; children before their parent.
-    std::function<void(Object&)> disable = [&](Object& obj) {
-        for (auto& ch : obj.children_) disable(*ch);
-        for (auto& c : obj.components_)
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                c->onDisable();
-            }
-    };
-    std::function<void(Object&)> destroyCb = [&](Object& obj) {
-        for (auto& ch : obj.children_) destroyCb(*ch);
-        for (auto& c : obj.components_) {
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->awoken_) c->onDestroy();
-        }
-    };
     Ref<Object> ro(&o);
-    disable(o);
+    walkTreeChildrenFirst(o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { bringDown(c); }); });
     if (!ro) return;
-    destroyCb(o);
+    walkTreeChildrenFirst(o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { endComponent(c); }); });
     if (!ro) return;
-    std::function<void(Object&)> endAll = [&](Object& obj) {
-        for (auto& ch : obj.children_) endAll(*ch);
+    walkTreeChildrenFirst(o, [](Object& obj) {
         for (auto& c : obj.components_) c->endLife();
         obj.endLife();
-    };
-    endAll(o);
-    Object* p = o.parent_;
-    auto& sib = p->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == &o; });
-    if (it != sib.end()) sib.erase(it);
+    });
+    o.takeFromParent();
 }
 
 void World::runDestroys() {

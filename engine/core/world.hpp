@@ -10,11 +10,14 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/tree.hpp"
 #include "engine/data/resources.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/tween/tween.hpp"
 
 namespace fl {
+
+class BoxCollider2D;
 
 struct WorldConfig {
     std::filesystem::path contentDir;
@@ -52,7 +55,6 @@ public:
     // A path "A/B/C" from the top level, or the first active object of that name in scene
     // order; falls back to inactive objects of that name when `activeOnly` is false.
     Object* find(std::string_view nameOrPath, bool activeOnly = true) const;
-    std::vector<Object*> findAll(std::string_view name) const;
     template <class T>
     T* findComponent() const {
         T* out = nullptr;
@@ -76,6 +78,13 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     // True while something is scheduled to change: tweens, due calls, routines.
     bool busy() const;
+    // Runs frames of the fixed delta up to and including the first one in which something is
+    // due, at most `maxFrames`; returns how many ran. A frame in which nothing is due (no
+    // input, start, destroy, delayed call or routine, no tween finishing, every per-frame
+    // component of the active scene resting by its type's declaration) gets only its tween
+    // and overlap phases, which is all a full frame would have done in it: the result is the
+    // same as step() called as often, only faster.
+    long stepUntilDue(long maxFrames);
 
     // Input of the next frame.
     void queueTap(Object& object);
@@ -91,33 +100,70 @@ public:
     // Called at the end of each frame (the window front-end draws here).
     std::function<void()> onRender;
 
-    // --- used by Object and Component ---
+    // Holds wake and enable while a template is built and its fields are wired; when the
+    // outermost batch ends, the active objects created in it wake and enable in document
+    // order, so no component sees a half-built template. A build that throws wakes nothing.
+    class Batch {
+    public:
+        explicit Batch(World& world);
+        ~Batch() noexcept(false);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        World& world_;
+        int unwinding_;
+    };
+
+    // A delayed call of that name (of any name, when empty) is waiting to run.
+    bool hasCall(const Component& owner, std::string_view name) const;
+    // A timed routine of the component is running.
+    bool hasRoutine(const Component& owner) const;
+
+private:
+    friend class Object;
+    friend class Component;
+
     void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name);
     void cancelCalls(Component& owner, std::string_view name);
-    bool hasCall(const Component& owner, std::string_view name) const;
     int startRoutine(Component& owner, Routine r);
     void stopRoutine(Component& owner, int id);
     void stopRoutines(Component& owner);
-    void activationChanged(Object& root, bool nowActive);
-    void componentEnabledChanged(Component& c);
-    void componentAttached(Component& c);
-    bool batching() const { return batching_ > 0; }
-    void beginBatch() { ++batching_; }
-    void endBatch() { --batching_; }
-    Object& sceneRoot() { return *root_; }
 
-private:
+    Object& sceneRoot() { return *root_; }
+    // The lifecycle transitions, one path each; all wait while a batch holds them.
+    void componentAttached(Component& c);
+    void componentEnabledChanged(Component& c);
+    void activationChanged(Object& root, bool nowActive);
+    // Wake once, then enable and queue the start: how a component comes to run.
+    void bringUp(Component& c);
+    void bringDown(Component& c);
+    void endComponent(Component& c);
+    // Calls `fn` on each component the object has now; one destroyed by an earlier call is
+    // skipped. Callbacks may add and remove components while this runs.
+    template <class F>
+    static void forEachComponentOf(Object& o, F&& fn) {
+        std::vector<Ref<Component>> comps;
+        comps.reserve(o.components_.size());
+        for (auto& c : o.components_) comps.emplace_back(c.get());
+        for (auto& rc : comps)
+            if (Component* c = rc.get()) fn(*c);
+    }
+
+    // Top-level objects and everything below them, in scene order.
+    template <class F>
+    void walkScene(F&& f) const {
+        for (std::size_t i = 0; i < root_->children_.size(); ++i) walkTree(*root_->children_[i], f);
+    }
     // Active objects in scene order; hidden subtrees (closed popups) are skipped whole, which
     // keeps the per-frame phases cheap in a large scene.
     template <class F>
     void visitActiveObjects(F&& f) const {
-        for (std::size_t i = 0; i < root_->children_.size(); ++i) visitActive(*root_->children_[i], f);
-    }
-    template <class F>
-    static void visitActive(Object& o, F& f) {
-        if (!o.active_ || o.pendingDestroy_) return;
-        f(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) visitActive(*o.children_[i], f);
+        walkScene([&](Object& o) {
+            if (!o.active_ || o.pendingDestroy_) return false;
+            f(o);
+            return true;
+        });
     }
 
     struct Scheduled;
@@ -127,6 +173,11 @@ private:
     void runUpdates();
     void runScheduled();
     void runOverlaps();
+    // Returns whether an overlap started (its handlers may have changed the scene).
+    bool runOverlaps(const std::vector<BoxCollider2D*>& cols);
+    double nextFrameTime() const;
+    struct QuietScene;
+    bool nothingDue(QuietScene& scene);
     void runDestroys();
     void destroyNow(Object& o);
     void resumeRoutine(RoutineSlot& slot);
@@ -137,6 +188,7 @@ private:
     long frame_ = 0;
     int targetFrameRate_ = -1;
     int batching_ = 0;
+    std::vector<Ref<Object>> heldBack_;  // created inside a batch, waiting to wake
     long seq_ = 0;
     int nextRoutineId_ = 0;
     std::unique_ptr<Settings> settings_;

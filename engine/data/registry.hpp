@@ -260,6 +260,14 @@ public:
         return *this;
     }
 
+    // Its per-frame update would change nothing (no field, object or log line) while `pred`
+    // holds; lets the frame loop pass over frames in which nothing is due.
+    template <class Owner>
+    TypeBuilder& restsWhen(bool (Owner::*pred)() const) {
+        t_.resting = [pred](const Component& c) { return (static_cast<const C&>(c).*pred)(); };
+        return *this;
+    }
+
 private:
     TypeInfo& t_;
 };
@@ -273,6 +281,8 @@ bool registerComponent(const char* name, const char* base, Fn build) {
         } else {
             t.create = [] { return std::unique_ptr<Component>(new C()); };
         }
+        t.updates = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
+        t.handlesCollisions = !std::is_same_v<decltype(&C::onCollisionEnter2D), void (Component::*)(Object&)>;
         TypeBuilder<C> b(t);
         build(b);
     });

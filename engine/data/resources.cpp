@@ -16,13 +16,18 @@ namespace fl {
 
 using Json = nlohmann::json;
 
+namespace {
+struct NodeSpec;
+}
+
 struct Resources::Cache {
     std::map<std::string, Json, std::less<>> json;
+    // Templates already parsed and checked: building one again reads and checks nothing.
+    std::map<std::string, std::unique_ptr<NodeSpec>, std::less<>> checked;
 };
 
 Resources::Resources(std::filesystem::path contentDir)
     : dir_(std::move(contentDir)), cache_(std::make_unique<Cache>()) {}
-Resources::~Resources() = default;
 
 std::filesystem::path Resources::file(std::string_view path, std::string_view ext) const {
     std::filesystem::path p = dir_ / std::filesystem::path(std::string(path));
@@ -370,6 +375,7 @@ void applyValues(NodeSpec& outer, bool installing) {
 
 Object* build(World& world, NodeSpec& n, Object* parent) {
     Object& o = world.createObject(n.name, parent);
+    n.builtComps.clear();
     o.setTag(n.tag);
     o.setActive(n.active);
     o.setLocalPosition(n.pos);
@@ -385,11 +391,12 @@ Object* build(World& world, NodeSpec& n, Object* parent) {
     return &o;
 }
 
-std::unique_ptr<NodeSpec> parseAndCheck(Resources& res, Resources::Cache& cache, std::string_view path) {
+NodeSpec& parseAndCheck(Resources& res, Resources::Cache& cache, std::string_view path) {
+    if (auto it = cache.checked.find(path); it != cache.checked.end()) return *it->second;
     Parser parser(res, cache);
     auto root = parser.parseFile(std::string(path), {}, nullptr, 0);
     applyValues(*root, false);
-    return root;
+    return *cache.checked.emplace(std::string(path), std::move(root)).first->second;
 }
 
 }  // namespace
@@ -397,15 +404,16 @@ std::unique_ptr<NodeSpec> parseAndCheck(Resources& res, Resources::Cache& cache,
 void Resources::check(World&, std::string_view path) { parseAndCheck(*this, *cache_, path); }
 
 Object* Resources::instantiate(World& world, std::string_view path, Object* parent) {
-    auto root = parseAndCheck(*this, *cache_, path);
+    NodeSpec* root = &parseAndCheck(*this, *cache_, path);
     // Everything is checked: now build without running any lifecycle, wire the fields, and
     // only then wake and enable, so no component sees a half-built template.
-    world.beginBatch();
+    World::Batch batch(world);
     Object* obj = build(world, *root, parent);
     applyValues(*root, true);
-    world.endBatch();
-    if (obj->activeInHierarchy()) world.activationChanged(*obj, true);
     return obj;
 }
+
+// Here, where the cached templates' type is complete.
+Resources::~Resources() = default;
 
 }  // namespace fl

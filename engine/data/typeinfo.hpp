@@ -47,6 +47,12 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 
+    // What the frame loop must know to pass over frames in which nothing is due.
+    bool updates = false;            // it has per-frame work (its own update)
+    bool handlesCollisions = false;  // it reacts to the start of a 2D overlap
+    // Declared by types that update: true while an update would change nothing.
+    std::function<bool(const Component&)> resting;
+
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;
     bool isA(const TypeInfo& other) const;

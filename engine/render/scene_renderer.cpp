@@ -80,6 +80,55 @@ void TextureCache::endFrame() {
     }
 }
 
+namespace {
+
+// The widest band of fully opaque columns or the tallest band of fully opaque rows, whichever
+// covers more, as shares of the picture's size.
+ScreenRect opaqueBand(SDL_Surface* s) {
+    if (s->w <= 0 || s->h <= 0) return {};
+    if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !SDL_HasColorKey(s) &&
+        !SDL_ISPIXELFORMAT_INDEXED(s->format->format))
+        return {0, 0, 1, 1};
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return {};
+    std::vector<char> colOpaque(static_cast<std::size_t>(argb->w), 1);
+    std::vector<char> rowOpaque(static_cast<std::size_t>(argb->h), 1);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                    y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 255) {
+                colOpaque[static_cast<std::size_t>(x)] = 0;
+                rowOpaque[static_cast<std::size_t>(y)] = 0;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    auto longest = [](const std::vector<char>& v, int& from, int& len) {
+        from = len = 0;
+        for (int i = 0, run = 0; i < static_cast<int>(v.size()); ++i) {
+            run = v[static_cast<std::size_t>(i)] ? run + 1 : 0;
+            if (run > len) len = run, from = i - run + 1;
+        }
+    };
+    int cx, cw, ry, rh;
+    longest(colOpaque, cx, cw);
+    longest(rowOpaque, ry, rh);
+    float W = static_cast<float>(argb->w), H = static_cast<float>(argb->h);
+    SDL_FreeSurface(argb);
+    if (cw == 0 && rh == 0) return {};
+    if (static_cast<float>(cw) * H >= static_cast<float>(rh) * W)
+        return {static_cast<float>(cx) / W, 0, static_cast<float>(cw) / W, 1};
+    return {0, static_cast<float>(ry) / H, 1, static_cast<float>(rh) / H};
+}
+
+}  // namespace
+
+ScreenRect TextureCache::opaquePart(const std::string& path) const {
+    auto it = opaque_.find(path);
+    return it == opaque_.end() ? ScreenRect{} : it->second;
+}
+
 SDL_Texture* TextureCache::get(const std::string& path) {
     if (path.empty()) return nullptr;
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
@@ -91,6 +140,10 @@ SDL_Texture* TextureCache::get(const std::string& path) {
             if (!std::filesystem::is_regular_file(file, ec)) continue;
             if (SDL_Surface* s = IMG_Load(file.c_str())) {
                 tex = SDL_CreateTextureFromSurface(renderer_, s);
+                if (tex) {
+                    opaque_[path] = opaqueBand(s);
+                    if (opaque_[path].w >= 1 && opaque_[path].h >= 1) wholeOpaque_.insert(tex);
+                }
                 SDL_FreeSurface(s);
             }
             if (!tex) logLine("render: cannot load " + file.string() + ": " + IMG_GetError());
@@ -268,12 +321,20 @@ struct Painter {
         }
         geometry(v, idx);
     }
-    void texture(SDL_Texture* t, const ScreenRect& a, double angle, bool flipX, SDL_Color tint) {
+    void texture(SDL_Texture* t, const ScreenRect& a, double angle, bool flipX, SDL_Color tint,
+                 bool opaque = false) {
         SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(t, tint.a);
+        // Blending an opaque picture gives the same pixels as copying it, only slower.
+        SDL_SetTextureBlendMode(t, opaque && tint.a == 255 && angle == 0 ? SDL_BLENDMODE_NONE
+                                                                         : SDL_BLENDMODE_BLEND);
         SDL_FRect dst{a.x, a.y, a.w, a.h};
-        SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr,
-                          flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        // The turning copy costs the software renderer a scratch picture per call.
+        if (angle == 0 && !flipX)
+            SDL_RenderCopyF(r, t, nullptr, &dst);
+        else
+            SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr,
+                              flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
 };
 
@@ -350,8 +411,121 @@ struct SceneRenderer::Impl {
 
     void sky() { paint.rect(kFullScreen, rgba(126, 196, 240), rgba(214, 238, 250)); }
 
+    // ---- what can be seen ----
+
+    // The opaque rectangles of what is drawn later than the thing asked about. Each is taken
+    // in by two pixels (except at the screen's edges), so edge pixels that a scaled picture
+    // only partly covers never count as hidden.
+    struct Cover {
+        std::vector<ScreenRect> rects;
+
+        void add(const ScreenRect& r) {
+            if (r.empty()) return;
+            constexpr float in = 2, out = 16;
+            float x0 = r.x <= 0 ? -out : r.x + in, y0 = r.y <= 0 ? -out : r.y + in;
+            float x1 = r.x + r.w >= kScreenWidth ? kScreenWidth + out : r.x + r.w - in;
+            float y1 = r.y + r.h >= kScreenHeight ? kScreenHeight + out : r.y + r.h - in;
+            // Small pictures hide little and would only make the test slower.
+            if (x1 - x0 < 48 || y1 - y0 < 48) return;
+            rects.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+        bool hides(const ScreenRect& b) const {
+            ScreenRect on = ScreenRect{b.x - 1, b.y - 1, b.w + 2, b.h + 2}.intersect(kFullScreen);
+            return on.empty() || covered(on, 0);
+        }
+        bool covered(const ScreenRect& b, std::size_t from) const {
+            const float bx1 = b.x + b.w, by1 = b.y + b.h;
+            for (std::size_t i = from; i < rects.size(); ++i) {
+                const ScreenRect& o = rects[i];
+                const float ox1 = o.x + o.w, oy1 = o.y + o.h;
+                if (o.x >= bx1 || ox1 <= b.x || o.y >= by1 || oy1 <= b.y) continue;
+                // What this one leaves of b must be covered by the others.
+                ScreenRect rest[4];
+                int n = 0;
+                float my0 = std::max(b.y, o.y), my1 = std::min(by1, oy1);
+                if (o.y > b.y) rest[n++] = {b.x, b.y, b.w, o.y - b.y};
+                if (oy1 < by1) rest[n++] = {b.x, oy1, b.w, by1 - oy1};
+                if (o.x > b.x) rest[n++] = {b.x, my0, o.x - b.x, my1 - my0};
+                if (ox1 < bx1) rest[n++] = {ox1, my0, bx1 - ox1, my1 - my0};
+                for (int k = 0; k < n; ++k)
+                    if (!covered(rest[k], i + 1)) return false;
+                return true;
+            }
+            return b.empty();
+        }
+    };
+
+    static ScreenRect placed(const ScreenRect& part, const ScreenRect& a, bool flipX) {
+        if (part.empty()) return {};
+        float u = flipX ? 1 - part.x - part.w : part.x;
+        return {a.x + u * a.w, a.y + part.y * a.h, part.w * a.w, part.h * a.h};
+    }
+
+    // Where a world picture may paint: hops, shakes and mood badges reach beyond its box.
+    static ScreenRect worldBounds(const WorldItem& item) {
+        if (!item.sprite) return kFullScreen;
+        ScreenRect a = SceneLayout::spriteRect(*item.sprite);
+        float grow = 0;
+        if (animatorOf(*item.object))
+            grow = std::max(a.w, a.h) * 0.2f + 360;
+        else if (item.object->eulerAngles().z != 0)
+            grow = std::max(a.w, a.h) / 2;
+        return {a.x - grow, a.y - grow, a.w + 2 * grow, a.h + 2 * grow};
+    }
+
+    // The part of the screen a world picture surely paints over, or empty.
+    ScreenRect worldOpaque(const WorldItem& item) {
+        if (!item.sprite) return {};
+        const SpriteRenderer& s = *item.sprite;
+        if (animatorOf(*item.object) || item.object->eulerAngles().z != 0 ||
+            toSdl(s.color).a != 255)
+            return {};
+        ScreenRect a = SceneLayout::spriteRect(s);
+        std::string n = lastPart(s.sprite);
+        if ((has(n, "river") || has(n, "water")) && self.textures_.get(s.sprite + "_tile")) {
+            // The tile repeats down the whole box: a band of opaque columns covers it all.
+            ScreenRect part = self.textures_.opaquePart(s.sprite + "_tile");
+            return part.h >= 1 ? placed(part, a, false) : ScreenRect{};
+        }
+        if (!self.textures_.get(s.sprite)) return {};
+        return placed(self.textures_.opaquePart(s.sprite), a, s.flipX);
+    }
+
+    // Where a UI element may paint; false for one never left out (a text may overflow its box).
+    bool uiBounds(const SceneLayout& layout, std::size_t i, const DrawInput& in, ScreenRect& out) {
+        const UIElement& e = layout.ui[i];
+        if (auto* t = e.object->getComponent<Text>(); t && t->enabled() && !t->text.empty())
+            return false;
+        float pulse = 1;
+        ScreenRect a = pressed(layout, i, in, pulse);
+        out = ScreenRect{a.x - 8, a.y - 8, a.w + 16, a.h + 16}.intersect(e.clip);
+        return true;
+    }
+
+    // The part of the screen a plain picture of the UI surely paints over, or empty.
+    ScreenRect uiOpaque(const SceneLayout& layout, std::size_t i, const DrawInput& in) {
+        const UIElement& e = layout.ui[i];
+        const Object& o = *e.object;
+        auto* img = o.getComponent<Image>();
+        if (!img || !img->enabled() || img->sprite.empty() || in.held == &o) return {};
+        if (auto* b = o.getComponent<Button>(); b && b->enabled()) return {};
+        if (auto* t = o.getComponent<Toggle>(); t && t->enabled()) return {};
+        if (toSdl(img->color).a != 255) return {};
+        SDL_Texture* t = self.textures_.get(img->sprite);
+        if (!t || self.textures_.sliceBorder(img->sprite) > 0) return {};
+        float pulse = 1;
+        ScreenRect a = pressed(layout, i, in, pulse);
+        if (img->preserveAspect) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            a = fitInside(a, static_cast<float>(w), static_cast<float>(h));
+        }
+        return placed(self.textures_.opaquePart(img->sprite), a, false).intersect(e.clip);
+    }
+
     // Slow ripples drifting downstream on the river (it runs down the screen).
     void ripples(const ScreenRect& a) {
+        self.stats_.moving = true;
         setClip(a);
         float t = static_cast<float>(now);
         float step = 90;
@@ -376,11 +550,12 @@ struct SceneRenderer::Impl {
         int tw = 0, th = 0;
         SDL_QueryTexture(tile, nullptr, nullptr, &tw, &th);
         if (tw <= 0 || th <= 0) return;
+        self.stats_.moving = true;
         float h = a.w * static_cast<float>(th) / static_cast<float>(tw);
         float shift = std::fmod(static_cast<float>(now) * 24.0f, h);
         setClip(a);
         for (float y = a.y - h + shift; y < a.y + a.h; y += h)
-            paint.texture(tile, {a.x, y, a.w, h + 1}, 0, false, tint);
+            paint.texture(tile, {a.x, y, a.w, h}, 0, false, tint, self.textures_.opaque(tile));
         setClip(kFullScreen);
     }
 
@@ -486,7 +661,7 @@ struct SceneRenderer::Impl {
         if (SDL_Texture* tile = river ? self.textures_.get(s.sprite + "_tile") : nullptr) {
             flow(tile, a, tint);
         } else if (SDL_Texture* t = self.textures_.get(s.sprite)) {
-            paint.texture(t, a, angle, s.flipX, tint);
+            paint.texture(t, a, angle, s.flipX, tint, self.textures_.opaque(t));
             if (river) ripples(a);
         } else {
             placeholder(s.sprite, o.name(), a, tint, true);
@@ -573,7 +748,7 @@ struct SceneRenderer::Impl {
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
             paint.texture(
                 t, keepAspect ? fitInside(a, static_cast<float>(w), static_cast<float>(h)) : a, 0,
-                false, tint);
+                false, tint, self.textures_.opaque(t));
         } else {
             placeholder(path, name, a, tint, false);
         }
@@ -672,14 +847,47 @@ void SceneRenderer::draw(World& world, const DrawInput& in) {
 void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in) {
     Impl& d = *impl_;
     d.now = world.time();
+    stats_ = {};
+    // Top-most first: what lies wholly under opaque pictures drawn after it is left out, and
+    // its picture is not even loaded (on the map the whole world is, in a level the sky).
+    std::vector<char> worldShown(layout.world.size(), 1), uiShown(layout.ui.size(), 1);
+    bool backdrop = true;
+    if (hideCovered_) {
+        Impl::Cover cover;
+        for (std::size_t k = layout.ui.size(); k-- > 0;) {
+            ScreenRect b;
+            if (d.uiBounds(layout, k, in, b) && cover.hides(b)) {
+                uiShown[k] = 0;
+                continue;
+            }
+            cover.add(d.uiOpaque(layout, k, in));
+        }
+        for (std::size_t k = layout.world.size(); k-- > 0;) {
+            const WorldItem& item = layout.world[k];
+            if (item.sortingOrder >= kOverlaySortingOrder) continue;
+            if (cover.hides(Impl::worldBounds(item))) {
+                worldShown[k] = 0;
+                continue;
+            }
+            cover.add(d.worldOpaque(item));
+        }
+        backdrop = !cover.hides(kFullScreen);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    d.sky();
+    if (backdrop) d.sky();
+    stats_.backdrop = backdrop;
     auto drawWorld = [&](bool overlay) {
-        for (auto& item : layout.world) {
+        for (std::size_t k = 0; k < layout.world.size(); ++k) {
+            const WorldItem& item = layout.world[k];
             if ((item.sortingOrder >= kOverlaySortingOrder) != overlay) continue;
+            if (!worldShown[k]) {
+                ++stats_.hidden;
+                continue;
+            }
+            ++stats_.drawn;
             if (item.sprite)
                 d.sprite(item);
             else if (item.line)
@@ -691,7 +899,7 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     // in-level screen, so they go over it, but under any popup.
     bool overlayDrawn = false;
     for (std::size_t i = 0; i < layout.ui.size(); ++i) {
-        if (layout.ui[i].popup) {
+        if (layout.ui[i].modal) {
             if (!overlayDrawn) {
                 SDL_RenderSetClipRect(renderer_, nullptr);
                 drawWorld(true);
@@ -703,6 +911,11 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
                 d.paint.rect(kFullScreen, rgba(12, 20, 38, 150));
             }
         }
+        if (!uiShown[i]) {
+            ++stats_.hidden;
+            continue;
+        }
+        ++stats_.drawn;
         d.element(layout, i, in);
     }
     if (!overlayDrawn) {

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/render/text_renderer.hpp"
 
 namespace fl {
@@ -30,6 +31,11 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
     // Null when no such picture exists (remembered, and logged once).
     SDL_Texture* get(const std::string& path);
+    // The part of a loaded picture that is fully opaque, as a share of its width and height
+    // (a whole band of rows or columns); empty when none is, or the picture is not loaded.
+    ScreenRect opaquePart(const std::string& path) const;
+    bool loaded(const std::string& path) const { return textures_.count(path) != 0; }
+    bool opaque(SDL_Texture* t) const { return wholeOpaque_.count(t) != 0; }
     // The border (in picture pixels) of a picture drawn nine-sliced, from art/slices.json:
     // corners keep their size and the edges stretch, so frames and buttons fit any box.
     int sliceBorder(const std::string& path);
@@ -42,6 +48,8 @@ private:
     SDL_Renderer* renderer_;
     std::vector<std::filesystem::path> dirs_;
     std::map<std::string, SDL_Texture*> textures_;
+    std::map<std::string, ScreenRect> opaque_;
+    std::set<SDL_Texture*> wholeOpaque_;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
     std::map<std::string, SDL_Surface*> sources_;
@@ -55,6 +63,15 @@ private:
 
 struct DrawInput {
     const Object* held = nullptr;  // the control held down under the pointer
+};
+
+// What the last frame drew and what it left out because opaque pictures drawn later covered
+// it, or it lay off the screen.
+struct DrawStats {
+    int drawn = 0;
+    int hidden = 0;
+    bool backdrop = false;  // the sky gradient behind everything
+    bool moving = false;    // something drawn moves with time alone (the river's current)
 };
 
 class SceneRenderer {
@@ -72,6 +89,10 @@ public:
     // keeps drawing at full rate although the scene holds still.
     bool animating(const World& world, const SceneLayout& layout) const;
 
+    // Off, everything is drawn whether it can be seen or not: the reference for the pictures.
+    void setHideCovered(bool on) { hideCovered_ = on; }
+    const DrawStats& lastStats() const { return stats_; }
+
     TextRenderer& text() { return text_; }
     TextureCache& textures() { return textures_; }
 
@@ -81,6 +102,8 @@ private:
     TextureCache textures_;
     TextRenderer text_;
     std::unique_ptr<Impl> impl_;
+    bool hideCovered_ = true;
+    DrawStats stats_;
 };
 
 // How long the look of a press, a button animation or an attack lasts, in seconds.

@@ -3,7 +3,7 @@
 // changed since the last picture and slow down to the idle rate.
 #include <cstdint>
 
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace fl {
 

@@ -9,8 +9,10 @@
 #include <random>
 #include <system_error>
 
+#include "engine/core/log.hpp"
 #include "engine/core/statics.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/stored_file.hpp"
 
 namespace fl {
 
@@ -108,9 +110,8 @@ ServiceTask<std::string> LocalAnalytics::fetchAppInstanceId() {
     if (std::ifstream in(path); in) std::getline(in, id);
     if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) {
         id = randomHex(32);
-        std::error_code ec;
-        std::filesystem::create_directories(dir_, ec);
-        std::ofstream(path, std::ios::trunc) << id << '\n';
+        // A torn file would hand out a second id on the next start.
+        if (!writeFileAtomically(path, id + "\n")) logLine("analytics: could not write " + path.string());
     }
     return ServiceTask<std::string>::completed(id);
 }

@@ -51,13 +51,15 @@ protected:
         std::mutex mutex;
         TaskState state = TaskState::Running;
         std::vector<ServiceError> errors;
-        std::vector<std::function<void()>> continuations;
+        // Handed the core when the task settles: holding it before would keep the task
+        // alive through its own continuation.
+        std::vector<std::function<void(const std::shared_ptr<Core>&)>> continuations;
     };
     explicit ServiceTaskBase(std::shared_ptr<Core> core) : core_(std::move(core)) {}
 
     // Settles once; later calls are ignored. `store` writes the result under the lock.
     void settle(TaskState state, std::vector<ServiceError> errors, const std::function<void()>& store = {}) {
-        std::vector<std::function<void()>> run;
+        std::vector<std::function<void(const std::shared_ptr<Core>&)>> run;
         {
             std::lock_guard lock(core_->mutex);
             if (core_->state != TaskState::Running) return;
@@ -66,9 +68,9 @@ protected:
             core_->errors = std::move(errors);
             run.swap(core_->continuations);
         }
-        for (auto& fn : run) fn();
+        for (auto& fn : run) fn(core_);
     }
-    void onSettled(std::function<void()> fn) const {
+    void onSettled(std::function<void(const std::shared_ptr<Core>&)> fn) const {
         {
             std::lock_guard lock(core_->mutex);
             if (core_->state == TaskState::Running) {
@@ -76,7 +78,7 @@ protected:
                 return;
             }
         }
-        fn();
+        fn(core_);
     }
     std::shared_ptr<Core> core_;
 };
@@ -103,11 +105,11 @@ public:
     }
     // Runs `fn(task)` when the task settles, whatever the outcome.
     void then(std::function<void(const ServiceTask&)> fn) const {
-        ServiceTask self = *this;
-        onSettled([self, fn = std::move(fn)] { fn(self); });
+        onSettled([fn = std::move(fn)](const std::shared_ptr<Core>& core) { fn(ServiceTask(core)); });
     }
 
 private:
+    explicit ServiceTask(std::shared_ptr<Core> core) : ServiceTaskBase(std::move(core)) {}
     struct State : Core {
         T value{};
     };

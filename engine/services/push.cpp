@@ -149,6 +149,11 @@ std::vector<std::string> LocalPushMessaging::topics() const {
     return topics_;
 }
 
+bool LocalPushMessaging::hasPending() const {
+    std::lock_guard lock(mutex_);
+    return !queue_.empty() || !notices_.empty();
+}
+
 void LocalPushMessaging::dispatch() {
     if (auto now = std::chrono::steady_clock::now(); polled_ && now >= nextScan_) {
         scanOnce();

@@ -45,6 +45,8 @@ public:
     virtual void setTokenRegistrationOnInitEnabled(bool enabled) = 0;
     // Hands the events received since the last call to the handlers.
     virtual void dispatch() = 0;
+    // Whether dispatch() has anything to hand out (or log); a service that cannot tell says so.
+    virtual bool hasPending() const { return true; }
 };
 
 // The local push service: messages are JSON files dropped into <data dir>/inbox, e.g.
@@ -77,6 +79,7 @@ public:
     bool tokenRegistrationOnInitEnabled() const override;
     void setTokenRegistrationOnInitEnabled(bool enabled) override;
     void dispatch() override;
+    bool hasPending() const override;
 
     const std::filesystem::path& inbox() const { return inbox_; }
     std::vector<std::string> topics() const;

@@ -1,13 +1,10 @@
 #include "engine/store/savefile.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <stdexcept>
 #include <system_error>
 
 #include "engine/core/log.hpp"
-#include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 
 namespace fl {
 
@@ -17,15 +14,18 @@ SaveFile::SaveFile(const std::filesystem::path& dataDir, const std::string& name
 void SaveFile::load() {
     values_.clear();
     dirty_ = false;
-    bool ok = readStoredObject(file_, "savefile", [this](const nlohmann::json& j) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto& v = it.value();
-            if (v.is_boolean()) values_[it.key()] = v.get<bool>();
-            else if (v.is_number_integer()) values_[it.key()] = v.get<int>();
-            else throw std::runtime_error("unexpected value for " + it.key());
+    auto read = readStoredObject(file_, "savefile", [this](const std::string& key, const nlohmann::json& v) {
+        if (v.is_boolean()) {
+            values_[key] = v.get<bool>();
+            return true;
         }
+        auto i = storedInt(v);
+        if (i) values_[key] = *i;
+        return i.has_value();
     });
-    if (!ok) values_.clear();
+    if (read == StoredRead::Unreadable) values_.clear();
+    // Rewrite the file without what was rejected, so the copy aside is made once.
+    if (read == StoredRead::Partly) dirty_ = true;
 }
 
 bool SaveFile::save() {

@@ -8,8 +8,9 @@ namespace fl {
 
 // A small key-value save file: integers and booleans by key, one JSON map per named file in
 // the data directory. Nothing is read or written until load() and save(); save() rewrites the
-// whole map atomically. A file that cannot be read is moved aside (".corrupt"), reported once
-// in the debug log, and reads as an empty map.
+// whole map atomically. A file that cannot be read is moved aside (".corrupt-<time>"),
+// reported once in the debug log, and reads as an empty map; a value that is neither a boolean
+// nor a 32-bit integer reads as absent, the others are kept, and the file is copied aside.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;

@@ -1,97 +1,57 @@
 #include "engine/store/settings.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
-#include <unistd.h>
-#include <fcntl.h>
 
 #include "engine/core/log.hpp"
 
 namespace fl {
 
-namespace {
-std::function<void()>& storedFileListener() {
-    static std::function<void()> listener;
-    return listener;
-}
-}  // namespace
-
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& text) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    auto tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n <= 0) {
-            ::close(fd);
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) return false;
-    if (storedFileListener()) storedFileListener()();
-    return true;
-}
-
-void setStoredFileListener(std::function<void()> listener) { storedFileListener() = std::move(listener); }
-
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
 Settings::~Settings() { save(); }
 
-bool readStoredObject(const std::filesystem::path& file, const std::string& what,
-                      const std::function<void(const nlohmann::json&)>& fill) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;  // never saved yet
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
-    try {
-        auto j = nlohmann::json::parse(ss.str());
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        fill(j);
-        return true;
-    } catch (const std::exception& e) {
-        auto aside = file;
-        aside += ".corrupt";
-        std::error_code ec;
-        std::filesystem::rename(file, aside, ec);
-        logLine(what + ": " + file.string() + " could not be read (" + e.what() + "); kept as " +
-                aside.filename().string() + ", starting from defaults");
-        return false;
-    }
+namespace {
+
+// A float beyond the float range would read as infinity, which cannot be written back.
+std::optional<float> storedFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return std::nullopt;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(d);
 }
 
+}  // namespace
+
 void Settings::load() {
-    bool ok = readStoredObject(file_, "settings", [this](const nlohmann::json& j) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto& v = it.value();
-            if (v.is_number_integer()) values_[it.key()] = v.get<int>();
-            else if (v.is_number()) values_[it.key()] = v.get<float>();
-            else if (v.is_string()) values_[it.key()] = v.get<std::string>();
-            else if (v.is_object() && v.contains("float") && v["float"].is_number())
-                values_[it.key()] = v["float"].get<float>();
-            else throw std::runtime_error("unexpected value for " + it.key());
+    auto read = readStoredObject(file_, "settings", [this](const std::string& key, const nlohmann::json& v) {
+        if (v.is_number_integer()) {
+            auto i = storedInt(v);
+            if (i) values_[key] = *i;
+            return i.has_value();
         }
+        if (v.is_number()) {
+            auto f = storedFloat(v);
+            if (f) values_[key] = *f;
+            return f.has_value();
+        }
+        if (v.is_string()) {
+            values_[key] = v.get<std::string>();
+            return true;
+        }
+        if (v.is_object() && v.size() == 1 && v.contains("float")) {
+            auto f = storedFloat(v["float"]);
+            if (f) values_[key] = *f;
+            return f.has_value();
+        }
+        return false;
     });
-    if (!ok) values_.clear();
+    if (read == StoredRead::Unreadable) values_.clear();
+    // Rewrite the file without what was rejected, so the copy aside is made once.
+    if (read == StoredRead::Partly) dirty_ = true;
 }
 
 bool Settings::save() {
@@ -103,7 +63,7 @@ bool Settings::save() {
         else if (auto* f = std::get_if<float>(&v)) j[k] = {{"float", *f}};
         else j[k] = std::get<std::string>(v);
     }
-    if (!writeFileAtomically(file_, j.dump(2) + "\n")) {
+    if (!writeFileAtomically(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
         logLine("settings: could not write " + file_.string());
         return false;
     }
@@ -137,6 +97,11 @@ void Settings::setInt(const std::string& key, int v) {
     dirty_ = true;
 }
 void Settings::setFloat(const std::string& key, float v) {
+    if (!std::isfinite(v)) {
+        // It would be written as null and make the whole file unreadable.
+        logLine("settings: " + key + " not stored: " + (std::isnan(v) ? "not a number" : "infinite"));
+        return;
+    }
     Value nv = v;
     auto it = values_.find(key);
     if (it != values_.end() && it->second == nv) return;  // nothing new to write

@@ -7,12 +7,16 @@
 #include <string>
 #include <variant>
 
+#include "engine/store/stored_file.hpp"
+
 namespace fl {
 
 // The stored settings: integers, floats and texts by key, persisted as one JSON file in the
 // data directory. Writes go to a temporary file renamed over the old one, so a crash leaves
 // either the old or the new file. A file that cannot be read is moved aside, reported once
-// in the debug log, and the game starts from defaults.
+// in the debug log, and the game starts from defaults; a value out of its kind's range
+// (an integer beyond 32 bits, a float beyond the float range) reads as absent, and the file
+// is copied aside before it is rewritten without it. Non-finite floats are never stored.
 class Settings {
 public:
     explicit Settings(std::filesystem::path file);
@@ -42,16 +46,5 @@ private:
     std::map<std::string, Value> values_;
     bool dirty_ = false;
 };
-
-// Writes `text` to `file` atomically (temporary file, flush, rename).
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
-// Called after each file written that way: a browser copies its files to persistent storage.
-void setStoredFileListener(std::function<void()> listener);
-
-// Reads a stored JSON object and hands it to `fill`, which throws std::exception for a value it
-// cannot take. A file that cannot be read that way is kept aside as <file>.corrupt and reported
-// once in the debug log (as `what`); then, as for a missing file, the result is false.
-bool readStoredObject(const std::filesystem::path& file, const std::string& what,
-                      const std::function<void(const nlohmann::json&)>& fill);
 
 }  // namespace fl

@@ -111,6 +111,15 @@ std::size_t TweenSystem::running() const {
     return n;
 }
 
+bool TweenSystem::finishesWithin(double dt) const {
+    for (auto& s : tweens_) {
+        if (s->killed || s->done || !s->target) continue;
+        // The same sum as step() makes, so both agree to the last bit.
+        if (s->duration <= 0 || s->elapsed + dt + 1e-9 >= s->duration) return true;
+    }
+    return false;
+}
+
 void TweenSystem::clear() { tweens_.clear(); }
 
 }  // namespace fl

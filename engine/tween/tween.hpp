@@ -47,6 +47,8 @@ public:
         dt_ = dt;
     }
     std::size_t running() const;
+    // Whether a step of `dt` would finish a tween (and so call its completion).
+    bool finishesWithin(double dt) const;
     void clear();
 
 private:

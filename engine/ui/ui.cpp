@@ -138,7 +138,10 @@ FL_REGISTER(UIRect, "", [](auto& t) {
     t.field("size", &UIRect::size);
     t.field("pivot", &UIRect::pivot);
 });
-FL_REGISTER(Canvas, "", [](auto& t) { t.field("sortingOrder", &Canvas::sortingOrder); });
+FL_REGISTER(Canvas, "", [](auto& t) {
+    t.field("sortingOrder", &Canvas::sortingOrder);
+    t.field("modal", &Canvas::modal);
+});
 FL_REGISTER(Text, "", [](auto& t) {
     t.field("text", &Text::text);
     t.field("font", &Text::font);
@@ -152,6 +155,7 @@ FL_REGISTER(Image, "", [](auto& t) {
     t.field("sprite", &Image::sprite);
     t.field("color", &Image::color);
     t.field("preserveAspect", &Image::preserveAspect);
+    t.field("raycastTarget", &Image::raycastTarget);
 });
 FL_REGISTER(Button, "", [](auto& t) {
     t.field("interactable", &Button::interactable);
@@ -159,6 +163,7 @@ FL_REGISTER(Button, "", [](auto& t) {
     t.field("sprite", &Button::sprite);
     t.field("pressedSprite", &Button::pressedSprite);
     t.field("disabledSprite", &Button::disabledSprite);
+    t.field("cancel", &Button::cancel);
     t.op("click", &Button::click);
 });
 FL_REGISTER(Toggle, "", [](auto& t) {

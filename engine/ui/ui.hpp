@@ -25,9 +25,13 @@ public:
     Vec2 pivot{0.5f, 0.5f};
 };
 
+// A screen of UI. Top-level canvases draw by sorting order; one inside another draws in tree
+// order. A modal canvas (a popup) draws over a dimmed backdrop and, while it is open, only it
+// and what is drawn above it take presses.
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    bool modal = false;
 };
 
 class Text : public Component {
@@ -46,6 +50,8 @@ public:
     std::string sprite;  // resources path of a picture
     Color color{};
     bool preserveAspect = true;
+    // Off for a picture that lies over controls without covering them (the map's marker).
+    bool raycastTarget = true;
 };
 
 // One call bound to a button or toggle in data: an operation of a component, by name.
@@ -66,6 +72,9 @@ public:
     std::string sprite;
     std::string pressedSprite;
     std::string disabledSprite;
+    // Escape presses it: the cancel button of the topmost open modal canvas or, with none
+    // open, the topmost visible one.
+    bool cancel = false;
     // Last time (unscaled) the button was pressed; the renderer shows the press look.
     double pressedAt = -1;
     void click();

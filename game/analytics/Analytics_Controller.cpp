@@ -115,6 +115,8 @@ void Analytics_Controller::update() {
     if (messagingStarted_) fl::pushMessagingService().dispatch();
 }
 
+bool Analytics_Controller::resting() const { return !messagingStarted_ || !fl::pushMessagingService().hasPending(); }
+
 bool Analytics_Controller::LogTaskCompletion(const fl::ServiceTaskBase& task, const std::string& operation) {
     switch (task.state()) {
         case fl::TaskState::Canceled:
@@ -324,6 +326,7 @@ std::string Analytics_Controller::lastParam(const std::string& name, const std::
 }
 
 FL_REGISTER(Analytics_Controller, "", [](auto& t) {
+    t.restsWhen(&Analytics_Controller::resting);
     t.op("AnalyticsLogin", &Analytics_Controller::AnalyticsLogin);
     t.op("AnalyticsLevelStarted", &Analytics_Controller::AnalyticsLevelStarted);
     t.op("AnalyticsHintUsed", &Analytics_Controller::AnalyticsHintUsed);

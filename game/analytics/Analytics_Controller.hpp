@@ -30,6 +30,7 @@ public:
 
     void awake() override;
     void update() override;
+    bool resting() const;
 
     // Start-up and messaging.
     void MakeSingleton();

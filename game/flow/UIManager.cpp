@@ -1,15 +1,19 @@
 #include "game/flow/UIManager.hpp"
 
+#include <algorithm>
+
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/flow/levelmanager1.hpp"
 
 void UIManager::awake() { instance = this; }
 
 void UIManager::start() { UpdateLevelButtons(); }
 
 void UIManager::UpdateLevelButtons() {
-    maxunlockedlevel = world().settings().getInt("maxunlockedlevel", 1);
+    maxunlockedlevel = levelmanager1::instance ? levelmanager1::instance->storedLevel("maxunlockedlevel")
+                                               : std::max(1, world().settings().getInt("maxunlockedlevel", 1));
     for (int i = 0; i < maxunlockedlevel && i < static_cast<int>(levelButtons.size()); ++i)
         if (auto& b = levelButtons[static_cast<std::size_t>(i)])
             if (auto* button = b->getComponent<fl::Button>()) button->interactable = true;

@@ -12,7 +12,7 @@
 #include "game/flow/levelmanager1.hpp"
 
 void boatmovement::start() {
-    levelno = world().settings().getInt("lastlevelplayed", 1);
+    levelno = lastPlayed();
     if (auto* b = button(levelno)) object().setPosition(b->position());
 }
 
@@ -26,6 +26,11 @@ void boatmovement::onDisable() {
 fl::Object* boatmovement::button(int level) const {
     if (level < 1 || level > static_cast<int>(levelbuttontransform.size())) return nullptr;
     return levelbuttontransform[static_cast<std::size_t>(level - 1)].get();
+}
+
+int boatmovement::lastPlayed() const {
+    if (levelmanager1::instance) return levelmanager1::instance->storedLevel("lastlevelplayed");
+    return std::max(1, world().settings().getInt("lastlevelplayed", 1));
 }
 
 void boatmovement::setScrolling(bool on) {
@@ -47,7 +52,7 @@ void boatmovement::Onmoveboat() {
 
 fl::Routine boatmovement::Boatmovementoflevelscreen() {
     travelling_ = true;
-    int from = world().settings().getInt("lastlevelplayed", 1);
+    int from = lastPlayed();
     int to = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
     int d = to - from;
     double hop = d == 0 ? 0.0 : std::abs(1.0 / d);

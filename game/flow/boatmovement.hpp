@@ -28,11 +28,14 @@ public:
     void Onmoveboat1();
 
     bool travelling() const { return travelling_; }
+    // The map button of `level`, or null.
+    fl::Object* button(int level) const;
+    // The stored last played level, within the level list.
+    int lastPlayed() const;
 
 private:
     void Onmoveboat();
     fl::Routine Boatmovementoflevelscreen();
-    fl::Object* button(int level) const;
     void setScrolling(bool on);
 
     int levelno = 0;

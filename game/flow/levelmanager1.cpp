@@ -1,5 +1,7 @@
 #include "game/flow/levelmanager1.hpp"
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
@@ -15,7 +17,13 @@
 
 void levelmanager1::awake() { instance = this; }
 
-void levelmanager1::start() { maxlevelno = world().settings().getInt("maxunlockedlevel", 1); }
+void levelmanager1::start() { maxlevelno = storedLevel("maxunlockedlevel"); }
+
+int levelmanager1::storedLevel(const std::string& key) const {
+    int stored = world().settings().getInt(key, 1);
+    int last = levelData ? static_cast<int>(levelData->lsLevel.size()) : 1;
+    return std::clamp(stored, 1, std::max(1, last));
+}
 
 void levelmanager1::instantiatethislevel(int number) {
     const DataLevel* entry = levelData ? levelData->GetLevel(number) : nullptr;

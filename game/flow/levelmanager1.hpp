@@ -33,6 +33,10 @@ public:
     void OnReplay();
     void backbutton();
 
+    // A level number kept in stored settings ("maxunlockedlevel", "lastlevelplayed"),
+    // brought into the level list: stored values can be anything, the map only has its levels.
+    int storedLevel(const std::string& key) const;
+
 private:
     void Constants();
     int maxlevelno = 1;

@@ -1,11 +1,23 @@
 #include "game/flow/levelpicker.hpp"
 
+#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/ui/layout.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/flow/boatmovement.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/popups/Showrules.hpp"
+
+// Only when the level played last has changed: the map keeps where the player scrolled it
+// while a popup hid it.
+void levelpicker::onEnable() {
+    if (!marker) return;
+    int last = marker->lastPlayed();
+    if (last == shown) return;
+    if (fl::Object* b = marker->button(last))
+        if (fl::scrollToShow(world(), object(), *b)) shown = last;
+}
 
 void levelpicker::start() {
     boatmovement::OnLevelReached.add(this, &levelpicker::OnLevelReached);

@@ -43,9 +43,16 @@ bool helperlevel::isparentofboat(const fl::Object* charac, const fl::Object* Boa
     return charac && Boat && charac->parent() == Boat;
 }
 
+bool helperlevel::resting() const {
+    if (isparentofboat(character.get(), boat.get()) && !ishandmoving) return false;
+    auto* b = boat ? boat->getComponent<movboat>() : nullptr;
+    return !(b && !b->boatAtShore1 && hand && hand->activeSelf());
+}
+
 FL_REGISTER(helperlevel, "", [](auto& t) {
     t.field("character", &helperlevel::character);
     t.field("boat", &helperlevel::boat);
     t.field("hand", &helperlevel::hand);
     t.field("row", &helperlevel::row);
+    t.restsWhen(&helperlevel::resting);
 });

@@ -7,6 +7,7 @@ class helperlevel : public fl::Component {
 public:
     void start() override;
     void update() override;
+    bool resting() const;
     void onDestroy() override;
 
     // Editor fields.

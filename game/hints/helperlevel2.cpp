@@ -58,6 +58,14 @@ void helperlevel2::update() {
     }
 }
 
+bool helperlevel2::resting() const {
+    if (ishandmoving) return true;
+    return !(step1 && isparentofboat(character.get(), boat.get())) &&
+           !(step2 && isparentofboat(character2.get(), boat.get())) && !(step3 && boat && !boatAtShore1()) &&
+           !(step4 && isparentofboat(character2.get(), ground2.get())) && !(step5 && boatAtShore1()) &&
+           !(step6 && isparentofboat(character3.get(), boat.get()));
+}
+
 void helperlevel2::movethehand(fl::Object* next) {
     if (!hand || !next) return;
     ishandmoving = true;
@@ -76,4 +84,5 @@ FL_REGISTER(helperlevel2, "", [](auto& t) {
     t.field("row", &helperlevel2::row);
     t.field("ground2", &helperlevel2::ground2);
     t.field("ground1", &helperlevel2::ground1);
+    t.restsWhen(&helperlevel2::resting);
 });

@@ -7,6 +7,7 @@ class helperlevel2 : public fl::Component {
 public:
     void start() override;
     void update() override;
+    bool resting() const;
 
     // Editor fields.
     fl::Ref<fl::Object> character;

@@ -22,6 +22,15 @@ void settingscript::update() {
     if (sfxMuted && Soundimage) Soundimage->sprite = soundoff;
 }
 
+bool settingscript::resting() const {
+    auto& sound = SoundManager::Instance;
+    if (!sound) return true;
+    bool musicMuted = sound->musicSource && sound->musicSource->mute;
+    bool sfxMuted = sound->sfxSource && sound->sfxSource->mute;
+    return (!image || image->sprite == (musicMuted ? musicoff : musicon)) &&
+           (!Soundimage || Soundimage->sprite == (sfxMuted ? soundoff : soundon));
+}
+
 void settingscript::Onsettingclick() {
     if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("buttonclick");
     if (GameManager::instance) GameManager::instance->SetState(GameStates::SettingState);
@@ -48,4 +57,5 @@ FL_REGISTER(settingscript, "", [](auto& t) {
     t.field("levels", &settingscript::levels);
     t.op("Onsettingclick", &settingscript::Onsettingclick);
     t.op("Onsettingclose", &settingscript::Onsettingclose);
+    t.restsWhen(&settingscript::resting);
 });

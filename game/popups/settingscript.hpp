@@ -22,6 +22,7 @@ public:
 
     void start() override;
     void update() override;
+    bool resting() const;
 
     void Onsettingclick();
     void Onsettingclose();

@@ -42,4 +42,21 @@ void Boysgirlswincondition::update() {
     boysreached = girlreached = false;
 }
 
-FL_REGISTER(Boysgirlswincondition, "", [](auto&) {});
+// The counts start from zero in every frame: the update does something only in a frame in
+// which all boys are off bank 1 or all girls on it.
+bool Boysgirlswincondition::resting() const {
+    auto* g = greaternowin.get();
+    if (!g) return true;
+    const auto& boys = g->Dominant;
+    const auto& girls = g->Weak;
+    const int n = static_cast<int>(boys.size());
+    int crossed = 0, waiting = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!checkcharatshore1(boys[static_cast<std::size_t>(i)].get())) ++crossed;
+        if (i < static_cast<int>(girls.size()) && checkcharatshore1(girls[static_cast<std::size_t>(i)].get()))
+            ++waiting;
+    }
+    return !(n > 0 && crossed == n) && !(!girls.empty() && waiting == static_cast<int>(girls.size()));
+}
+
+FL_REGISTER(Boysgirlswincondition, "", [](auto& t) { t.restsWhen(&Boysgirlswincondition::resting); });

@@ -15,6 +15,7 @@ public:
 
     void start() override;
     void update() override;
+    bool resting() const;
 
 protected:
     bool checksCrossings() const override { return false; }

@@ -131,6 +131,7 @@ std::string RuleFrame::writeReason(const std::string& suffix) {
     fl::logLine(key);
     fl::logLine(text);
     if (GameManager::instance) GameManager::instance->GOReason(text);
+    OnReasonWritten.raise(key);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/tween/tween.hpp"
@@ -39,6 +40,10 @@ public:
     static fl::Object* firstOnSide(const CharacterList& list, bool atshore1);
     // Every member on that side, in list order.
     static std::vector<fl::Object*> allOnSide(const CharacterList& list, bool atshore1);
+
+    // Raised by the reason writer with the key it looked up, so tools that must know which
+    // reason a level showed (the level checker) hear it without reading the debug log.
+    static inline fl::Event<const std::string&> OnReasonWritten;
 
     // Reason text: looks up levelName + "Gameover" + suffix in the current language, writes the
     // three log lines and puts the text into the lose popup. Returns the text.

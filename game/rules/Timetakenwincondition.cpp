@@ -23,6 +23,8 @@ void Timetakenwincondition::update() {
     hintWasRunning_ = running;
 }
 
+bool Timetakenwincondition::resting() const { return (levelhint && levelhint->hintRunning) == hintWasRunning_; }
+
 void Timetakenwincondition::Timetaken(int T) {
     timetaken += T;
     fl::logLine(std::to_string(timetaken));
@@ -55,4 +57,5 @@ FL_REGISTER(Timetakenwincondition, "", [](auto& t) {
     t.field("giventime", &Timetakenwincondition::giventime);
     t.field("charchater", &Timetakenwincondition::charchater);
     t.op("CHECKGAMEOVERCONDITION", &Timetakenwincondition::CHECKGAMEOVERCONDITION);
+    t.restsWhen(&Timetakenwincondition::resting);
 });

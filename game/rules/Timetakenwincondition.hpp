@@ -14,6 +14,7 @@ public:
 
     void start() override;
     void update() override;
+    bool resting() const;
     void CHECKGAMEOVERCONDITION();
     bool allcharreachatshore2();
     void Timetaken(int T);

@@ -14,7 +14,13 @@ void leastmovesGameOver::update() {
     fired_ = true;
 }
 
+bool leastmovesGameOver::resting() const {
+    return fired_ || !GameCanvas::instance || GameCanvas::instance->moves <= Minimummovesallowed;
+}
+
 void leastmovesGameOver::writegameovercondition() { writeReason(""); }
 
-FL_REGISTER(leastmovesGameOver, "",
-            [](auto& t) { t.field("Minimummovesallowed", &leastmovesGameOver::Minimummovesallowed); });
+FL_REGISTER(leastmovesGameOver, "", [](auto& t) {
+    t.field("Minimummovesallowed", &leastmovesGameOver::Minimummovesallowed);
+    t.restsWhen(&leastmovesGameOver::resting);
+});

@@ -7,6 +7,7 @@ public:
     int Minimummovesallowed = 0;
 
     void update() override;
+    bool resting() const;
     void writegameovercondition();
 
 protected:

@@ -10,5 +10,12 @@ void wolfandchildwincondition::update() {
     if (count == static_cast<int>(players.size())) fl::logLine("GameWon");
 }
 
-FL_REGISTER(wolfandchildwincondition, "",
-            [](auto& t) { t.field("players", &wolfandchildwincondition::players); });
+bool wolfandchildwincondition::resting() const {
+    int now = countnoatshore1(players, false);
+    return now == count && now != static_cast<int>(players.size());
+}
+
+FL_REGISTER(wolfandchildwincondition, "", [](auto& t) {
+    t.field("players", &wolfandchildwincondition::players);
+    t.restsWhen(&wolfandchildwincondition::resting);
+});

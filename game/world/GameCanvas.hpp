@@ -14,5 +14,6 @@ public:
 
     void awake() override;
     void update() override;
+    bool resting() const;
     void setmove();
 };

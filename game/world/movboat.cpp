@@ -38,27 +38,44 @@ void movboat::onTap() {
     weightproblemCondition();
 }
 
-void movboat::refreshSeats() {
+void movboat::seatsNow(std::vector<bool>& status, int& counted) const {
     const int n = static_cast<int>(gameObjectsList.size());
-    for (std::size_t s = 0; s < SeatsTransform.size() && s < seatsstatus.size(); ++s) {
+    std::vector<fl::Vec3> at;
+    at.reserve(gameObjectsList.size());
+    for (auto& c : gameObjectsList) at.push_back(c ? c->position() : fl::Vec3{});
+    for (std::size_t s = 0; s < SeatsTransform.size() && s < status.size(); ++s) {
         fl::Object* seat = SeatsTransform[s].get();
         if (!seat) continue;
-        count = 0;
-        for (auto& c : gameObjectsList) {
-            if (c && fl::approximatelyEqual(c->position(), seat->position())) {
-                seatsstatus[s] = true;
+        const fl::Vec3 seatAt = seat->position();
+        counted = 0;
+        for (std::size_t i = 0; i < gameObjectsList.size(); ++i) {
+            if (gameObjectsList[i] && fl::approximatelyEqual(at[i], seatAt)) {
+                status[s] = true;
             } else {
-                ++count;
-                if (count == n) seatsstatus[s] = false;
+                ++counted;
+                if (counted == n) status[s] = false;
             }
         }
     }
 }
 
+void movboat::refreshSeats() { seatsNow(seatsstatus, count); }
+
+bool movboat::movingNow() const {
+    fl::Vec3 p = object().position();
+    return !fl::approximatelyEqual(p, currentposition) && !fl::approximatelyEqual(p, finalposition);
+}
+
 void movboat::update() {
     refreshSeats();
-    fl::Vec3 p = object().position();
-    isboatmoving = !fl::approximatelyEqual(p, currentposition) && !fl::approximatelyEqual(p, finalposition);
+    isboatmoving = movingNow();
+}
+
+bool movboat::resting() const {
+    std::vector<bool> status = seatsstatus;
+    int counted = count;
+    seatsNow(status, counted);
+    return status == seatsstatus && counted == count && movingNow() == isboatmoving;
 }
 
 void movboat::takeSeat(std::size_t index) {
@@ -123,4 +140,5 @@ FL_REGISTER(movboat, "", [](auto& t) {
     t.op("MoveBoat", &movboat::MoveBoat);
     t.op("weightproblemCondition", &movboat::weightproblemCondition);
     t.op("onboatmove", &movboat::onboatmove);
+    t.restsWhen(&movboat::resting);
 });

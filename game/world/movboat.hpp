@@ -37,6 +37,7 @@ public:
 
     void start() override;
     void update() override;
+    bool resting() const;
     void onDisable() override;
     void onDestroy() override;
     void onTap() override;
@@ -58,5 +59,7 @@ public:
 private:
     bool movcondition();
     void refreshSeats();
+    void seatsNow(std::vector<bool>& status, int& counted) const;
+    bool movingNow() const;
     bool subscribed = false;
 };

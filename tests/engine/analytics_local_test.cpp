@@ -49,6 +49,21 @@ TEST(LocalAnalytics, TheInstanceIdIsRandomHexKeptForTheInstallation) {
     EXPECT_NE(LocalAnalytics(other.path).fetchAppInstanceId().result(), id);
 }
 
+TEST(LocalAnalytics, AMissingOrDamagedInstanceIdIsReplacedByRenameNeverRewrittenInPlace) {
+    TempDir dir;
+    const auto file = dir.path / "instance_id";
+    std::ofstream(file) << "half-writ";
+    // A second name for the same bytes: writing in place would change what it shows.
+    std::filesystem::create_hard_link(file, dir.path / "before");
+    const std::string id = LocalAnalytics(dir.path).fetchAppInstanceId().result();
+    EXPECT_EQ(id.size(), 32u);
+    std::string old;
+    std::getline(std::ifstream(dir.path / "before"), old);
+    EXPECT_EQ(old, "half-writ");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "instance_id.tmp"));
+    EXPECT_EQ(LocalAnalytics(dir.path).fetchAppInstanceId().result(), id);
+}
+
 TEST(LocalProgressAnalytics, EachKindOfEventIsOneLineInCallOrder) {
     TempDir dir;
     LocalProgressAnalytics p(dir.path);
@@ -104,6 +119,27 @@ TEST(ServiceTask, ContinuationsRunOnceWhenItSettlesOrAtOnceWhenSettled) {
     std::vector<std::string> messages;
     for (auto* e : flat) messages.push_back(e->message);
     EXPECT_EQ(messages, (std::vector<std::string>{"b", "c", "d"}));
+}
+
+TEST(ServiceTask, AContinuationDoesNotKeepItsOwnTaskAlive) {
+    // A task that never settles must still be freed with its last handle, waiting
+    // continuation and all.
+    std::weak_ptr<int> probe;
+    {
+        auto held = std::make_shared<int>(1);
+        probe = held;
+        ServiceTask<int> t;
+        t.then([held](const ServiceTask<int>&) {});
+    }
+    EXPECT_TRUE(probe.expired());
+
+    // One that settles later still hands its continuation the task with its result.
+    int seen = 0;
+    ServiceTask<int> settled;
+    settled.then([&](const ServiceTask<int>& x) { seen = x.result(); });
+    ServiceTask<int> copy = settled;
+    copy.complete(5);
+    EXPECT_EQ(seen, 5);
 }
 
 }  // namespace

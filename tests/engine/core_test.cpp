@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/collider.hpp"
 #include "engine/core/world.hpp"
 #include "probe.hpp"
@@ -82,6 +84,34 @@ TEST_F(Core, InactiveObjectWakesOnFirstActivationAndStartsBeforeItsFirstUpdate) 
     o.setActive(true);
     frames(1);
     EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable", "p.start", "p.update"}));
+}
+
+TEST_F(Core, BatchHoldsWakeAndEnableUntilItEndsThenRunsThemInDocumentOrder) {
+    {
+        World::Batch batch(*world);
+        Object& a = world->createObject("A");
+        probe(a, "a");
+        Object& hidden = world->createObject("Hidden", &a);
+        hidden.setActive(false);
+        probe(hidden, "hidden");
+        Object& c = world->createObject("C", &a);
+        probe(c, "c").setEnabled(false);
+        probe(c, "c2");
+        EXPECT_TRUE(journal().empty());
+    }
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.awake", "a.enable", "c.awake", "c2.awake", "c2.enable"}));
+}
+
+TEST_F(Core, BatchLeftByAnExceptionWakesNothingAndReleasesTheHold) {
+    try {
+        World::Batch batch(*world);
+        probe(world->createObject("A"), "a");
+        throw std::runtime_error("half built");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(journal().empty());
+    probe(world->createObject("B"), "b");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"probe.awake", "probe.enable"}));
 }
 
 TEST_F(Core, DestroyIsDeferredToEndOfFrameChildrenFirstAndHandlesEmpty) {

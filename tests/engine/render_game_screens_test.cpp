@@ -6,6 +6,7 @@
 
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/render/script_runs.hpp"
 #include "engine/ui/ui.hpp"
 #include "render_support.hpp"
@@ -138,6 +139,52 @@ TEST_F(GameScreens, LosePopupShowsItsReasonInBothLanguages) {
     Picture hindi = shot("lose_hindi");
     EXPECT_GT(hindi.differs(english, reason), 0.05f);
 }
+
+
+// Escape on each screen of the game: it closes the topmost popup, or leaves a level for the map.
+struct EscapeCase {
+    const char* name;
+    const char* before;  // a script that opens the screen
+    const char* after;   // a script that checks what Escape did
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+struct Escape : GameScreens, ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(Escape, PressesTheCancelButtonOfTheTopScreen) {
+    const EscapeCase& c = GetParam();
+    play(c.before);
+    PointerInput pointer;
+    ASSERT_TRUE(pointer.escape(app->world())) << "Escape found nothing to press";
+    play(std::string("frames 1\n") + c.after);
+}
+
+const char* const kCrossedLevel1 =
+    "level 1\nclick RulesCloseButton\nwait 0.6\ntap Boatman\nwait 0.2\nclick RowButton\nwait 2.5\n"
+    "expect active WinPopup on\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    GameScreens, Escape,
+    ::testing::Values(
+        EscapeCase{"Rules", "level 1\n", "expect active Rulespopup off\nexpect active RowButton off\n"},
+        EscapeCase{"Level", "level 1\nclick RulesCloseButton\n", "wait 0.5\nexpect state levelsstate\n"},
+        EscapeCase{"Settings", "click SettingsButton\n", "expect active Settingpopup off\n"},
+        EscapeCase{"Language", "click SettingsButton\nclick LanguageButton\n",
+                   "expect active LanguagePopup off\nexpect active Settingpopup on\n"},
+        EscapeCase{"Inventory", "click InventoryButton\n", "expect active InventoryPopup off\n"},
+        EscapeCase{"Win", kCrossedLevel1, "wait 0.5\nexpect active WinPopup off\nexpect state levelsstate\n"},
+        EscapeCase{"Lose",
+                   "level 4\nclick RulesCloseButton\nwait 0.6\ntap Farmer\nwait 0.3\nclick RowButton\n"
+                   "wait 6\nexpect active LosePopup on\n",
+                   "wait 0.5\nexpect active LosePopup off\nexpect state levelsstate\n"},
+        EscapeCase{"RewardedAd", "level 1\nclick RulesCloseButton\nclick HintButton\nexpect active RewardedAdPopup on\n",
+                   "wait 0.5\nexpect active RewardedAdPopup off\nexpect active DemoPopup off\n"},
+        EscapeCase{"Demo",
+                   "level 1\nclick RulesCloseButton\nclick HintButton\nad reward\nwait 0.5\n"
+                   "expect active DemoPopup on\n",
+                   "wait 0.5\nexpect active DemoPopup off\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fl::test

@@ -1,7 +1,7 @@
 #include <array>
 
 #include "engine/core/collider.hpp"
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
 #include "render_support.hpp"
 
@@ -131,6 +131,41 @@ TEST_F(Input, OpenPopupTakesAllPressesAndEscapeClosesIt) {
     EXPECT_TRUE(pointer.escape(*world));
     world->step();
     EXPECT_GE(close->pressedAt, 0);
+}
+
+TEST_F(Input, ModalAndCancelFlagsDecideWhatBlocksAndWhatEscapePressesNotNames) {
+    Vec2 row = centreOf("HUD/RowButton");
+    // Names that once meant a popup or a close button mean nothing by themselves.
+    obj("HUD/List").setName("ListPopup");
+    obj("HUD/Title").setName("BackButton");
+    tap(row);
+    EXPECT_TRUE(clicked("HUD/RowButton")) << "a name ending in Popup blocked the screen";
+    EXPECT_FALSE(pointer.escape(*world)) << "no cancel button is shown";
+
+    obj("HUD/RowButton").getComponent<Button>()->cancel = true;
+    auto* rowButton = obj("HUD/RowButton").getComponent<Button>();
+    rowButton->pressedAt = -1;
+    EXPECT_TRUE(pointer.escape(*world)) << "the screen's own cancel button, with no modal open";
+    world->step();
+    EXPECT_GE(rowButton->pressedAt, 0);
+
+    // A modal canvas of any name blocks the screen; Escape presses its cancel button, not the
+    // screen's.
+    Object& sheet = obj("PopupCanvas/Rulespopup");
+    sheet.setName("Sheet");
+    obj("PopupCanvas/Sheet/Panel/RulesCloseButton").setName("Done");
+    sheet.setActive(true);
+    rowButton->pressedAt = -1;
+    tap(row);
+    EXPECT_FALSE(clicked("HUD/RowButton"));
+    EXPECT_TRUE(pointer.escape(*world));
+    world->step();
+    EXPECT_GE(obj("PopupCanvas/Sheet/Panel/Done").getComponent<Button>()->pressedAt, 0);
+    EXPECT_LT(rowButton->pressedAt, 0);
+
+    sheet.getComponent<Canvas>()->modal = false;
+    tap(row);
+    EXPECT_TRUE(clicked("HUD/RowButton")) << "a canvas that is not modal blocks nothing";
 }
 
 TEST_F(Input, DragAndWheelScrollTheListWithoutPressingItsItems) {

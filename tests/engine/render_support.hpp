@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
 #include "test_support.hpp"
 

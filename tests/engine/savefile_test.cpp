@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/store/savefile.hpp"
+#include "engine/store/stored_file.hpp"
 #include "tests/engine/test_support.hpp"
 
 namespace fl::test {
@@ -72,8 +73,9 @@ TEST_P(SaveFileCorrupt, IsSetAsideReportedOnceAndReadsEmpty) {
     f.load();
     EXPECT_EQ(f.size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(file()));
-    auto aside = dir.path / "Inventory.corrupt";
-    ASSERT_TRUE(std::filesystem::exists(aside));
+    auto copies = keptCopies(file());
+    ASSERT_EQ(copies.size(), 1u);
+    auto aside = copies[0];
     std::stringstream kept;
     kept << std::ifstream(aside).rdbuf();
     EXPECT_EQ(kept.str(), GetParam().text);
@@ -90,8 +92,47 @@ TEST_P(SaveFileCorrupt, IsSetAsideReportedOnceAndReadsEmpty) {
 INSTANTIATE_TEST_SUITE_P(Files, SaveFileCorrupt,
                          ::testing::Values(Unreadable{"Malformed", "{\"index\": "},
                                            Unreadable{"NotAMap", "[1, 2]"},
-                                           Unreadable{"Text", "{\"index\": \"two\"}"},
-                                           Unreadable{"Fraction", "{\"index\": 0.5}"}),
+                                           Unreadable{"Text", "\"two\""}),
+                         [](const auto& i) { return std::string(i.param.what); });
+
+// One unexpected value among the records: the records that can be read are kept, unlocks
+// included, and only the odd one is dropped.
+struct SaveFileBadRecord : SaveFileTest, ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(SaveFileBadRecord, DropsOnlyThatRecordAndKeepsACopyOfTheFile) {
+    const std::string text = std::string("{\"Category_A_Item_Index\": 2, \"Category_B_1_unlocked\": true, ") +
+                             "\"Category_B_Item_Index\": " + GetParam().text + "}";
+    write(text);
+    {
+        SaveFile f(dir.path, "Inventory");
+        f.load();
+        EXPECT_EQ(f.size(), 2u);
+        EXPECT_EQ(f.getInt("Category_A_Item_Index", -1), 2);
+        EXPECT_TRUE(f.getBool("Category_B_1_unlocked"));
+        EXPECT_FALSE(f.hasKey("Category_B_Item_Index"));
+        auto copies = keptCopies(file());
+        ASSERT_EQ(copies.size(), 1u);
+        std::stringstream kept;
+        kept << std::ifstream(copies[0]).rdbuf();
+        EXPECT_EQ(kept.str(), text);
+        ASSERT_EQ(debugLog().lines().size(), 1u);
+        EXPECT_NE(debugLog().lines()[0].find("Category_B_Item_Index"), std::string::npos);
+        ASSERT_TRUE(f.save()) << "the file is rewritten without the odd record";
+    }
+    SaveFile g(dir.path, "Inventory");
+    g.load();
+    EXPECT_EQ(g.size(), 2u);
+    EXPECT_TRUE(g.getBool("Category_B_1_unlocked"));
+    EXPECT_EQ(keptCopies(file()).size(), 1u);
+    EXPECT_EQ(debugLog().lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SaveFileBadRecord,
+                         ::testing::Values(Unreadable{"Text", "\"two\""}, Unreadable{"Fraction", "0.5"},
+                                           Unreadable{"Beyond32Bits", "4294967299"},
+                                           Unreadable{"Negative64Bit", "-9223372036854775808"},
+                                           Unreadable{"Null", "null"}, Unreadable{"List", "[1]"},
+                                           Unreadable{"Map", "{\"a\": 1}"}),
                          [](const auto& i) { return std::string(i.param.what); });
 
 }  // namespace

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/log.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {
@@ -36,7 +38,11 @@ std::size_t linesContaining(const std::string& needle) {
 struct SettingsTest : ::testing::Test {
     TempDir dir;
     std::filesystem::path file() const { return dir.path / "settings.json"; }
-    std::filesystem::path corrupt() const { return dir.path / "settings.json.corrupt"; }
+    // The one kept copy of an unreadable file (empty when there is none, or more than one).
+    std::filesystem::path corrupt() const {
+        auto copies = keptCopies(file());
+        return copies.size() == 1 ? copies[0] : std::filesystem::path();
+    }
     std::filesystem::path tmp() const { return dir.path / "settings.json.tmp"; }
     void SetUp() override { debugLog().clear(); }
 };
@@ -182,7 +188,7 @@ TEST_P(CorruptSettings, IsSetAsideReportedOnceAndDefaultsAreUsed) {
         EXPECT_EQ(readFile(corrupt()), GetParam().text) << "the unreadable file is kept as it was";
         ASSERT_EQ(debugLog().lines().size(), 1u);
         EXPECT_THAT(debugLog().lines()[0], HasSubstr("settings.json"));
-        EXPECT_THAT(debugLog().lines()[0], HasSubstr("settings.json.corrupt"));
+        EXPECT_THAT(debugLog().lines()[0], HasSubstr(corrupt().filename().string()));
 
         s.setInt("level", 2);
         ASSERT_TRUE(s.save());
@@ -197,9 +203,105 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptSettings,
                          ::testing::Values(CorruptCase{"Truncated", "{\"level\": 3, \"langu"},
                                            CorruptCase{"Empty", ""},
                                            CorruptCase{"Garbage", "\x01\x02 not json"},
-                                           CorruptCase{"NotAnObject", "[1, 2, 3]"},
-                                           CorruptCase{"UnexpectedValue", "{\"level\": [3]}"}),
+                                           CorruptCase{"NotAnObject", "[1, 2, 3]"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One value the game could not have written, beside good ones: only that value is dropped.
+struct BadValue {
+    const char* name;
+    const char* json;
+};
+void PrintTo(const BadValue& c, std::ostream* os) { *os << c.name; }
+
+class OutOfRangeSetting : public SettingsTest, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(OutOfRangeSetting, ReadsAsAbsentWhileTheOtherValuesAreKeptAndTheFileIsCopiedAside) {
+    const std::string text = std::string("{\"maxunlockedlevel\": 7, \"MUSIC_KEY\": {\"float\": 0.5}, ") +
+                             "\"language\": \"Hindi\", \"bad\": " + GetParam().json + "}";
+    writeFile(file(), text);
+    {
+        Settings s(file());
+        EXPECT_FALSE(s.hasKey("bad"));
+        EXPECT_EQ(s.getInt("bad", -1), -1);
+        EXPECT_EQ(s.getFloat("bad", -1.0f), -1.0f);
+        EXPECT_EQ(s.getInt("maxunlockedlevel"), 7);
+        EXPECT_EQ(s.getFloat("MUSIC_KEY"), 0.5f);
+        EXPECT_EQ(s.getString("language"), "Hindi");
+        ASSERT_FALSE(corrupt().empty());
+        EXPECT_EQ(readFile(corrupt()), text) << "the file as it was is kept";
+        ASSERT_EQ(debugLog().lines().size(), 1u);
+        EXPECT_THAT(debugLog().lines()[0], HasSubstr("bad"));
+        EXPECT_TRUE(s.dirty()) << "the file is rewritten without the value";
+        ASSERT_TRUE(s.save());
+    }
+    Settings r(file());
+    EXPECT_EQ(r.getInt("maxunlockedlevel"), 7);
+    EXPECT_EQ(r.getFloat("MUSIC_KEY"), 0.5f);
+    EXPECT_FALSE(r.hasKey("bad"));
+    EXPECT_EQ(keptCopies(file()).size(), 1u) << "the rewritten file reads cleanly";
+    EXPECT_EQ(debugLog().lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OutOfRangeSetting,
+    ::testing::Values(BadValue{"FloatBeyondFloatRange", "{\"float\": 1e39}"},
+                      BadValue{"BareFloatBeyondFloatRange", "-1e39"},
+                      BadValue{"IntegerAbove32Bits", "4294967299"},
+                      BadValue{"IntegerBelow32Bits", "-2147483649"},
+                      BadValue{"TwoToThe63", "9223372036854775808"},
+                      BadValue{"List", "[3]"},
+                      BadValue{"Null", "null"},
+                      BadValue{"Boolean", "true"},
+                      BadValue{"TaggedText", "{\"float\": \"0.5\"}"},
+                      BadValue{"TaggedWithMore", "{\"float\": 0.5, \"x\": 1}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, The32BitLimitsAndTheFloatLimitsThemselvesAreKept) {
+    writeFile(file(), "{\"lo\": -2147483648, \"hi\": 2147483647, \"big\": {\"float\": 3.4028234663852886e38}}");
+    Settings s(file());
+    EXPECT_EQ(s.getInt("lo"), std::numeric_limits<int>::min());
+    EXPECT_EQ(s.getInt("hi"), std::numeric_limits<int>::max());
+    EXPECT_EQ(s.getFloat("big"), std::numeric_limits<float>::max());
+    EXPECT_TRUE(keptCopies(file()).empty());
+    EXPECT_TRUE(debugLog().lines().empty());
+}
+
+TEST_F(SettingsTest, ANonFiniteFloatIsNeverStoredSoTheFileAlwaysReadsBack) {
+    {
+        Settings s(file());
+        s.setInt("maxunlockedlevel", 9);
+        s.setFloat("MASTER_KEY", 0.25f);
+        s.setFloat("MASTER_KEY", std::numeric_limits<float>::infinity());
+        s.setFloat("MUSIC_KEY", -std::numeric_limits<float>::infinity());
+        s.setFloat("SOUND_KEY", std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(s.getFloat("MASTER_KEY"), 0.25f) << "the last storable value stays";
+        EXPECT_FALSE(s.hasKey("MUSIC_KEY"));
+        EXPECT_FALSE(s.hasKey("SOUND_KEY"));
+        ASSERT_TRUE(s.save());
+    }
+    EXPECT_EQ(readFile(file()).find("null"), std::string::npos);
+    Settings r(file());
+    EXPECT_EQ(r.getInt("maxunlockedlevel"), 9);
+    EXPECT_EQ(r.getFloat("MASTER_KEY"), 0.25f);
+    EXPECT_TRUE(keptCopies(file()).empty());
+}
+
+TEST_F(SettingsTest, EveryUnreadableVersionIsKeptUpToABoundThatSparesTheFirst) {
+    // The first broken file is the one that may still hold the real progress.
+    for (int i = 0; i < kKeptCopies + 3; ++i) {
+        writeFile(file(), "{\"version\": " + std::to_string(i) + ", broken");
+        Settings s(file());
+        EXPECT_FALSE(s.hasKey("version"));
+    }
+    auto copies = keptCopies(file());
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(kKeptCopies));
+    EXPECT_EQ(readFile(copies.front()), "{\"version\": 0, broken");
+    for (int k = 1; k < kKeptCopies; ++k)
+        EXPECT_EQ(readFile(copies[static_cast<std::size_t>(k)]),
+                  "{\"version\": " + std::to_string(3 + k) + ", broken")
+            << "then the most recent ones, oldest first";
+    EXPECT_EQ(debugLog().lines().size(), static_cast<std::size_t>(kKeptCopies + 3));
+}
 
 struct WorldSettings : WorldFixture {};
 

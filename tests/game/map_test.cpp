@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/boatmovement.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -53,7 +58,80 @@ struct Map : GameFixture {
         return n;
     }
     bool scrolling() { return comp<ScrollView>("Map").enabled(); }
+    ScrollView& map() { return comp<ScrollView>("Map"); }
+
+    // A finger on the button presses that button at its centre and near each of its edges:
+    // the button is wholly in view, under neither the title bar nor a corner button.
+    bool wholeAndPickable(int level) {
+        SceneLayout l = SceneLayout::build(world());
+        Object* b = &obj("LevelButton" + std::to_string(level));
+        const UIElement* e = l.element(b);
+        if (!e) return false;
+        ScreenRect r = e->rect;
+        for (auto [fx, fy] : {std::pair{0.5f, 0.5f}, {0.5f, 0.1f}, {0.5f, 0.9f}, {0.1f, 0.5f}, {0.9f, 0.5f}}) {
+            Hit h = hitTest(l, {r.x + fx * r.w, r.y + fy * r.h});
+            if (h.object != b) return false;
+        }
+        return true;
+    }
 };
+
+// Every button can be brought into view by dragging the map, and then picked; dragging
+// never moves the map past its content.
+TEST_F(Map, EveryLevelButtonCanBeScrolledToAndPicked) {
+    progress(25, 1);
+    SceneLayout l = SceneLayout::build(world());
+    float most = maxScroll(l, obj("Map"));
+    ASSERT_GT(most, 0);
+    std::set<int> seen;
+    PointerInput finger;
+    // From the bottom of the map to its top, a drag of 300 px at a time.
+    for (int drag = 0; drag < 40 && seen.size() < 25; ++drag) {
+        for (int n = 1; n <= 25; ++n)
+            if (wholeAndPickable(n)) seen.insert(n);
+        finger.press(world(), {540, 500});
+        finger.move(world(), {540, 650});
+        finger.move(world(), {540, 800});
+        finger.release(world(), {540, 800});
+        frames(1);
+        EXPECT_GE(map().scroll, 0);
+        EXPECT_LE(map().scroll, most);
+    }
+    for (int n = 1; n <= 25; ++n) EXPECT_TRUE(seen.count(n)) << "level " << n << " never came into view";
+    EXPECT_EQ(map().scroll, 0) << "the drags end at the top of the map";
+    // Picking what a finger reaches, high up the map.
+    ASSERT_TRUE(wholeAndPickable(25));
+    Vec2 p;
+    ASSERT_TRUE(screenPosition(SceneLayout::build(world()), obj("LevelButton25"), p));
+    finger.press(world(), p);
+    finger.release(world(), p);
+    frames(1);
+    EXPECT_TRUE(marker().travelling());
+}
+
+TEST_F(Map, TheMapOpensAtTheLevelPlayedLast) {
+    EXPECT_TRUE(wholeAndPickable(1)) << "first start: level 1 whole on the first screen";
+    for (int last : {12, 17, 25, 2}) {
+        SCOPED_TRACE(last);
+        progress(25, last);
+        EXPECT_TRUE(wholeAndPickable(last));
+    }
+    // Back from a level: the map shows the level just played, wherever it was scrolled before.
+    progress(25, 3);
+    map().scroll = 0;
+    levelmanager1::instance->LevelLoader(20);
+    frames(2);
+    levelmanager1::instance->backbutton();
+    frames(2);
+    EXPECT_TRUE(wholeAndPickable(20));
+    // A popup over the map keeps where the player scrolled it.
+    map().scroll = 900;
+    comp<settingscript>("Managers").Onsettingclick();
+    frames(1);
+    comp<settingscript>("Managers").Onsettingclose();
+    frames(1);
+    EXPECT_EQ(map().scroll, 900);
+}
 
 TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
     struct Case {
@@ -139,6 +217,38 @@ TEST_F(Map, LockedLevelsCannotBePicked) {
     EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
     EXPECT_EQ(standingOn(), 1);
     EXPECT_FALSE(levelmanager1::instance->thisLevel);
+}
+
+// Stored progress can be edited or damaged by hand; the map reads it within its own levels.
+TEST_F(Map, StoredProgressOutsideTheLevelListIsReadWithinIt) {
+    const int last = static_cast<int>(levelmanager1::instance->levelData->lsLevel.size());
+    struct Case {
+        const char* maxUnlocked;
+        const char* lastPlayed;
+        int unlocked;   // buttons 1..unlocked can be picked
+        int standing;   // the marker's button
+    };
+    for (const Case& c : {Case{"-5", "1", 1, 1}, Case{"9223372036854775808", "1", 1, 1},
+                          Case{"4294967299", "1", 1, 1}, Case{"1000", "1000", last, last},
+                          Case{"3", "-2147483648", 3, 1}, Case{"3", "-1000000", 3, 1},
+                          Case{"3", "0", 3, 1}}) {
+        SCOPED_TRACE(std::string(c.maxUnlocked) + " / " + c.lastPlayed);
+        app.reset();
+        std::ofstream(data.path / "settings.json", std::ios::trunc)
+            << "{\"maxunlockedlevel\": " << c.maxUnlocked << ", \"lastlevelplayed\": " << c.lastPlayed << "}";
+        boot();
+        frames(1);
+        for (int n = 1; n <= std::min(last, 25); ++n)
+            EXPECT_EQ(comp<Button>("LevelButton" + std::to_string(n)).interactable, n <= c.unlocked) << n;
+        EXPECT_EQ(standingOn(), std::min(c.standing, 25));
+        // The trip to level 1 takes its one second, whatever was stored.
+        click("LevelButton1");
+        frames(61);
+        EXPECT_FALSE(marker().travelling());
+        EXPECT_EQ(levelmanager1::instance->levelName, "levels/Level1");
+        EXPECT_GE(world().settings().getInt("maxunlockedlevel"), 1);
+        EXPECT_LE(world().settings().getInt("maxunlockedlevel"), last);
+    }
 }
 
 // Opening the settings mid-trip hides the map and stops the trip: the map must work again.

@@ -55,10 +55,11 @@ done < "$here/moods.tsv"
 render "$tw/1f446.svg" "$art/ui/hand.png" 256 256
 render "$tw/1f447.svg" "$art/ui/hand_down.png" 256 256
 
-# Pictures authored for the game: source name -> output path (size from the SVG).
-while read -r name out; do
+# Pictures authored for the game: source name -> output path [width height] (size from the
+# SVG unless given).
+while read -r name out w h; do
     case "$name" in ''|'#'*) continue ;; esac
-    render "$src/$name.svg" "$art/$out"
+    render "$src/$name.svg" "$art/$out" ${w:+"$w"} ${h:+"$h"}
 done < "$here/authored.txt"
 
 echo "baked into $art"

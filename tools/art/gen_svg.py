@@ -476,7 +476,8 @@ def level_map():
                 body.append(flower(x + rng.uniform(-26, 26), y + rng.uniform(-16, 16), 1.3,
                                    rng.choice(["#ffffff", "#ffb3c7", "#fff0a0", "#c9b8ff"])))
     write("map", svg(MAP_W, MAP_H, "\n".join(body)))
-    return level_points(pts)
+    # Clear of the map's title bar at the top and its corner buttons at the bottom.
+    return level_points(pts, start=460, end=540)
 
 
 # ---------------------------------------------------------------- interface

@@ -1,4 +1,4 @@
-#include "engine/render/pointer_input.hpp"
+#include "engine/ui/pointer_input.hpp"
 
 #include <algorithm>
 #include <cmath>

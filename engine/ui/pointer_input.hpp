@@ -3,7 +3,7 @@
 // target click a UI control or tap a world collider (as input of the next frame); a drag that
 // starts in a scroll view scrolls it instead. No SDL here: the window feeds it coordinates.
 #include "engine/core/ref.hpp"
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace fl {
 

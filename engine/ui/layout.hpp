@@ -2,7 +2,6 @@
 // Where everything of a scene lies on the 1080x1920 reference screen, in the order it is
 // drawn, and what a press at a point hits. Shared by the drawing and the input code so that
 // what the player sees is what the player touches. No SDL here.
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,10 +35,6 @@ inline constexpr ScreenRect kFullScreen{0, 0, kScreenWidth, kScreenHeight};
 Vec2 worldToScreen(const Vec3& p);
 Vec3 screenToWorld(Vec2 p);
 
-// Names that mark a popup: drawn over a dimmed backdrop, and while open only it (and what is
-// drawn above it) takes presses.
-bool isPopupName(std::string_view name);
-
 // A UI element's UIRect size of 0 on an axis means the parent's size on that axis (a label
 // filling its button).
 struct UIElement {
@@ -49,7 +44,7 @@ struct UIElement {
     ScreenRect clip = kFullScreen;  // visible part (scroll view viewports)
     int canvas = 0;                 // index of its canvas in draw order
     int parent = -1;                // index of the parent element, -1 for a canvas root
-    bool popup = false;
+    bool modal = false;             // a modal canvas (see Canvas)
 };
 
 struct WorldItem {
@@ -65,7 +60,7 @@ public:
 
     std::vector<UIElement> ui;     // in draw order: canvases by sorting order, then tree order
     std::vector<WorldItem> world;  // in draw order, under all of the UI
-    int topPopup = -1;             // index in `ui` of the topmost open popup
+    int topModal = -1;             // index in `ui` of the topmost open modal canvas
     // Enabled world colliders in scene order, with the sorting order of their sprite.
     std::vector<std::pair<Object*, int>> colliders;
 
@@ -88,11 +83,14 @@ struct Hit {
 Hit hitTest(const SceneLayout& layout, Vec2 p);
 // The topmost scroll view under `p` that takes presses, or null.
 Object* scrollViewAt(const SceneLayout& layout, Vec2 p);
-// What the Escape key presses: the close button of the topmost popup ("...CloseButton" or
-// "BackButton"), or with no popup open a visible "BackButton"; null when there is none.
+// What the Escape key presses: the first usable cancel button of the topmost modal canvas,
+// or with none open the topmost usable cancel button; null when there is none.
 Object* escapeTarget(const SceneLayout& layout);
 // The largest scroll offset of a scroll view: its content beyond its viewport.
 float maxScroll(const SceneLayout& layout, const Object& scrollView);
+// Scrolls `scrollView` so that `item`, somewhere inside its content, sits in the middle of the
+// viewport, as far as the content allows. False when either is not on a visible screen.
+bool scrollToShow(World& world, Object& scrollView, const Object& item);
 
 // Where a named thing is on the screen (the centre of its UI rectangle, collider or sprite);
 // false when it is neither UI nor visible in the world.

@@ -1,4 +1,4 @@
-#include "engine/render/layout.hpp"
+#include "engine/ui/layout.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -23,10 +23,6 @@ Vec2 worldToScreen(const Vec3& p) {
 Vec3 screenToWorld(Vec2 p) {
     return {(p.x - kScreenWidth / 2) / kPixelsPerUnit, (kScreenHeight / 2 - p.y) / kPixelsPerUnit,
             0};
-}
-
-bool isPopupName(std::string_view n) {
-    return n.size() >= 5 && (n.ends_with("Popup") || n.ends_with("popup"));
 }
 
 namespace {
@@ -111,9 +107,10 @@ struct Builder {
         e.clip = clip;
         e.canvas = canvas;
         e.parent = parent;
-        e.popup = isPopupName(o.name());
+        // A canvas placed here lies inside another one; only the top-level ones are roots.
+        if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) e.modal = c->modal;
         int index = static_cast<int>(out.ui.size());
-        if (e.popup) out.topPopup = index;
+        if (e.modal) out.topModal = index;
         out.ui.push_back(e);
 
         ScreenRect childClip = clip;
@@ -177,7 +174,7 @@ ScreenRect SceneLayout::spriteRect(const SpriteRenderer& s) {
 namespace {
 
 bool takesPresses(const SceneLayout& l, std::size_t i) {
-    return l.topPopup < 0 || i >= static_cast<std::size_t>(l.topPopup);
+    return l.topModal < 0 || i >= static_cast<std::size_t>(l.topModal);
 }
 
 bool under(const UIElement& e, Vec2 p) {
@@ -186,7 +183,7 @@ bool under(const UIElement& e, Vec2 p) {
 
 bool showsPicture(const Object& o) {
     auto* img = o.getComponent<Image>();
-    return img && img->enabled() && img->color.a > 0.01f;
+    return img && img->enabled() && img->raycastTarget && img->color.a > 0.01f;
 }
 
 }  // namespace
@@ -212,7 +209,7 @@ Hit hitTest(const SceneLayout& l, Vec2 p) {
         }
         if (showsPicture(o)) return {Hit::Blocked, &o};
     }
-    if (l.topPopup >= 0) return {Hit::Blocked, l.ui[static_cast<std::size_t>(l.topPopup)].object};
+    if (l.topModal >= 0) return {Hit::Blocked, l.ui[static_cast<std::size_t>(l.topModal)].object};
     Vec3 w = screenToWorld(p);
     Hit best;
     int bestOrder = INT_MIN;
@@ -240,23 +237,18 @@ Object* scrollViewAt(const SceneLayout& l, Vec2 p) {
 }
 
 Object* escapeTarget(const SceneLayout& l) {
-    auto isClose = [](const Object& o) {
-        return o.name().ends_with("CloseButton") || o.name() == "BackButton";
-    };
-    auto usable = [](const Object& o) {
+    auto cancels = [](const Object& o) {
         auto* b = o.getComponent<Button>();
-        return b && b->enabled() && b->interactable;
+        return b && b->cancel && b->enabled() && b->interactable;
     };
-    if (l.topPopup >= 0) {
-        auto top = static_cast<std::size_t>(l.topPopup);
+    if (l.topModal >= 0) {
+        auto top = static_cast<std::size_t>(l.topModal);
         for (std::size_t k = top; k < l.ui.size(); ++k)
-            if (l.isUnder(k, top) && isClose(*l.ui[k].object) && usable(*l.ui[k].object))
-                return l.ui[k].object;
+            if (l.isUnder(k, top) && cancels(*l.ui[k].object)) return l.ui[k].object;
         return nullptr;
     }
     for (std::size_t k = l.ui.size(); k-- > 0;)
-        if (l.ui[k].object->name() == "BackButton" && usable(*l.ui[k].object))
-            return l.ui[k].object;
+        if (cancels(*l.ui[k].object)) return l.ui[k].object;
     return nullptr;
 }
 
@@ -267,6 +259,21 @@ float maxScroll(const SceneLayout& l, const Object& o) {
     float view = sv->vertical ? e->rect.h / std::max(e->scale.y, 1e-6f)
                               : e->rect.w / std::max(e->scale.x, 1e-6f);
     return std::max(0.0f, sv->contentHeight - view);
+}
+
+bool scrollToShow(World& world, Object& o, const Object& item) {
+    auto* sv = o.getComponent<ScrollView>();
+    if (!sv) return false;
+    SceneLayout l = SceneLayout::build(world);
+    const UIElement* view = l.element(&o);
+    const UIElement* e = l.element(&item);
+    if (!view || !e) return false;
+    // Screen rectangles are already scaled; the offset is in the content's own pixels.
+    float scale = sv->vertical ? std::max(view->scale.y, 1e-6f) : std::max(view->scale.x, 1e-6f);
+    float off = sv->vertical ? e->rect.centre().y - view->rect.centre().y
+                             : e->rect.centre().x - view->rect.centre().x;
+    sv->scroll = std::clamp(sv->scroll + off / scale, 0.0f, maxScroll(l, o));
+    return true;
 }
 
 bool screenPosition(const SceneLayout& l, const Object& o, Vec2& out) {

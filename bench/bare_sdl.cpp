@@ -1,0 +1,62 @@
+// The yardstick for the game's start-up, memory and CPU: a bare SDL2 program that opens the
+// game's 540x960 window with the game's renderer choice and presents frames, and nothing else.
+//
+//   ferry_bare_sdl                 present one frame and quit
+//   ferry_bare_sdl --idle S        present once, then wait for events for S seconds
+//   ferry_bare_sdl --present S     clear and present at 60 frames a second for S seconds
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char* argv[]) {
+    double idle = 0, present = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--idle") == 0) idle = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--present") == 0) present = std::atof(argv[i + 1]);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "bare: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* w = SDL_CreateWindow("Ferry Logic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w) {
+        std::fprintf(stderr, "bare: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Renderer* r =
+        SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        std::fprintf(stderr, "bare: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RenderSetLogicalSize(r, 1080, 1920);
+    auto frame = [r] {
+        SDL_SetRenderDrawColor(r, 126, 196, 240, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    };
+    frame();
+    const Uint64 start = SDL_GetTicks64();
+    auto elapsed = [start] { return static_cast<double>(SDL_GetTicks64() - start) / 1000; };
+    SDL_Event ev;
+    while (idle > 0 && elapsed() < idle) {
+        if (SDL_WaitEventTimeout(&ev, 250) && ev.type == SDL_QUIT) break;
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED) frame();
+    }
+    while (present > 0 && elapsed() < present) {
+        Uint64 t = SDL_GetTicks64();
+        while (SDL_PollEvent(&ev))
+            if (ev.type == SDL_QUIT) present = 0;
+        frame();
+        Uint64 spent = SDL_GetTicks64() - t;
+        if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
+    }
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
