@@ -17,6 +17,8 @@ static void registerAll() {
     FL_USE_TYPE(Localization);
     FL_USE_TYPE(LocalizedText);
     // engine/ui/
+    FL_USE_DATA(Placeholder);
+    FL_USE_DATA(AnimatorCue);
     FL_USE_TYPE(UIRect);
     FL_USE_TYPE(Canvas);
     FL_USE_TYPE(Text);

@@ -22,7 +22,8 @@ void walkTree(Object& root, F&& visit) {
 // Children before their parent: the order in which a subtree is disabled and destroyed.
 template <class F>
 void walkTreeChildrenFirst(Object& root, F&& visit) {
-    for (std::size_t i = 0; i < root.childCount(); ++i) walkTreeChildrenFirst(*root.child(i), visit);
+    for (std::size_t i = 0; i < root.childCount(); ++i)
+        walkTreeChildrenFirst(*root.child(i), visit);
     visit(root);
 }
 

@@ -42,7 +42,9 @@ World& World::current() {
     assert(g_current && "no world is running");
     return *g_current;
 }
-bool World::exists() { return g_current != nullptr; }
+bool World::exists() {
+    return g_current != nullptr;
+}
 
 World::World(WorldConfig config)
     : dataDir_(config.dataDir), fixedDelta_(config.fixedDelta), dt_(config.fixedDelta) {
@@ -96,9 +98,13 @@ void World::destroy(Object* object) {
     destroyQueue_.emplace_back(object);
 }
 
-std::vector<Object*> World::topLevel() const { return root_->children(); }
+std::vector<Object*> World::topLevel() const {
+    return root_->children();
+}
 
-void World::forEachObject(const std::function<void(Object&)>& fn) const { walkScene(fn); }
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+    walkScene(fn);
+}
 
 Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
     if (nameOrPath.find('/') != std::string_view::npos) {
@@ -110,8 +116,10 @@ Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
     Object* inactive = nullptr;
     forEachObject([&](Object& o) {
         if (found || o.name() != nameOrPath) return;
-        if (o.activeInHierarchy()) found = &o;
-        else if (!inactive) inactive = &o;
+        if (o.activeInHierarchy())
+            found = &o;
+        else if (!inactive)
+            inactive = &o;
     });
     if (found) return found;
     return activeOnly ? nullptr : inactive;
@@ -119,7 +127,9 @@ Object* World::find(std::string_view nameOrPath, bool activeOnly) const {
 
 // ---- lifecycle -----------------------------------------------------------------------------
 
-World::Batch::Batch(World& world) : world_(world), unwinding_(std::uncaught_exceptions()) { ++world_.batching_; }
+World::Batch::Batch(World& world) : world_(world), unwinding_(std::uncaught_exceptions()) {
+    ++world_.batching_;
+}
 
 World::Batch::~Batch() noexcept(false) {
     if (--world_.batching_ > 0) return;
@@ -170,8 +180,10 @@ void World::componentAttached(Component& c) {
 
 void World::componentEnabledChanged(Component& c) {
     if (batching_ > 0 || c.destroyed_ || !c.object().activeInHierarchy()) return;
-    if (c.enabled_) bringUp(c);
-    else bringDown(c);
+    if (c.enabled_)
+        bringUp(c);
+    else
+        bringDown(c);
 }
 
 void World::activationChanged(Object& top, bool nowActive) {
@@ -201,7 +213,9 @@ void World::activationChanged(Object& top, bool nowActive) {
 
 // ---- frames --------------------------------------------------------------------------------
 
-void World::step() { step(fixedDelta_); }
+void World::step() {
+    step(fixedDelta_);
+}
 
 void World::advance(double seconds) {
     long frames = std::lround(seconds / fixedDelta_);
@@ -241,7 +255,9 @@ void World::queueTap(Object& object) {
     });
 }
 
-void World::queueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
+void World::queueInput(std::function<void()> action) {
+    input_.push_back(std::move(action));
+}
 
 void World::runInput() {
     auto input = std::move(input_);
@@ -274,7 +290,8 @@ void World::runUpdates() {
     }
 }
 
-void World::scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name) {
+void World::scheduleCall(Component& owner, double delay, std::function<void()> fn,
+                         std::string name) {
     auto s = std::make_unique<Scheduled>();
     s->due = time_ + std::max(0.0, delay);
     s->seq = ++seq_;
@@ -291,7 +308,8 @@ void World::cancelCalls(Component& owner, std::string_view name) {
 
 bool World::hasCall(const Component& owner, std::string_view name) const {
     for (auto& s : scheduled_)
-        if (!s->cancelled && s->owner.get() == &owner && (name.empty() || s->name == name)) return true;
+        if (!s->cancelled && s->owner.get() == &owner && (name.empty() || s->name == name))
+            return true;
     return false;
 }
 
@@ -318,9 +336,12 @@ void World::resumeRoutine(RoutineSlot& slot) {
     auto wait = slot.routine.resume(&secs);
     slot.wait = wait;
     slot.seq = ++seq_;
-    if (wait == Routine::Wait::None) slot.stopped = true;
-    else if (wait == Routine::Wait::Seconds) slot.due = time_ + std::max(0.0, secs);
-    else slot.dueFrame = frame_ + 1;
+    if (wait == Routine::Wait::None)
+        slot.stopped = true;
+    else if (wait == Routine::Wait::Seconds)
+        slot.due = time_ + std::max(0.0, secs);
+    else
+        slot.dueFrame = frame_ + 1;
 }
 
 void World::stopRoutine(Component& owner, int id) {
@@ -406,7 +427,8 @@ bool World::runOverlaps(const std::vector<BoxCollider2D*>& cols) {
             Object* b = &cols[j]->object();
             now.emplace_back(a, b);
             bool was = std::any_of(overlaps_.begin(), overlaps_.end(), [&](auto& p) {
-                return (p.first.get() == a && p.second.get() == b) || (p.first.get() == b && p.second.get() == a);
+                return (p.first.get() == a && p.second.get() == b) ||
+                       (p.first.get() == b && p.second.get() == a);
             });
             if (!was) started.emplace_back(a, b);
         }
@@ -497,9 +519,11 @@ long World::stepUntilDue(long maxFrames) {
 void World::destroyNow(Object& o) {
     // Disable, then destroy callbacks; children before their parent.
     Ref<Object> ro(&o);
-    walkTreeChildrenFirst(o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { bringDown(c); }); });
+    walkTreeChildrenFirst(
+        o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { bringDown(c); }); });
     if (!ro) return;
-    walkTreeChildrenFirst(o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { endComponent(c); }); });
+    walkTreeChildrenFirst(
+        o, [&](Object& obj) { forEachComponentOf(obj, [&](Component& c) { endComponent(c); }); });
     if (!ro) return;
     walkTreeChildrenFirst(o, [](Object& obj) {
         for (auto& c : obj.components_) c->endLife();

@@ -205,6 +205,8 @@ private:
 };
 
 // Shorthands for game code.
-inline World& world() { return World::current(); }
+inline World& world() {
+    return World::current();
+}
 
 }  // namespace fl

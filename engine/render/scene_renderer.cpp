@@ -213,9 +213,6 @@ std::string lastPart(const std::string& path) {
     for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return n;
 }
-bool has(const std::string& s, const char* what) {
-    return s.find(what) != std::string::npos;
-}
 
 // A steady colour for a name, so a missing picture always shows the same placeholder.
 SDL_Color colourOf(const std::string& name) {
@@ -379,15 +376,27 @@ Animator* animatorOf(const Object& o) {
     return nullptr;
 }
 
-struct Moods {
-    const char* name;
-    const char* parameter;
-    SDL_Color colour;
-    const char* mark;
-};
-const Moods kMoods[] = {{"angry", "isangry", rgba(226, 74, 60), "!"},
-                        {"jealous", "isjealous", rgba(124, 179, 66), "?"},
-                        {"happy", "ishappy", rgba(255, 193, 7), "\u2665"}};
+// How long ago a cue began to show (0 for a bool or an integer that holds), or -1 when it
+// does not show.
+double cueAge(const Animator& a, const AnimatorCue& cue, double now) {
+    switch (cue.kind) {
+        case AnimatorCue::Kind::Bool:
+            return a.getBool(cue.parameter) ? 0 : -1;
+        case AnimatorCue::Kind::Integer:
+            return a.getInteger(cue.parameter) == cue.value ? 0 : -1;
+        case AnimatorCue::Kind::Trigger:
+            if (auto it = a.triggers.find(cue.parameter); it != a.triggers.end()) {
+                double age = now - it->second;
+                if (age >= 0 && age < kTriggerCueSeconds) return age;
+            }
+            return -1;
+    }
+    return -1;
+}
+
+bool hasBadge(const AnimatorCue& cue) {
+    return !cue.badge.empty() || !cue.mark.empty();
+}
 
 }  // namespace
 
@@ -481,8 +490,7 @@ struct SceneRenderer::Impl {
             toSdl(s.color).a != 255)
             return {};
         ScreenRect a = SceneLayout::spriteRect(s);
-        std::string n = lastPart(s.sprite);
-        if ((has(n, "river") || has(n, "water")) && self.textures_.get(s.sprite + "_tile")) {
+        if (s.flowing && self.textures_.get(s.sprite + "_tile")) {
             // The tile repeats down the whole box: a band of opaque columns covers it all.
             ScreenRect part = self.textures_.opaquePart(s.sprite + "_tile");
             return part.h >= 1 ? placed(part, a, false) : ScreenRect{};
@@ -559,57 +567,74 @@ struct SceneRenderer::Impl {
         setClip(kFullScreen);
     }
 
-    // A picture that is missing from the content: a drawn stand-in chosen by what the name
-    // says it is, so the scene still reads.
-    void placeholder(const std::string& sprite, const std::string& name, const ScreenRect& a,
-                     SDL_Color tint, bool world) {
-        std::string n = lastPart(sprite.empty() ? name : sprite);
-        SDL_Color base = multiply(colourOf(n), tint);
+    // A picture that is missing from the content: a drawn stand-in of the kind its data
+    // declares, so the scene still reads.
+    void placeholder(Placeholder kind, const std::string& sprite, const std::string& name,
+                     const ScreenRect& a, SDL_Color tint) {
+        SDL_Color base = multiply(colourOf(lastPart(sprite.empty() ? name : sprite)), tint);
         float m = std::min(a.w, a.h);
-        if (has(n, "sky")) {
-            paint.rect(a, multiply(rgba(120, 190, 238), tint), multiply(rgba(212, 236, 250), tint));
-        } else if (has(n, "river") || has(n, "water")) {
-            paint.rect(a, multiply(rgba(58, 142, 204), tint), multiply(rgba(40, 112, 180), tint));
-        } else if (has(n, "bank") || has(n, "shore") || has(n, "ground") || has(n, "land") ||
-                   has(n, "grass")) {
-            paint.rect(a, multiply(rgba(176, 136, 88), tint), multiply(rgba(140, 104, 66), tint));
-            paint.rect({a.x, a.y, a.w, std::min(a.h, 60.0f)}, multiply(rgba(118, 186, 92), tint));
-        } else if (has(n, "boat") || has(n, "raft")) {
-            float top = a.y + a.h * 0.35f;
-            paint.convex({{a.x, top},
-                          {a.x + a.w, top},
-                          {a.x + a.w * 0.85f, a.y + a.h},
-                          {a.x + a.w * 0.15f, a.y + a.h}},
-                         multiply(rgba(170, 110, 60), tint), multiply(rgba(120, 74, 38), tint));
-            paint.rect({a.x, top - 10, a.w, 20}, multiply(rgba(100, 62, 32), tint));
-        } else if (has(n, "cloud") || has(n, "clash") || has(n, "dust")) {
-            SDL_Color c = multiply(rgba(240, 240, 236), tint),
-                      d = multiply(rgba(200, 200, 196), tint);
-            Vec2 o = a.centre();
-            const float puffs[][3] = {{-0.28f, 0.05f, 0.26f},
-                                      {0.0f, -0.12f, 0.32f},
-                                      {0.26f, 0.04f, 0.27f},
-                                      {0.0f, 0.15f, 0.25f}};
-            for (auto& p : puffs)
-                paint.ellipse({o.x + p[0] * a.w, o.y + p[1] * a.h}, p[2] * a.w, p[2] * a.h, c, d);
-        } else if (has(n, "star")) {
-            paint.star(a.centre(), m / 2, multiply(rgba(255, 222, 89), tint),
-                       multiply(rgba(245, 166, 35), tint));
-        } else if (has(n, "hand") || has(n, "finger") || has(n, "pointer")) {
-            SDL_Color skin = multiply(rgba(255, 214, 170), tint);
-            paint.roundRect({a.x + a.w * 0.38f, a.y, a.w * 0.24f, a.h * 0.6f}, a.w * 0.12f, skin,
-                            skin);
-            paint.roundRect({a.x + a.w * 0.2f, a.y + a.h * 0.4f, a.w * 0.6f, a.h * 0.55f},
-                            a.w * 0.2f, skin, scaled(skin, 0.9f));
-        } else if (world) {
-            // A character without its picture: a coloured token with its initial.
-            Vec2 c = a.centre();
-            paint.circle(c, m / 2, rgba(255, 255, 255, tint.a));
-            paint.ellipse(c, m / 2 - 6, m / 2 - 6, base, scaled(base, 0.8f));
-            label(name.substr(0, 1), {c.x - m / 2, c.y - m / 2, m, m}, m * 0.55f,
-                  rgba(255, 255, 255, tint.a), true);
-        } else {
-            paint.roundRect(a, std::min(m * 0.25f, 40.0f), base, scaled(base, 0.8f));
+        switch (kind) {
+            case Placeholder::Sky:
+                paint.rect(a, multiply(rgba(120, 190, 238), tint),
+                           multiply(rgba(212, 236, 250), tint));
+                break;
+            case Placeholder::Water:
+                paint.rect(a, multiply(rgba(58, 142, 204), tint),
+                           multiply(rgba(40, 112, 180), tint));
+                break;
+            case Placeholder::Ground:
+                paint.rect(a, multiply(rgba(176, 136, 88), tint),
+                           multiply(rgba(140, 104, 66), tint));
+                paint.rect({a.x, a.y, a.w, std::min(a.h, 60.0f)},
+                           multiply(rgba(118, 186, 92), tint));
+                break;
+            case Placeholder::Hull: {
+                float top = a.y + a.h * 0.35f;
+                paint.convex({{a.x, top},
+                              {a.x + a.w, top},
+                              {a.x + a.w * 0.85f, a.y + a.h},
+                              {a.x + a.w * 0.15f, a.y + a.h}},
+                             multiply(rgba(170, 110, 60), tint), multiply(rgba(120, 74, 38), tint));
+                paint.rect({a.x, top - 10, a.w, 20}, multiply(rgba(100, 62, 32), tint));
+                break;
+            }
+            case Placeholder::Cloud: {
+                SDL_Color c = multiply(rgba(240, 240, 236), tint),
+                          d = multiply(rgba(200, 200, 196), tint);
+                Vec2 o = a.centre();
+                const float puffs[][3] = {{-0.28f, 0.05f, 0.26f},
+                                          {0.0f, -0.12f, 0.32f},
+                                          {0.26f, 0.04f, 0.27f},
+                                          {0.0f, 0.15f, 0.25f}};
+                for (auto& p : puffs)
+                    paint.ellipse({o.x + p[0] * a.w, o.y + p[1] * a.h}, p[2] * a.w, p[2] * a.h, c,
+                                  d);
+                break;
+            }
+            case Placeholder::Star:
+                paint.star(a.centre(), m / 2, multiply(rgba(255, 222, 89), tint),
+                           multiply(rgba(245, 166, 35), tint));
+                break;
+            case Placeholder::Hand: {
+                SDL_Color skin = multiply(rgba(255, 214, 170), tint);
+                paint.roundRect({a.x + a.w * 0.38f, a.y, a.w * 0.24f, a.h * 0.6f}, a.w * 0.12f,
+                                skin, skin);
+                paint.roundRect({a.x + a.w * 0.2f, a.y + a.h * 0.4f, a.w * 0.6f, a.h * 0.55f},
+                                a.w * 0.2f, skin, scaled(skin, 0.9f));
+                break;
+            }
+            case Placeholder::Token: {
+                // A coloured token with the initial of the object's name.
+                Vec2 c = a.centre();
+                paint.circle(c, m / 2, rgba(255, 255, 255, tint.a));
+                paint.ellipse(c, m / 2 - 6, m / 2 - 6, base, scaled(base, 0.8f));
+                label(name.substr(0, 1), {c.x - m / 2, c.y - m / 2, m, m}, m * 0.55f,
+                      rgba(255, 255, 255, tint.a), true);
+                break;
+            }
+            case Placeholder::Panel:
+                paint.roundRect(a, std::min(m * 0.25f, 40.0f), base, scaled(base, 0.8f));
+                break;
         }
     }
 
@@ -638,63 +663,59 @@ struct SceneRenderer::Impl {
         SDL_Color tint = toSdl(s.color);
         double angle = -o.eulerAngles().z;
         Animator* anim = animatorOf(o);
+        std::vector<const AnimatorCue*> badges;
         if (anim) {
             float t = static_cast<float>(now);
-            if (anim->getBool("isrunning") || anim->getInteger("State") == 2) {
-                // Running: little hops with a sway.
-                float hop = std::abs(std::sin(t * 2 * kPi * 2.2f));
-                a.y -= hop * std::min(a.h * 0.16f, 22.0f);
+            bool hop = false;
+            float shake = 0;
+            for (auto& cue : anim->cues) {
+                double age = cueAge(*anim, cue, now);
+                if (age < 0) continue;
+                if (cue.motion == AnimatorCue::Motion::Hop) hop = true;
+                // A trigger's shake dies away; a held one keeps going.
+                if (cue.motion == AnimatorCue::Motion::Shake)
+                    shake = std::max(shake, cue.kind == AnimatorCue::Kind::Trigger
+                                                ? static_cast<float>(1 - age / kTriggerCueSeconds)
+                                                : 1.0f);
+                if (hasBadge(cue)) badges.push_back(&cue);
+            }
+            if (hop) {
+                float h = std::abs(std::sin(t * 2 * kPi * 2.2f));
+                a.y -= h * std::min(a.h * 0.16f, 22.0f);
                 angle += 5 * std::sin(t * 2 * kPi * 2.2f);
             }
-            if (auto it = anim->triggers.find("Attack"); it != anim->triggers.end()) {
-                double age = now - it->second;
-                if (age >= 0 && age < kAttackSeconds) {
-                    float k = static_cast<float>(1 - age / kAttackSeconds);
-                    a.x += std::sin(static_cast<float>(age) * 70) * 14 * k;
-                    a = scaleAbout(a, a.centre(), 1 + 0.12f * k);
-                    tint = mix(tint, rgba(255, 90, 80, tint.a), 0.6f * k);
-                }
+            if (shake > 0) {
+                a.x += std::sin(t * 70) * 14 * shake;
+                a = scaleAbout(a, a.centre(), 1 + 0.12f * shake);
+                tint = mix(tint, rgba(255, 90, 80, tint.a), 0.6f * shake);
             }
         }
-        std::string n = lastPart(s.sprite);
-        bool river = has(n, "river") || has(n, "water");
-        if (SDL_Texture* tile = river ? self.textures_.get(s.sprite + "_tile") : nullptr) {
+        SDL_Texture* tile = s.flowing ? self.textures_.get(s.sprite + "_tile") : nullptr;
+        if (tile) {
             flow(tile, a, tint);
         } else if (SDL_Texture* t = self.textures_.get(s.sprite)) {
             paint.texture(t, a, angle, s.flipX, tint, self.textures_.opaque(t));
-            if (river) ripples(a);
+            if (s.flowing) ripples(a);
         } else {
-            placeholder(s.sprite, o.name(), a, tint, true);
-            if (river) ripples(a);
+            placeholder(s.placeholder, s.sprite, o.name(), a, tint);
+            if (s.flowing) ripples(a);
         }
-        if (anim) moods(*anim, a, attacking(*anim));
+        if (!badges.empty()) drawBadges(badges, a);
     }
 
-    bool attacking(const Animator& anim) const {
-        auto it = anim.triggers.find("Attack");
-        return it != anim.triggers.end() && now - it->second >= 0 &&
-               now - it->second < kAttackSeconds;
-    }
-
-    void moods(const Animator& anim, const ScreenRect& a, bool attack) {
-        std::vector<const Moods*> on;
-        for (auto& m : kMoods)
-            if (anim.getBool(m.parameter)) on.push_back(&m);
-        static const Moods clash{"attack", "", rgba(255, 112, 67), "*"};
-        if (attack) on.push_back(&clash);
-        if (on.empty()) return;
+    void drawBadges(const std::vector<const AnimatorCue*>& on, const ScreenRect& a) {
         float size = std::clamp(a.w * 0.5f, 56.0f, 110.0f);
         float bob = 5 * std::sin(static_cast<float>(now) * 3);
         float x = a.centre().x - size * static_cast<float>(on.size()) / 2;
-        for (auto* m : on) {
+        for (auto* cue : on) {
             ScreenRect b{x, a.y - size * 0.95f + bob, size, size};
-            if (SDL_Texture* t = self.textures_.get(std::string("art/moods/") + m->name)) {
+            if (SDL_Texture* t = cue->badge.empty() ? nullptr : self.textures_.get(cue->badge)) {
                 paint.texture(t, b, 0, false, rgba(255, 255, 255));
             } else {
                 Vec2 c = b.centre();
                 paint.circle(c, size / 2, rgba(255, 255, 255));
-                paint.circle(c, size / 2 - 5, m->colour);
-                label(m->mark, b, size * 0.6f, rgba(255, 255, 255), true);
+                paint.circle(c, size / 2 - 5, toSdl(cue->colour));
+                label(cue->mark, b, size * 0.6f, rgba(255, 255, 255), true);
             }
             x += size;
         }
@@ -733,8 +754,8 @@ struct SceneRenderer::Impl {
 
     // `base`: the element's size before its scale and press pulse; a sliced picture is baked
     // at that size once, and scaling (a growing popup, a pulse) scales the baked picture.
-    void picture(const std::string& path, const std::string& name, const ScreenRect& a,
-                 const ScreenRect& base, SDL_Color tint, bool keepAspect) {
+    void picture(const std::string& path, const std::string& name, Placeholder kind,
+                 const ScreenRect& a, const ScreenRect& base, SDL_Color tint, bool keepAspect) {
         if (SDL_Texture* t = self.textures_.get(path)) {
             if (int border = self.textures_.sliceBorder(path); border > 0) {
                 if (SDL_Texture* s =
@@ -750,7 +771,7 @@ struct SceneRenderer::Impl {
                 t, keepAspect ? fitInside(a, static_cast<float>(w), static_cast<float>(h)) : a, 0,
                 false, tint, self.textures_.opaque(t));
         } else {
-            placeholder(path, name, a, tint, false);
+            placeholder(kind, path, name, a, tint);
         }
     }
 
@@ -787,7 +808,7 @@ struct SceneRenderer::Impl {
             if (sprite.empty())
                 paint.rect(a, tint);  // a plain panel
             else
-                picture(sprite, o.name(), a,
+                picture(sprite, o.name(), img ? img->placeholder : Placeholder::Panel, a,
                         {0, 0, e.rect.w / std::max(e.scale.x, 1e-4f),
                          e.rect.h / std::max(e.scale.y, 1e-4f)},
                         tint, img ? img->preserveAspect : true);
@@ -933,12 +954,8 @@ bool SceneRenderer::animating(const World& world, const SceneLayout& layout) con
         if (!item.sprite) continue;
         Animator* a = animatorOf(*item.object);
         if (!a) continue;
-        if (a->getBool("isrunning") || a->getInteger("State") == 2 || a->getBool("isangry") ||
-            a->getBool("isjealous") || a->getBool("ishappy"))
-            return true;
-        if (auto it = a->triggers.find("Attack");
-            it != a->triggers.end() && now - it->second < kAttackSeconds)
-            return true;
+        for (auto& cue : a->cues)
+            if (cueAge(*a, cue, now) >= 0) return true;
     }
     for (auto& e : layout.ui) {
         double age = pressAge(*e.object, now);

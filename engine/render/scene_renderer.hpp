@@ -106,8 +106,9 @@ private:
     DrawStats stats_;
 };
 
-// How long the look of a press, a button animation or an attack lasts, in seconds.
+// How long the look of a press or a button animation lasts, and how long a trigger's cue shows,
+// in seconds.
 constexpr double kPressPulseSeconds = 0.25;
-constexpr double kAttackSeconds = 0.6;
+constexpr double kTriggerCueSeconds = 0.6;
 
 }  // namespace fl

@@ -4,6 +4,8 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 
+FL_RECORD(fl::AnimatorCue);
+
 namespace fl {
 
 namespace {
@@ -133,6 +135,24 @@ struct Codec<Color> {
     }
 };
 
+FL_REGISTER_DATA(Placeholder) {
+    registerEnum<Placeholder>(
+        {"token", "panel", "sky", "water", "ground", "hull", "cloud", "star", "hand"});
+}
+FL_REGISTER_DATA(AnimatorCue) {
+    registerEnum<AnimatorCue::Kind>({"bool", "integer", "trigger"});
+    registerEnum<AnimatorCue::Motion>({"none", "hop", "shake"});
+    registerRecord<AnimatorCue>("AnimatorCue", [](auto& r) {
+        r.field("parameter", &AnimatorCue::parameter);
+        r.field("kind", &AnimatorCue::kind);
+        r.field("value", &AnimatorCue::value);
+        r.field("motion", &AnimatorCue::motion);
+        r.field("badge", &AnimatorCue::badge);
+        r.field("mark", &AnimatorCue::mark);
+        r.field("colour", &AnimatorCue::colour);
+    });
+}
+
 FL_REGISTER(UIRect, "", [](auto& t) {
     t.field("anchor", &UIRect::anchor);
     t.field("size", &UIRect::size);
@@ -155,6 +175,7 @@ FL_REGISTER(Image, "", [](auto& t) {
     t.field("sprite", &Image::sprite);
     t.field("color", &Image::color);
     t.field("preserveAspect", &Image::preserveAspect);
+    t.field("placeholder", &Image::placeholder);
     t.field("raycastTarget", &Image::raycastTarget);
 });
 FL_REGISTER(Button, "", [](auto& t) {
@@ -183,10 +204,13 @@ FL_REGISTER(SpriteRenderer, "", [](auto& t) {
     t.field("sortingOrder", &SpriteRenderer::sortingOrder);
     t.field("color", &SpriteRenderer::color);
     t.field("flipX", &SpriteRenderer::flipX);
+    t.field("placeholder", &SpriteRenderer::placeholder);
+    t.field("flowing", &SpriteRenderer::flowing);
 });
 FL_REGISTER(Animator, "", [](auto& t) {
     t.field("controller", &Animator::controller);
     t.field("state", &Animator::state);
+    t.field("cues", &Animator::cues);
 });
 FL_REGISTER(LineRenderer, "", [](auto& t) {
     t.field("points", &LineRenderer::points);

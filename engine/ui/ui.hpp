@@ -16,6 +16,9 @@ struct Color {
     float r = 1, g = 1, b = 1, a = 1;
 };
 
+// The drawn stand-in for a picture that is missing from the content.
+enum class Placeholder { Token, Panel, Sky, Water, Ground, Hull, Cloud, Star, Hand };
+
 // Layout of a UI element in reference pixels (1080x1920 canvas): the anchor is a point of
 // the parent's rectangle (0..1, y up); the object's local position is the offset from it.
 class UIRect : public Component {
@@ -50,6 +53,7 @@ public:
     std::string sprite;  // resources path of a picture
     Color color{};
     bool preserveAspect = true;
+    Placeholder placeholder = Placeholder::Panel;
     // Off for a picture that lies over controls without covering them (the map's marker).
     bool raycastTarget = true;
 };
@@ -106,12 +110,31 @@ public:
     int sortingOrder = 0;
     Color color{};
     bool flipX = false;
+    Placeholder placeholder = Placeholder::Token;
+    // Running water: its "_tile" picture scrolls downstream under drifting ripples.
+    bool flowing = false;
+};
+
+// What the renderer shows while one of an animator's parameters holds (a bool is on, an
+// integer is at `value`, a trigger was set moments ago): a motion of the picture, a badge
+// above it, or both.
+struct AnimatorCue {
+    enum class Kind { Bool, Integer, Trigger };
+    enum class Motion { None, Hop, Shake };
+    std::string parameter;
+    Kind kind = Kind::Bool;
+    int value = 1;
+    Motion motion = Motion::None;
+    std::string badge;  // picture drawn above the sprite, or empty
+    std::string mark;   // the badge's stand-in, on a disc of `colour`, when its picture is missing
+    Color colour{};
 };
 
 // Named bools, integers and triggers of a character's animations, plus the played state.
 class Animator : public Component {
 public:
     std::string controller;
+    std::vector<AnimatorCue> cues;
     std::map<std::string, bool> bools;
     std::map<std::string, int> ints;
     std::map<std::string, double> triggers;  // trigger name -> time it was set

@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/hints/levelhint.hpp"
+#include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/movboat.hpp"
 
@@ -44,10 +45,16 @@ void win::Gamewon() {
     fl::logLine(std::string("Gamewon: ") + (Gamewin ? "True" : "False"));
     // A crossing made by the hint's demonstration never wins the level.
     if (!Gamewin || (levelhint && levelhint->hintRunning)) return;
-    Movecharachterstoshore();
-    fl::logLine("Gamewon");
-    invokeFn(
-        0.5, [this] { aftergamewin(); }, "aftergamewin");
+    // Everybody is across, but the rules judge the arrival with the passengers still aboard;
+    // only a crossing none of them condemns is won.
+    fl::Ref<win> self(this);
+    ArrivalJudgement::claimWin(*this, [self] {
+        if (!self) return;
+        self->Movecharachterstoshore();
+        fl::logLine("Gamewon");
+        self->invokeFn(
+            0.5, [w = self.get()] { w->aftergamewin(); }, "aftergamewin");
+    });
 }
 
 // Takes the last passengers off the boat. Only seated characters are tapped: a tap on one
@@ -61,6 +68,7 @@ void win::Movecharachterstoshore() {
 }
 
 void win::aftergamewin() {
+    if (ArrivalJudgement::lost()) return;
     if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Win_Sound");
     if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
     invokeFn(

@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/tween/tween.hpp"
 
 // Tutorial of a single crossing: once the character sits in the boat, the hand glides to
 // the row button; when the boat leaves bank 1 the hand disappears for good.
@@ -21,5 +23,10 @@ private:
     void removehand();
     void movethehand();
     bool isparentofboat(const fl::Object* charac, const fl::Object* Boat) const;
+    bool holdDuringDemonstration();
     bool subscribed = false;
+    fl::Tween glide_;
+    bool held_ = false;
+    bool handWasActive_ = true;
+    fl::Vec3 handWasAt_{};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/flow/GameManager.hpp"
+#include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
 #include "game/world/InputController.hpp"
@@ -23,6 +24,10 @@ void placeUnder(fl::Object& o, fl::Object* parent) {
 }  // namespace
 
 void levelhint::start() {
+    // The level start, taken before any input can reach the level (characters ignore taps
+    // until they have started, and they start in this same frame). They may start after this
+    // one, so their sides are read from their banks.
+    StoreInitialPositionsbeforehint();
     Minimumnoofmovesrequired();
     hintRunning = false;
     InputController::ONHINT.add(this, &levelhint::ShowNextStep);
@@ -30,9 +35,6 @@ void levelhint::start() {
     InputController::ONPREVIOUSHINT.add(this, &levelhint::Showpreviousstep);
     InputController::ONSTOP.add(this, &levelhint::oncloseclick);
     subscribed = true;
-    // After the characters have noted their own start places (0.2 s).
-    invokeFn(
-        0.5, [this] { StoreInitialPositionsbeforehint(); }, "StoreInitialPositionsbeforehint");
 }
 
 // Subscribed once, at start: a hint player disabled and enabled again stays deaf.
@@ -51,6 +53,7 @@ void levelhint::onDisable() {
 
 void levelhint::onDestroy() {
     unsubscribe();
+    if (demoOpen_) ArrivalJudgement::demonstrationEnds(*this);
 }
 
 void levelhint::Minimumnoofmovesrequired() {
@@ -85,7 +88,8 @@ void levelhint::StoreInitialPositionsbeforehint() {
         if (!e) continue;
         initialCharacterParents[i] = e->parent();
         initialCharacterPositionsbeforehint[i] = e->position();
-        initalcharpos[i] = sideOf(*e);
+        auto* c = isBoat(*e) ? nullptr : e->getComponent<CharacterMovement>();
+        initalcharpos[i] = c ? c->standsOnBank1() : sideOf(*e);
     }
     levelStartTaken_ = true;
 }
@@ -100,11 +104,7 @@ std::vector<levelhint::Placement> levelhint::levelStart() const {
 }
 
 void levelhint::ShowNextStep() {
-    // A hint earned in the first half second: the level start is what stands now.
-    if (!levelStartTaken_) {
-        cancelInvoke("StoreInitialPositionsbeforehint");
-        StoreInitialPositionsbeforehint();
-    }
+    ArrivalJudgement::demonstrationBegins(*this);
     if (!demoOpen_) {
         StoreCurrentPositions();
     } else {
@@ -232,6 +232,7 @@ void levelhint::endDemonstration() {
     if (demoOpen_) ResetcurrentCharacterPositions();
     demoOpen_ = false;
     setTapsEnabled(true);
+    ArrivalJudgement::demonstrationEnds(*this);
 }
 
 void levelhint::Killboatmovement() {

@@ -50,8 +50,8 @@ public:
     fl::Routine RunHint();
     void oncloseclick();
 
-    // The level-start snapshot, one placement per gamechar entry (world positions); empty
-    // until it is taken 0.5 s after the level starts.
+    // The level-start snapshot, one placement per gamechar entry (world positions), taken when
+    // the level starts.
     std::vector<Placement> levelStart() const;
     bool levelStartTaken() const { return levelStartTaken_; }
     // A demonstration has begun and not yet ended.

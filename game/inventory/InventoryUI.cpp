@@ -117,6 +117,8 @@ void BaseItemUI::OnAnyButtonSelect(Item chosen) {
 void ItemUI::onEnable() {
     BaseItemUI::onEnable();
     fl::Localization::OnLanguageChanged.add(this, &ItemUI::OnLanguageChanged);
+    // A closed wardrobe does not hear a switch of language: it reads its texts again on reopening.
+    OnLanguageChanged();
 }
 
 void ItemUI::onDisable() {

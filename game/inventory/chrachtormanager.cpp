@@ -7,7 +7,20 @@
 
 void chrachtormanager::start() {
     load();
+    loaded_ = true;
     UpdateCharachter(selectedoption);
+}
+
+void chrachtormanager::onEnable() {
+    fl::Localization::OnLanguageChanged.add(this, &chrachtormanager::showCurrent);
+    // Hidden, it missed any switch of language: the name is read again.
+    showCurrent();
+}
+
+void chrachtormanager::onDisable() { fl::Localization::OnLanguageChanged.remove(this, &chrachtormanager::showCurrent); }
+
+void chrachtormanager::showCurrent() {
+    if (loaded_) UpdateCharachter(selectedoption);
 }
 
 void chrachtormanager::Onnextoption() {

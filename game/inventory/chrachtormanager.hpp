@@ -28,9 +28,15 @@ public:
     int32_t selectedoption = 0;
 
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void Onnextoption();
     void backoption();
     void UpdateCharachter(int selectedoption);
     void load();
     void save();
+
+private:
+    void showCurrent();
+    bool loaded_ = false;
 };

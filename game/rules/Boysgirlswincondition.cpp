@@ -8,11 +8,12 @@
 void Boysgirlswincondition::start() {
     greaternowin = getComponent<Greaternowin>();
     count[0] = count[1] = 0;
+    RuleFrame::start();
 }
 
-void Boysgirlswincondition::update() {
+bool Boysgirlswincondition::countReached(bool logIt) {
     auto* g = greaternowin.get();
-    if (!g) return;
+    if (!g) return false;
     const auto& boys = g->Dominant;
     const auto& girls = g->Weak;
     const int n = static_cast<int>(boys.size());
@@ -21,7 +22,7 @@ void Boysgirlswincondition::update() {
             ++count[0];
             if (count[0] == n) {
                 boysreached = true;
-                fl::logLine("all three boys are at side2");
+                if (logIt) fl::logLine("all three boys are at side2");
             }
         }
         // The lists have equal length by the level's data; a shorter girl list is a faulty level.
@@ -29,17 +30,29 @@ void Boysgirlswincondition::update() {
             ++count[1];
             if (count[1] == static_cast<int>(girls.size())) {
                 girlreached = true;
-                fl::logLine("all three girls are at side2");
+                if (logIt) fl::logLine("all three girls are at side2");
             }
         }
     }
-    if (boysreached && girlreached && !Gamewon) {
-        fl::logLine("GameWon");
-        Gamewon = true;
-        if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
-    }
+    bool both = boysreached && girlreached;
     count[0] = count[1] = 0;
     boysreached = girlreached = false;
+    return both;
+}
+
+void Boysgirlswincondition::update() { countReached(true); }
+
+// The groups may read as swapped while the last crossing is still under way; the win waits for
+// the arrival, after the outnumbering rule has judged it.
+void Boysgirlswincondition::onBoatMoved() {
+    if (Gamewon || !countReached(false)) return;
+    fl::Ref<Boysgirlswincondition> self(this);
+    ArrivalJudgement::claimWin(*this, [self] {
+        if (!self || self->Gamewon) return;
+        fl::logLine("GameWon");
+        self->Gamewon = true;
+        if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+    });
 }
 
 // The counts start from zero in every frame: the update does something only in a frame in

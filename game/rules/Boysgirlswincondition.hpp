@@ -4,7 +4,7 @@
 class Greaternowin;
 
 // Wins when every dominant character (boys) is on bank 2 and every weak one (girls) on bank 1,
-// read from the Greaternowin on the same object; checked every frame.
+// read from the Greaternowin on the same object; counted every frame, decided on arrival.
 class Boysgirlswincondition : public RuleFrame {
 public:
     fl::Ref<Greaternowin> greaternowin;
@@ -18,5 +18,9 @@ public:
     bool resting() const;
 
 protected:
-    bool checksCrossings() const override { return false; }
+    void onBoatMoved() override;
+
+private:
+    // Both groups on their goal banks; the count and the flags are cleared again afterwards.
+    bool countReached(bool logIt);
 };

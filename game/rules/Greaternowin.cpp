@@ -10,6 +10,7 @@ void Greaternowin::GreaternowinGameover() {
 }
 
 void Greaternowin::loseOn(bool side1) {
+    condemn();
     for (fl::Object* d : allOnSide(Dominant, side1)) {
         fl::Object* w = GetMenPosition(d, side1);
         setCollider(w, false);

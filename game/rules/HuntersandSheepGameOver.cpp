@@ -12,6 +12,7 @@ void HuntersandSheepGameOver::Gameovercondition() {
     if (gameOver) return;
     for (auto& g : goat) {
         if (!g || !IsAloneWithTraitor(g.get())) continue;
+        condemn();
         playcharachtermovement(g.get());
         gameOver = true;
         fl::logLine("Game Over: A traitor is left alone with another person.");

@@ -30,6 +30,7 @@ void ObjectGo::CheckGameOver() {
     } else {
         return;
     }
+    condemn();
     fl::logLine("Game Over - Thief  has run away with more coins than their original amount!");
     fl::logLine(line);
     playanimationofcharachter(flag);

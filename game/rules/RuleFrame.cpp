@@ -185,6 +185,7 @@ void RuleFrame::playSound(const std::string& name) {
 }
 
 void RuleFrame::enterFailedState() {
+    condemn();
     if (GameManager::instance) GameManager::instance->SetState(GameStates::FailedState);
 }
 

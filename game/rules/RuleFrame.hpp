@@ -8,6 +8,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/world/ArrivalJudgement.hpp"
 
 class CharacterMovement;
 class NewBehaviourScript;
@@ -93,6 +94,8 @@ protected:
     static void hideRowButton();
     static void moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at);
     static void playSound(const std::string& name);
+    // The rule is broken: this crossing is lost, whenever the failed state follows.
+    static void condemn() { ArrivalJudgement::condemn(); }
     static void enterFailedState();
 
     // The run of an aggressor to a world position, with the tweening library's default ease.

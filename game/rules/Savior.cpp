@@ -6,8 +6,10 @@
 
 void Savior::Gameovercondition() {
     // Only the first lost character of the walk is reported.
-    if (auto* p = firstUnprotected(charachters))
+    if (auto* p = firstUnprotected(charachters)) {
+        condemn();
         playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object());
+    }
 }
 
 void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar) {

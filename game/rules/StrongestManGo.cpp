@@ -14,6 +14,7 @@ void StrongestManGo::strongestman() {
 }
 
 void StrongestManGo::GameOver() {
+    condemn();
     fl::logLine("GameOver");
     writegameovercondition();
     playSound("Failed_State");

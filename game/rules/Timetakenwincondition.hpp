@@ -4,7 +4,7 @@
 class levelhint;
 
 // Wins when everybody listed has crossed within the time budget; loses once the budget is
-// spent. The time a hint demonstration's crossings add is taken back when it ends.
+// spent. A demonstration's crossings are not judged, so they add no time.
 class Timetakenwincondition : public RuleFrame {
 public:
     int timetaken = 0;
@@ -13,8 +13,6 @@ public:
     CharacterList charchater;
 
     void start() override;
-    void update() override;
-    bool resting() const;
     void CHECKGAMEOVERCONDITION();
     bool allcharreachatshore2();
     void Timetaken(int T);
@@ -23,8 +21,4 @@ public:
 
 protected:
     void onBoatMoved() override { CHECKGAMEOVERCONDITION(); }
-
-private:
-    bool hintWasRunning_ = false;
-    int timeBeforeHint_ = 0;
 };

@@ -6,6 +6,7 @@ void TraitorScript::CheckGameOver() {
     if (gameOver) return;
     for (auto& p : people) {
         if (!p || !IsAloneWithTraitor(p.get())) continue;
+        condemn();
         playcharachtermovement(p.get());
         gameOver = true;
         return;

@@ -16,6 +16,7 @@ void TwoMomGamOver::Gameovercondition() {
             if (i >= nb->Notcompatible.size()) continue;
             fl::Object* t = firstOnSide(nb->Notcompatible[i].NC, s);
             if (!t) continue;
+            condemn();
             playcharachteranimation(t, v.get(), guard);
             // A fixed sentence, not a translated one.
             std::string connector = s ? " is not comaptible                    with "

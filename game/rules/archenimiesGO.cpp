@@ -6,6 +6,7 @@
 void archenimiesGO::checkcondition() {
     if (Gameover) return;
     if (!AreCharactersSeparated(archEnemies, otherCharacters)) return;
+    condemn();
     playcharachteranim();
     invoke("GameOver", 2.0);
 }

@@ -16,6 +16,7 @@ bool dogaandpigsGameover::IsAloneWithTraitor(fl::Object* person) {
     // Another member of the same group in that place holds the first one back.
     fl::Object* first = aloneInPlaceWith(person, traitors, traitors);
     if (!first) return false;
+    condemn();
     playanimation(first, person);
     writegameovercondition(person);
     return true;

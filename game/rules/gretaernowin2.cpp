@@ -10,6 +10,7 @@ void gretaernowin2::GreaternowinGameover() {
 }
 
 void gretaernowin2::loseOn(bool side1) {
+    condemn();
     for (fl::Object* d : allOnSide(Dominant, side1)) {
         playGameoverAnimation(d, GetMenPosition(d, side1));
         writegameovercondition(side1 ? "Side1" : "Side2");

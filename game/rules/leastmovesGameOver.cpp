@@ -5,7 +5,8 @@
 #include "game/world/GameCanvas.hpp"
 
 void leastmovesGameOver::update() {
-    if (fired_ || !GameCanvas::instance) return;
+    // A demonstration's own steps count moves too; they never decide the level.
+    if (fired_ || !GameCanvas::instance || !ArrivalJudgement::deciding()) return;
     if (GameCanvas::instance->moves <= Minimummovesallowed) return;
     fl::logLine("Gameloss");
     writegameovercondition();
@@ -15,7 +16,8 @@ void leastmovesGameOver::update() {
 }
 
 bool leastmovesGameOver::resting() const {
-    return fired_ || !GameCanvas::instance || GameCanvas::instance->moves <= Minimummovesallowed;
+    return fired_ || !GameCanvas::instance || GameCanvas::instance->moves <= Minimummovesallowed ||
+           !ArrivalJudgement::deciding();
 }
 
 void leastmovesGameOver::writegameovercondition() { writeReason(""); }

@@ -16,6 +16,7 @@ bool lionandfoxGameover::IsAloneWithTraitor(fl::Object* person) {
     // Any other listed person in that place keeps the peace.
     fl::Object* first = aloneInPlaceWith(person, traitors, people);
     if (!first) return false;
+    condemn();
     playanimation(first, person);
     writegameovercondition(person);
     return true;

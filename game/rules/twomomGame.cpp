@@ -7,6 +7,7 @@
 void twomomGame::Gameovercondition() {
     auto* p = firstUnprotected(charachters);
     if (!p) return;
+    condemn();
     fl::Object* own = p->saviour.empty() ? nullptr : p->saviour[0].get();
     playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object(), own);
     writegameovercondition(own);

@@ -13,10 +13,20 @@ void playTap() {
 }
 }  // namespace
 
+// The start place is taken as the character starts, not a moment later: a tap in between
+// would make a seat its home.
 void CharacterMovement::start() {
-    invoke("setcharposition", 0.2);
-    charatshor1 = wascharAtshore1 = object().parent() == ground1.get() && ground1;
+    setcharposition();
+    charatshor1 = wascharAtshore1 = standsOnBank1();
 }
+
+// Input of a frame comes before the starts of that frame: until it has noted where it
+// begins, a character is not moved.
+void CharacterMovement::onTap() {
+    if (started()) MoveCharacter();
+}
+
+bool CharacterMovement::standsOnBank1() const { return ground1 && object().parent() == ground1.get(); }
 
 void CharacterMovement::setcharposition() { initialpos = object().position(); }
 

@@ -35,13 +35,15 @@ public:
     fl::Ref<fl::Animator> animator;
 
     void start() override;
-    void onTap() override { MoveCharacter(); }
+    void onTap() override;
 
     void MoveCharacter();
     void setcharposition();
     void Disableboatbutton();
 
     bool startedOnShore1() const { return wascharAtshore1; }
+    // Its parent is the bank-1 container.
+    bool standsOnBank1() const;
     fl::Vec3 startPosition() const { return initialpos; }
 
 private:

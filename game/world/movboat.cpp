@@ -6,6 +6,7 @@
 #include "game/audio/SoundManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
 #include "game/world/InputController.hpp"
@@ -33,6 +34,7 @@ void movboat::onDisable() {
 void movboat::onDestroy() { onDisable(); }
 
 void movboat::onTap() {
+    if (!started()) return;  // its docks are not known yet
     // A tap on the boat asks for a crossing just like the row button, load check included:
     // the load limit is the level's rule and must not be bypassed.
     weightproblemCondition();
@@ -117,6 +119,7 @@ void movboat::MoveBoat() {
         if (SoundManager::Instance && SoundManager::Instance->sfxSource) SoundManager::Instance->sfxSource->stop();
     });
     bool fromShore1 = boatAtShore1;
+    ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
     if (GameCanvas::instance) GameCanvas::instance->moves += 1;
     else if (fromShore1) fl::logLine(" GameCanvas.instance.setmove is null ");
@@ -129,9 +132,7 @@ void movboat::MoveBoat() {
     isboatmoving = true;
 }
 
-void movboat::onboatmove() {
-    if (OnBoatMoved.hasSubscribers()) OnBoatMoved.raise();
-}
+void movboat::onboatmove() { ArrivalJudgement::judgeArrival(*this); }
 
 FL_REGISTER(movboat, "", [](auto& t) {
     t.field("shor1", &movboat::shor1);

@@ -6,8 +6,8 @@
 
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
-#include "engine/ui/pointer_input.hpp"
 #include "engine/render/script_runs.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
 #include "render_support.hpp"
 
@@ -140,7 +140,6 @@ TEST_F(GameScreens, LosePopupShowsItsReasonInBothLanguages) {
     EXPECT_GT(hindi.differs(english, reason), 0.05f);
 }
 
-
 // Escape on each screen of the game: it closes the topmost popup, or leaves a level for the map.
 struct EscapeCase {
     const char* name;
@@ -148,7 +147,9 @@ struct EscapeCase {
     const char* after;   // a script that checks what Escape did
 };
 
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct Escape : GameScreens, ::testing::WithParamInterface<EscapeCase> {};
 
@@ -167,19 +168,25 @@ const char* const kCrossedLevel1 =
 INSTANTIATE_TEST_SUITE_P(
     GameScreens, Escape,
     ::testing::Values(
-        EscapeCase{"Rules", "level 1\n", "expect active Rulespopup off\nexpect active RowButton off\n"},
-        EscapeCase{"Level", "level 1\nclick RulesCloseButton\n", "wait 0.5\nexpect state levelsstate\n"},
+        EscapeCase{"Rules", "level 1\n",
+                   "expect active Rulespopup off\nexpect active RowButton off\n"},
+        EscapeCase{"Level", "level 1\nclick RulesCloseButton\n",
+                   "wait 0.5\nexpect state levelsstate\n"},
         EscapeCase{"Settings", "click SettingsButton\n", "expect active Settingpopup off\n"},
         EscapeCase{"Language", "click SettingsButton\nclick LanguageButton\n",
                    "expect active LanguagePopup off\nexpect active Settingpopup on\n"},
         EscapeCase{"Inventory", "click InventoryButton\n", "expect active InventoryPopup off\n"},
-        EscapeCase{"Win", kCrossedLevel1, "wait 0.5\nexpect active WinPopup off\nexpect state levelsstate\n"},
-        EscapeCase{"Lose",
-                   "level 4\nclick RulesCloseButton\nwait 0.6\ntap Farmer\nwait 0.3\nclick RowButton\n"
-                   "wait 6\nexpect active LosePopup on\n",
-                   "wait 0.5\nexpect active LosePopup off\nexpect state levelsstate\n"},
-        EscapeCase{"RewardedAd", "level 1\nclick RulesCloseButton\nclick HintButton\nexpect active RewardedAdPopup on\n",
-                   "wait 0.5\nexpect active RewardedAdPopup off\nexpect active DemoPopup off\n"},
+        EscapeCase{"Win", kCrossedLevel1,
+                   "wait 0.5\nexpect active WinPopup off\nexpect state levelsstate\n"},
+        EscapeCase{
+            "Lose",
+            "level 4\nclick RulesCloseButton\nwait 0.6\ntap Farmer\nwait 0.3\nclick RowButton\n"
+            "wait 6\nexpect active LosePopup on\n",
+            "wait 0.5\nexpect active LosePopup off\nexpect state levelsstate\n"},
+        EscapeCase{
+            "RewardedAd",
+            "level 1\nclick RulesCloseButton\nclick HintButton\nexpect active RewardedAdPopup on\n",
+            "wait 0.5\nexpect active RewardedAdPopup off\nexpect active DemoPopup off\n"},
         EscapeCase{"Demo",
                    "level 1\nclick RulesCloseButton\nclick HintButton\nad reward\nwait 0.5\n"
                    "expect active DemoPopup on\n",

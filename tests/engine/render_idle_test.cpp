@@ -62,7 +62,7 @@ TEST_F(Idle, RendererAnimatesOnlyWhileItsEffectsRun) {
 
     goat->setTrigger("Attack");
     EXPECT_TRUE(animating());
-    world->advance(kAttackSeconds + 0.1);
+    world->advance(kTriggerCueSeconds + 0.1);
     EXPECT_FALSE(animating());
 
     world->queueInput([this] { obj("HUD/RowButton").getComponent<Button>()->click(); });

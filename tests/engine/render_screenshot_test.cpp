@@ -106,6 +106,17 @@ TEST_F(Screenshots, AnimationParametersAreVisible) {
     EXPECT_GT(shot().differs(angry, around), 0.01f);
 }
 
+TEST_F(Screenshots, StandInOfAMissingPictureIsTheKindItsDataDeclares) {
+    Object& stranger = obj("Stranger");
+    auto* s = stranger.getComponent<SpriteRenderer>();
+    ScreenRect area = SceneLayout::spriteRect(*s);
+    Picture token = shot("standin_token");
+    stranger.setName("Starboat");  // a name that says something else changes nothing
+    EXPECT_EQ(shot().differs(token, area), 0.0f);
+    s->placeholder = Placeholder::Hull;
+    EXPECT_GT(shot("standin_hull").differs(token, area), 0.05f);
+}
+
 TEST_F(Screenshots, ButtonPressPulsesThenSettles) {
     obj("River").setActive(false);  // it flows: the picture behind the button would change
     ScreenRect button = rectOf("HUD/RowButton");

@@ -131,27 +131,43 @@ TEST_F(Hint, StepsAreReadFromLevelData) {
     EXPECT_FALSE(steps[1].boat) << "only the first character step names the boat";
 }
 
-// The level start is recorded at 0.5 s: a move made before then belongs to it.
-TEST_F(Hint, TheLevelStartIsWhatStandsHalfASecondIn) {
+// Taps can come in the level's very first frames, before a delayed record would have run:
+// the level start, and every character's home, are what stood before them.
+TEST_F(Hint, TheLevelStartIsTakenBeforeAnyInput) {
     levelmanager1::instance->LevelLoader(3);
+    std::vector<Vec3> homes;
+    for (auto& e : hint().gamechar) homes.push_back(e->position());
+    // In the first frame, input comes before the level's components start.
+    world().queueTap(ch("Father").object());
     frames(1);
-    wait(0.3);
-    EXPECT_FALSE(hint().levelStartTaken());
-    ch("Son").MoveCharacter();
-    wait(0.3);
     ASSERT_TRUE(hint().levelStartTaken());
+    EXPECT_EQ(place("Father"), "bank1") << "a tap before the character started is not a move";
+    world().queueTap(ch("Father").object());
+    world().queueTap(ch("Son").object());
+    frames(1);
+    ASSERT_EQ(place("Father"), "boat");
+    ASSERT_EQ(place("Son"), "boat");
     auto start = hint().levelStart();
     ASSERT_EQ(start.size(), hint().gamechar.size());
     for (std::size_t i = 0; i < start.size(); ++i) {
         Object& e = *hint().gamechar[i];
-        EXPECT_EQ(start[i].parent.get(), e.parent()) << e.name();
-        EXPECT_TRUE(approximatelyEqual(start[i].position, e.position())) << e.name();
-        EXPECT_TRUE(start[i].atShore1);
+        EXPECT_EQ(start[i].parent.get(), e.compareTag("boat") ? e.parent() : ch("Daughter").ground1.get()) << e.name();
+        EXPECT_TRUE(approximatelyEqual(start[i].position, homes[i])) << e.name();
+        EXPECT_TRUE(start[i].atShore1) << e.name();
     }
-    ch("Daughter").MoveCharacter();  // too late for the snapshot
-    earnHint();
+    // Sent back, both stand at home again and can board again: their seats are free.
+    board({"Father", "Son"});
+    EXPECT_EQ(place("Father"), "bank1");
+    EXPECT_EQ(place("Son"), "bank1");
+    for (std::size_t i = 0; i < hint().gamechar.size(); ++i)
+        EXPECT_TRUE(approximatelyEqual(hint().gamechar[i]->position(), homes[i])) << hint().gamechar[i]->name();
+    board({"Father"});
+    board({"Son"});
+    EXPECT_EQ(place("Father"), "boat");
     EXPECT_EQ(place("Son"), "boat");
-    EXPECT_EQ(place("Daughter"), "bank1");
+    // The demonstration starts from the real level start.
+    earnHint();
+    for (auto* n : {"Father", "Son", "Daughter"}) EXPECT_EQ(place(n), "bank1") << n;
 }
 
 TEST_F(Hint, OpeningPutsTheLevelStartBackAndLocksTheCharacters) {

@@ -92,22 +92,24 @@ TEST_F(Outnumber, EveryDominantOneRunsToTheNearestWeakOneTheEarlierOnATie) {
     EXPECT_EQ(audio().count("Failed_State"), sounds + 2);
 }
 
-TEST_F(RuleBench, BoysAndGirlsWinOnceWhenBothGroupsReachedTheirBanks) {
+// The side flags say "swapped" as soon as the last crossing sets off; the win waits for the
+// arrival, after the outnumbering rule has judged it.
+TEST_F(RuleBench, BoysAndGirlsWinOnceOnTheArrivalThatSwapsTheGroups) {
     for (auto* n : {"B1", "B2", "G1", "G2"}) add(n);
     auto& g = rule<Greaternowin>();
     g.Dominant = refs({"B1", "B2"});
     g.Weak = refs({"G1", "G2"});
     rule<Boysgirlswincondition>();
     begin();
-    arrange({{"B1", At::Bank2}, {"B2", At::Boat2}, {"G1", At::Bank1}, {"G2", At::Bank2}});
-    frames(1);
-    EXPECT_EQ(GameManager::GetState(), GameStates::playstate);
-    put("G2", At::Boat1);  // still crossing: the side flag already says bank 1
-    frames(1);
-    EXPECT_EQ(GameManager::GetState(), GameStates::WinState);
-    GameManager::instance->SetState(GameStates::playstate);
+    arrange({{"B1", At::Bank2}, {"B2", At::Bank1}, {"G1", At::Bank1}, {"G2", At::Bank2}});
+    EXPECT_EQ(arrive(), GameStates::playstate);
+    // The boy rows over, the last girl came back: still crossing, the side flags already say so.
+    arrange({{"B2", At::Boat2}, {"G2", At::Bank1}});
     frames(2);
-    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "declared once per attempt";
+    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "no win while the boat is under way";
+    EXPECT_EQ(arrive(), GameStates::WinState);
+    GameManager::instance->SetState(GameStates::playstate);
+    EXPECT_EQ(arrive(), GameStates::playstate) << "declared once per attempt";
 }
 
 struct Protect : RuleBench {

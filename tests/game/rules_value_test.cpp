@@ -182,18 +182,21 @@ TEST_F(Timed, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
     }
 }
 
-TEST_F(Timed, AHintsCrossingsAreTakenBackWhenItEndsAndDecideNothing) {
+TEST_F(Timed, ADemonstrationsArrivalsAddNoTimeAndDecideNothing) {
     make(12);
-    t->timetaken = 4;
-    hint->hintRunning = true;
+    auto& b = *boat->addComponent<movboat>();
     frames(1);
+    t->timetaken = 8;
     arrange({{"Kid", At::Bank2}, {"Grandpa", At::Boat2}});
-    movboat::OnBoatMoved.raise();
-    EXPECT_EQ(t->timetaken, 9);
+    ArrivalJudgement::demonstrationBegins(*hint);
+    ArrivalJudgement::judgeArrival(b);
+    EXPECT_EQ(t->timetaken, 8);
+    wait(1);
     EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "nothing is decided while a hint plays";
-    hint->hintRunning = false;
-    frames(1);
-    EXPECT_EQ(t->timetaken, 4);
+    ArrivalJudgement::demonstrationEnds(*hint);
+    ArrivalJudgement::judgeArrival(b);
+    EXPECT_EQ(t->timetaken, 13) << "the player's own crossing counts again";
+    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
 }
 
 TEST_F(RuleBench, TheMoveLimitAllowsItsCountAndLosesOnceOneMoreIsMade) {
