@@ -28,9 +28,11 @@ static void registerAllGameTypes() {
     // game/flow/
     FL_USE_TYPE(DataLevels);
     FL_USE_TYPE(GameManager);
+    FL_USE_TYPE(SaveFailedNotice);
     FL_USE_TYPE(StarManager);
     FL_USE_TYPE(UIManager);
     FL_USE_TYPE(boatmovement);
+    FL_USE_TYPE(levelbuttonstars);
     FL_USE_TYPE(levelmanager1);
     FL_USE_TYPE(levelpicker);
     FL_USE_TYPE(win);

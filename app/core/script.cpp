@@ -2,6 +2,7 @@
 #include "app/core/register.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -41,6 +42,9 @@ const std::map<std::string, std::string>& knownCommands() {
 }
 
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+// An hour of game time: far beyond any session a script plays, short enough to end.
+constexpr double kLongestWait = 3600;
 
 int parseInt(const std::string& s, const std::string& what) {
     try {
@@ -112,6 +116,10 @@ void registerBuiltinScriptCommands() {
     registerScriptCommand("wait", "wait SECONDS", [](ScriptEnv& env, const std::vector<std::string>& a) {
         need(a, 1, "wait SECONDS");
         double s = parseNumber(a[0], "a number of seconds");
+        // inf would run no frame at all, 1e17 would never end.
+        if (!std::isfinite(s) || s > kLongestWait)
+            throw ScriptError{"expected a number of seconds up to " + std::to_string(static_cast<int>(kLongestWait)) +
+                              ", got " + quote(a[0])};
         long frames = std::lround(s / env.world().fixedDelta());
         for (long i = 0; i < frames; ++i) env.frame();
     });
@@ -119,6 +127,10 @@ void registerBuiltinScriptCommands() {
         need(a, 1, "frames N");
         int n = parseInt(a[0], "a number of frames");
         if (n < 0) throw ScriptError{"expected a number of frames, got " + quote(a[0])};
+        if (n > kLongestWait / env.world().fixedDelta())
+            throw ScriptError{"expected a number of frames up to " +
+                              std::to_string(std::lround(kLongestWait / env.world().fixedDelta())) + ", got " +
+                              quote(a[0])};
         for (int i = 0; i < n; ++i) env.frame();
     });
     registerScriptCommand("expect active", "expect active NAME on|off",
@@ -254,6 +266,11 @@ bool splitScriptLine(const std::string& line, std::vector<std::string>& words, s
 }
 
 int ScriptRunner::runFile(const std::string& path, std::string& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err = path + ": is a folder, not a script";
+        return 2;
+    }
     std::ifstream in(path);
     if (!in) {
         err = path + ": cannot open the script";
@@ -261,6 +278,10 @@ int ScriptRunner::runFile(const std::string& path, std::string& err) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        err = path + ": cannot read the script";
+        return 2;
+    }
     return runText(ss.str(), path, err);
 }
 

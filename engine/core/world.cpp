@@ -240,7 +240,7 @@ void World::step(double dt) {
     tweens_.step(dt_, frame_);
     runOverlaps();
     runDestroys();
-    settings_->save();
+    settings_->saveWhenDue(time_);
     if (onRender) onRender();
 }
 

@@ -14,8 +14,9 @@
 
 namespace fl {
 
-LocalPushMessaging::LocalPushMessaging(std::filesystem::path inbox, double pollSeconds, bool watchOnThread)
-    : inbox_(std::move(inbox)), pollSeconds_(pollSeconds), polled_(!watchOnThread) {
+LocalPushMessaging::LocalPushMessaging(std::filesystem::path inbox, double pollSeconds, double settleSeconds,
+                                       bool watchOnThread)
+    : inbox_(std::move(inbox)), pollSeconds_(pollSeconds), settleSeconds_(settleSeconds), polled_(!watchOnThread) {
     std::error_code ec;
     std::filesystem::create_directories(inbox_, ec);
     if (polled_)
@@ -67,6 +68,21 @@ std::optional<PushMessage> LocalPushMessaging::parseMessage(const std::string& j
     return m;
 }
 
+void LocalPushMessaging::reject(const std::filesystem::path& path, const std::string& why) {
+    std::error_code ec;
+    auto rejected = inbox_ / "rejected";
+    std::filesystem::create_directories(rejected, ec);
+    // A second rejected file of the same name must not replace the first.
+    auto target = rejected / path.filename();
+    for (int n = 2; std::filesystem::exists(target, ec) && n < 10000; ++n)
+        target = rejected / (path.stem().string() + "-" + std::to_string(n) + path.extension().string());
+    std::filesystem::rename(path, target, ec);
+    if (ec) std::filesystem::remove(path, ec);
+    std::lock_guard lock(mutex_);
+    notices_.push_back("Push inbox: " + path.filename().string() + " " + why + "; moved to rejected" +
+                       (target.filename() != path.filename() ? " as " + target.filename().string() : std::string()));
+}
+
 void LocalPushMessaging::scanOnce() {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
@@ -75,24 +91,44 @@ void LocalPushMessaging::scanOnce() {
         if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    std::set<std::filesystem::path> seen(files.begin(), files.end());
+    for (auto it = unsettled_.begin(); it != unsettled_.end();)
+        it = seen.count(it->first) ? std::next(it) : unsettled_.erase(it);
     for (const auto& path : files) {
+        {
+            std::lock_guard lock(mutex_);
+            // Quitting does not wait for a full inbox; what is left is read at the next start.
+            if (stopping_) return;
+            if (queuedFiles_.count(path)) continue;
+        }
+        auto size = std::filesystem::file_size(path, ec);
+        if (ec) continue;
+        if (size > kMaxMessageBytes) {
+            unsettled_.erase(path);
+            reject(path, "is larger than " + std::to_string(kMaxMessageBytes / 1024) + " KiB");
+            continue;
+        }
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;
         std::stringstream ss;
         ss << in.rdbuf();
         in.close();
         auto message = parseMessage(ss.str());
-        std::lock_guard lock(mutex_);
         if (message) {
-            std::filesystem::remove(path, ec);
-            queue_.emplace_back(std::move(*message));
-        } else {
-            auto rejected = inbox_ / "rejected";
-            std::filesystem::create_directories(rejected, ec);
-            std::filesystem::rename(path, rejected / path.filename(), ec);
-            if (ec) std::filesystem::remove(path, ec);
-            notices_.push_back("Push inbox: " + path.filename().string() + " is not a message; moved to rejected");
+            unsettled_.erase(path);
+            std::lock_guard lock(mutex_);
+            queuedFiles_.insert(path);
+            messages_.push_back({std::move(*message), path});
+            continue;
         }
+        // Maybe still being written: reject it only once it has stayed the same a while.
+        auto written = std::filesystem::last_write_time(path, ec);
+        auto now = std::chrono::steady_clock::now();
+        auto [it, fresh] = unsettled_.try_emplace(path, Unsettled{size, written, now});
+        if (!fresh && (it->second.size != size || it->second.written != written)) it->second = {size, written, now};
+        if (now - it->second.since < std::chrono::duration<double>(settleSeconds_)) continue;
+        unsettled_.erase(it);
+        reject(path, "is not a message");
     }
 }
 
@@ -119,7 +155,7 @@ void LocalPushMessaging::addTokenReceived(TokenHandler handler) {
         std::string token;
         for (int i = 0; i < 32; ++i) token += "0123456789abcdef"[rd() % 16];
         tokenIssued_ = true;
-        queue_.emplace_back(std::move(token));
+        tokens_.push_back(std::move(token));
     }
 }
 
@@ -149,9 +185,14 @@ std::vector<std::string> LocalPushMessaging::topics() const {
     return topics_;
 }
 
+std::size_t LocalPushMessaging::pendingMessages() const {
+    std::lock_guard lock(mutex_);
+    return messages_.size();
+}
+
 bool LocalPushMessaging::hasPending() const {
     std::lock_guard lock(mutex_);
-    return !queue_.empty() || !notices_.empty();
+    return !tokens_.empty() || !notices_.empty() || (!messages_.empty() && !messageHandlers_.empty());
 }
 
 void LocalPushMessaging::dispatch() {
@@ -160,24 +201,29 @@ void LocalPushMessaging::dispatch() {
         nextScan_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(pollSeconds_));
     }
-    std::deque<std::variant<PushMessage, std::string>> events;
+    std::deque<Inbound> messages;
+    std::deque<std::string> tokens;
     std::vector<std::string> notices;
     std::vector<MessageHandler> onMessage;
     std::vector<TokenHandler> onToken;
     {
         std::lock_guard lock(mutex_);
-        events.swap(queue_);
+        // Without a handler a message would be handed to nobody: it waits for one.
+        if (!messageHandlers_.empty()) messages.swap(messages_);
+        tokens.swap(tokens_);
         notices.swap(notices_);
         onMessage = messageHandlers_;
         onToken = tokenHandlers_;
     }
     for (auto& n : notices) logLine(std::move(n));
-    for (auto& e : events) {
-        if (auto* m = std::get_if<PushMessage>(&e)) {
-            for (auto& h : onMessage) h(*m);
-        } else {
-            for (auto& h : onToken) h(std::get<std::string>(e));
-        }
+    for (auto& t : tokens)
+        for (auto& h : onToken) h(t);
+    for (auto& m : messages) {
+        for (auto& h : onMessage) h(m.message);
+        std::error_code ec;
+        std::filesystem::remove(m.file, ec);
+        std::lock_guard lock(mutex_);
+        queuedFiles_.erase(m.file);
     }
 }
 

@@ -13,6 +13,7 @@ SaveFile::SaveFile(const std::filesystem::path& dataDir, const std::string& name
 
 void SaveFile::load() {
     values_.clear();
+    failing_ = false;
     dirty_ = false;
     auto read = readStoredObject(file_, "savefile", [this](const std::string& key, const nlohmann::json& v) {
         if (v.is_boolean()) {
@@ -36,10 +37,13 @@ bool SaveFile::save() {
         if (auto* b = std::get_if<bool>(&v)) j[k] = *b;
         else j[k] = std::get<int>(v);
     }
-    if (!writeFileAtomically(file_, j.dump(2) + "\n")) {
-        logLine("savefile: could not write " + file_.string());
+    if (!writeFileAtomically(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
+        if (!failing_) logLine("savefile: could not write " + file_.string() + "; trying again later");
+        failing_ = true;
         return false;
     }
+    if (failing_) logLine("savefile: " + file_.string() + " written again");
+    failing_ = false;
     dirty_ = false;
     return true;
 }

@@ -22,6 +22,8 @@ public:
     virtual bool getBool(const std::string& key, bool def = false) const = 0;
     virtual void setInt(const std::string& key, int v) = 0;
     virtual void setBool(const std::string& key, bool v) = 0;
+    // Changes in memory that the last save could not write.
+    virtual bool unsaved() const = 0;
 };
 
 class SaveFile : public KeyValueStore {
@@ -38,6 +40,7 @@ public:
     bool getBool(const std::string& key, bool def = false) const override;
     void setInt(const std::string& key, int v) override { set(key, v); }
     void setBool(const std::string& key, bool v) override { set(key, v); }
+    bool unsaved() const override { return dirty_ && failing_; }
 
     const std::filesystem::path& file() const { return file_; }
     std::size_t size() const { return values_.size(); }
@@ -54,6 +57,7 @@ private:
     std::map<std::string, Value> values_;
     // Only a changed map is written: readers open, read and close the file all the time.
     bool dirty_ = false;
+    bool failing_ = false;  // reported once per run of failed saves
 };
 
 }  // namespace fl

@@ -1,5 +1,6 @@
 #include "engine/store/settings.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,9 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { load()
 Settings::~Settings() { save(); }
 
 namespace {
+
+constexpr double kFirstRetry = 0.5;
+constexpr double kLastRetry = 30;
 
 // A float beyond the float range would read as infinity, which cannot be written back.
 std::optional<float> storedFloat(const nlohmann::json& v) {
@@ -64,11 +68,23 @@ bool Settings::save() {
         else j[k] = std::get<std::string>(v);
     }
     if (!writeFileAtomically(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
-        logLine("settings: could not write " + file_.string());
+        // Once per run of failures; the next success is reported too.
+        if (retryDelay_ == 0) logLine("settings: could not write " + file_.string() + "; trying again later");
+        retryDelay_ = std::clamp(retryDelay_ * 2, kFirstRetry, kLastRetry);
         return false;
     }
+    if (retryDelay_ > 0) logLine("settings: " + file_.string() + " written again");
+    retryDelay_ = 0;
     dirty_ = false;
     return true;
+}
+
+bool Settings::saveWhenDue(double now) {
+    if (!dirty_) return true;
+    if (retryDelay_ > 0 && now < retryAt_) return false;
+    bool ok = save();
+    if (!ok) retryAt_ = now + retryDelay_;
+    return ok;
 }
 
 int Settings::getInt(const std::string& key, int def) const {

@@ -34,9 +34,15 @@ public:
     // Text form of a stored value ("5", "0.5", "Hindi"), or nullopt; for scripts and tools.
     std::optional<std::string> describe(const std::string& key) const;
 
-    // Writes the file now if anything changed (the world calls it at the end of every frame).
+    // Writes the file now if anything changed.
     bool save();
+    // The world's end-of-frame write at time `now` (seconds). After a failed write the next
+    // try waits, from half a second doubling up to half a minute, so a read-only or full disk
+    // is not tried (and logged) every frame.
+    bool saveWhenDue(double now);
     bool dirty() const { return dirty_; }
+    // The last write failed and the changes are still waiting to be written.
+    bool failing() const { return dirty_ && retryDelay_ > 0; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -45,6 +51,8 @@ private:
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    double retryDelay_ = 0;  // 0 while writes succeed
+    double retryAt_ = 0;
 };
 
 }  // namespace fl

@@ -1,6 +1,7 @@
 #include "game/inventory/InventorySystem.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/inventory/InventoryUI.hpp"
@@ -32,15 +33,24 @@ std::string InventorySavableData::UnlockKey(CategoryID id, int index) {
 std::string InventorySavableData::CurrentItemKey(CategoryID id) { return CategoryName(id) + "_Item_Index"; }
 
 void InventorySavableData::Load() {
+    // Changes the disk refused stay in memory, and the next cycle writes them again.
+    if (database && database->unsaved()) return;
     database = std::make_unique<fl::SaveFile>(fl::world().dataDir(), DATABASE_NAME);
     database->load();
 }
 
 void InventorySavableData::Dispose() {
     if (!database) return;
-    database->save();
-    database->clear();
+    if (database->save()) database->clear();
 }
+
+bool InventorySavableData::Unsaved() { return database && database->unsaved(); }
+
+// Quitting makes a last try at what the disk refused; a later game starts from its own file.
+const int resetDatabase = fl::addStaticReset([] {
+    if (InventorySavableData::database) InventorySavableData::database->save();
+    InventorySavableData::database.reset();
+});
 
 bool InventorySavableData::IsItemUnLocked(const Item& item) {
     if (item.cost.option == PurchaseOption::FREE) return true;
@@ -99,14 +109,19 @@ Category* InventorySystem::GetCategory(CategoryID id) {
     return nullptr;
 }
 
+int InventorySystem::SelectedIndex(CategoryID id) {
+    int index = InventorySavableData::GetCurrentItemIndex(id);
+    for (auto& c : categories)
+        if (c.id == id) return index >= 0 && index < static_cast<int>(c.items.size()) ? index : 0;
+    return index;
+}
+
 Item InventorySystem::GetSelectedItem(CategoryID id) {
     fl::logLine("GetSelectedItem");
     for (auto& c : categories) {
         if (c.id != id) continue;
         if (c.items.empty()) return Item{};
-        int index = InventorySavableData::GetCurrentItemIndex(id);
-        if (index < 0 || index >= static_cast<int>(c.items.size())) index = 0;
-        return c.items[static_cast<std::size_t>(index)];
+        return c.items[static_cast<std::size_t>(SelectedIndex(id))];
     }
     return Item{};
 }

@@ -80,6 +80,8 @@ public:
     static std::string CurrentItemKey(CategoryID id);
     static void Load();
     static void Dispose();
+    // A change is waiting in memory because the file could not be written.
+    static bool Unsaved();
 };
 
 class InventorySystem : public fl::Component {
@@ -98,6 +100,9 @@ public:
     Category* GetCategory(CategoryID id);
     // The stored selection of the category; the first item when the stored index is out of range.
     Item GetSelectedItem(CategoryID id);
+    // The index of that item, so the wardrobe marks what the world shows: 0 when the stored
+    // index lies outside the category (a damaged file, items removed since).
+    int SelectedIndex(CategoryID id);
     void OnItemSelect(Item item);
     void OnLockedItemSelect(Item item);
 };

@@ -94,7 +94,9 @@ void BaseItemUI::SetData(Item data) {
 
 void BaseItemUI::RefreshButtonState() {
     if (!hasItem) return;
-    if (InventorySavableData::GetCurrentItemIndex(item.Cat_ID) == item.Index) SetState(State::Selected);
+    int selected = InventorySystem::Instance ? InventorySystem::Instance->SelectedIndex(item.Cat_ID)
+                                             : InventorySavableData::GetCurrentItemIndex(item.Cat_ID);
+    if (selected == item.Index) SetState(State::Selected);
     else SetState(InventorySavableData::IsItemUnLocked(item) ? State::Normal : State::Locked);
 }
 

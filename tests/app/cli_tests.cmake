@@ -21,6 +21,8 @@ ferry_cli_test(option_without_value 2 "--content-dir needs a directory" --conten
 ferry_cli_test(script_without_file 2 "usage: ferrylogic script FILE" script)
 ferry_cli_test(script_missing 2 "no-such\\.script: cannot open the script"
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/no-such.script)
+ferry_cli_test(script_is_a_folder 2 "app_scripts: is a folder, not a script"
+               --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS})
 ferry_cli_test(script_passes 0 "Main :\n  Goat : BoxCollider2D\n"
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/pass.script)
 ferry_cli_test(script_fails 1 "fail\\.script:3: expected text \"Ferry\", got \"Ferry Logic\"\n$"

@@ -167,6 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "play.script:1: expected a number of seconds, got \"a\""},
         FailureCase{"NegativeFrames", "frames -2",
                     "play.script:1: expected a number of frames, got \"-2\""},
+        // Waits that would pass without a frame or never end.
+        FailureCase{"WaitInfinite", "wait inf",
+                    "play.script:1: expected a number of seconds up to 3600, got \"inf\""},
+        FailureCase{"WaitHuge", "wait 1e308",
+                    "play.script:1: expected a number of seconds up to 3600, got \"1e308\""},
+        FailureCase{"WaitForYears", "wait 1e17",
+                    "play.script:1: expected a number of seconds up to 3600, got \"1e17\""},
+        FailureCase{"WaitNotANumber2", "wait nan", "play.script:1: expected a number of seconds, got \"nan\""},
+        FailureCase{"FramesForYears", "frames 2000000000",
+                    "play.script:1: expected a number of frames up to 216000, got \"2000000000\""},
         FailureCase{"OnOrOff", "expect active Door maybe",
                     "play.script:1: expected on or off, got \"maybe\""},
         FailureCase{"ExpectWhat", "expect",
@@ -257,6 +267,10 @@ TEST_F(ScriptDriver, AScriptFileThatCannotBeOpenedIsAnError) {
     auto missing = (data.path / "missing.script").string();
     EXPECT_NE(runner.runFile(missing, err), 0);
     EXPECT_EQ(err, missing + ": cannot open the script");
+
+    // A folder opens like a file on some systems, and reads as an empty script that passes.
+    EXPECT_EQ(runner.runFile(data.path.string(), err), 2);
+    EXPECT_EQ(err, data.path.string() + ": is a folder, not a script");
 
     auto file = data.path / "ok.script";
     std::ofstream(file) << "tap Goat\nexpect text Count \"2\"\n";

@@ -41,9 +41,13 @@ struct PushInboxWatch : ::testing::Test {
     std::vector<PushMessage> received;
     std::vector<std::string> tokens;
     std::vector<std::thread::id> threads;
-    void start(bool autoToken = true) {
+    void start(bool autoToken = true, double settle = 0.2) {
         debugLog().clear();  // the log is shared by every test of the process
-        push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01);
+        push.reset();
+        push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01, settle);
+        listen(autoToken);
+    }
+    void listen(bool autoToken = true) {
         push->setTokenRegistrationOnInitEnabled(autoToken);
         push->addMessageReceived([this](const PushMessage& m) {
             received.push_back(m);
@@ -55,6 +59,13 @@ struct PushInboxWatch : ::testing::Test {
         auto tmp = dir.path / (name + ".tmp");
         std::ofstream(tmp) << json;
         std::filesystem::rename(tmp, dir.path / "inbox" / name);
+    }
+    std::filesystem::path inbox() const { return dir.path / "inbox"; }
+    // Waits until the watcher has read `n` messages that are not handed out yet.
+    void waitPending(std::size_t n) {
+        for (int i = 0; i < 500 && push->pendingMessages() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(push->pendingMessages(), n);
     }
     // Dispatches until `done` holds, for at most a few seconds.
     template <class F>
@@ -73,15 +84,14 @@ TEST_F(PushInboxWatch, MessagesReachTheHandlersOnlyThroughDispatchOnTheCallersTh
     drop("001.json", R"({"from": "first"})");
     start();
     // The watcher reads the files but holds the messages until asked.
-    for (int i = 0; i < 500 && std::filesystem::exists(dir.path / "inbox" / "002.json"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitPending(2);
     EXPECT_TRUE(received.empty());
     dispatchUntil([&] { return received.size() >= 2; });
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].from, "first") << "oldest name first";
     EXPECT_EQ(received[1].from, "second");
     for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "inbox" / "001.json")) << "messages are not kept";
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "inbox" / "001.json")) << "delivered messages are not kept";
     push->dispatch();
     EXPECT_EQ(received.size(), 2u) << "each file once";
 }
@@ -92,6 +102,70 @@ TEST_F(PushInboxWatch, AFileThatIsNoMessageIsSetAsideAndReported) {
     dispatchUntil([&] { return debugLog().contains("Push inbox: bad.json is not a message; moved to rejected"); });
     EXPECT_TRUE(debugLog().contains("Push inbox: bad.json is not a message; moved to rejected"));
     EXPECT_TRUE(std::filesystem::exists(dir.path / "inbox" / "rejected" / "bad.json"));
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(PushInboxWatch, RejectedFilesOfTheSameNameAreAllKept) {
+    start(true, 0.0);
+    drop("bad.json", "first");
+    dispatchUntil([&] { return !std::filesystem::exists(inbox() / "bad.json"); });
+    drop("bad.json", "second");
+    dispatchUntil([&] { return debugLog().contains("Push inbox: bad.json is not a message; moved to rejected as bad-2.json"); });
+    std::string first, second;
+    std::getline(std::ifstream(inbox() / "rejected" / "bad.json"), first);
+    std::getline(std::ifstream(inbox() / "rejected" / "bad-2.json"), second);
+    EXPECT_EQ(first, "first");
+    EXPECT_EQ(second, "second");
+}
+
+TEST_F(PushInboxWatch, AFileStillBeingWrittenIsWaitedForNotRejected) {
+    start(true, 1.0);
+    // Written in place, in two goes, the way a careless sender would.
+    std::ofstream out(inbox() / "slow.json");
+    out << R"({"from": "sl)" << std::flush;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out << R"(ow"})" << std::flush;
+    out.close();
+    dispatchUntil([&] { return !received.empty(); });
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].from, "slow");
+    EXPECT_FALSE(std::filesystem::exists(inbox() / "rejected"));
+}
+
+TEST_F(PushInboxWatch, AMessageReadButNotHandedOutBeforeQuittingComesAtTheNextStart) {
+    start();
+    drop("001.json", R"({"from": "before quitting"})");
+    waitPending(1);
+    push.reset();  // the game quits before its next frame
+    ASSERT_TRUE(std::filesystem::exists(inbox() / "001.json"));
+    start();
+    dispatchUntil([&] { return !received.empty(); });
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].from, "before quitting");
+}
+
+TEST_F(PushInboxWatch, MessagesWaitForAHandler) {
+    std::filesystem::create_directories(inbox());
+    drop("001.json", R"({"from": "early"})");
+    push = std::make_unique<LocalPushMessaging>(inbox(), 0.01, 0.2);
+    waitPending(1);
+    push->dispatch();
+    EXPECT_EQ(push->pendingMessages(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(inbox() / "001.json"));
+    listen();
+    push->dispatch();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].from, "early");
+}
+
+TEST_F(PushInboxWatch, AnOversizedFileIsRejectedUnread) {
+    start();
+    std::string big = R"({"from": "x", "data": {)";
+    for (int i = 0; i < 100000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\": \"v\"";
+    big += "}}";
+    drop("big.json", big);
+    dispatchUntil([&] { return debugLog().contains("Push inbox: big.json is larger than 64 KiB; moved to rejected"); });
+    EXPECT_TRUE(debugLog().contains("Push inbox: big.json is larger than 64 KiB; moved to rejected"));
     EXPECT_TRUE(received.empty());
 }
 
@@ -122,7 +196,7 @@ TEST_F(PushInboxWatch, WithoutAThreadDispatchReadsTheInbox) {
     std::filesystem::create_directories(dir.path / "inbox");
     drop("002.json", R"({"from": "second"})");
     drop("001.json", R"({"from": "first"})");
-    push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01, false);
+    push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01, 2.0, false);
     push->addMessageReceived([this](const PushMessage& m) { received.push_back(m); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(std::filesystem::exists(dir.path / "inbox" / "001.json")) << "nothing reads between dispatches";

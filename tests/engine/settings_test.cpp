@@ -164,6 +164,37 @@ TEST_F(SettingsTest, AWriteThatCannotCompleteLeavesTheOldFileIntact) {
     EXPECT_EQ(linesContaining("could not write"), 1u);
 }
 
+TEST_F(SettingsTest, AFailingDiskIsRetriedWithGrowingPausesAndReportedOnce) {
+    Settings s(file());
+    std::filesystem::create_directory(tmp());  // every write fails until it goes
+    s.setInt("level", 3);
+    // Sixty frames a second for two seconds: tries at 0, 0.5 and 1.5 s only.
+    for (int frame = 0; frame < 84; ++frame) EXPECT_FALSE(s.saveWhenDue(frame / 60.0));
+    EXPECT_TRUE(s.failing());
+    EXPECT_EQ(linesContaining("could not write"), 1u);
+    std::filesystem::remove(tmp());
+    EXPECT_FALSE(s.saveWhenDue(1.45)) << "not due yet";
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_TRUE(s.saveWhenDue(1.5));
+    EXPECT_FALSE(s.failing());
+    EXPECT_EQ(Settings(file()).getInt("level"), 3);
+    EXPECT_EQ(linesContaining("written again"), 1u);
+
+    // Pauses double up to half a minute and start again after a success.
+    std::filesystem::create_directory(tmp());
+    s.setInt("level", 4);
+    double t = 10;
+    for (; t < 200; t += 1.0 / 60) s.saveWhenDue(t);
+    EXPECT_TRUE(s.failing());
+    EXPECT_EQ(linesContaining("could not write"), 2u) << "one line per run of failures";
+    std::filesystem::remove(tmp());
+    // The pause is at most 30 s, so the change is written within that.
+    bool written = false;
+    for (double end = t + 30.05; t < end && !written; t += 1.0 / 60) written = s.saveWhenDue(t);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Settings(file()).getInt("level"), 4);
+}
+
 struct CorruptCase {
     const char* name;
     const char* text;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/log.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/MobileAdManager.hpp"
@@ -22,6 +24,16 @@ struct Flow : GameFixture {
         return n;
     }
 };
+
+// The fixture's own promise: a misspelt name fails the one test that uses it.
+TEST_F(Flow, AFixtureLookupOfAMisspeltNameThrowsInsteadOfCrashing) {
+    EXPECT_THROW(obj("Boatmna"), std::runtime_error);
+    EXPECT_THROW(comp<movboat>("WinPopup"), std::runtime_error);
+    EXPECT_THROW(level(), std::runtime_error) << "no level is on screen yet";
+    levelmanager1::instance->LevelLoader(1);
+    frames(1);
+    EXPECT_NO_THROW(boat());
+}
 
 TEST_F(Flow, StartsOnTheMapWithEveryPopupHiddenAndNoBanner) {
     EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/ui/ui.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/inventory/InventorySystem.hpp"
@@ -96,6 +98,26 @@ TEST_F(Screen, ViewsShowTheStoredStateAndChoosingRestylesOnlyItsCategory) {
     click("Category_B_5_Button");
     check({{"Category_B_1", "Selected", S::Selected}, {"Category_B_5", "Unlock", S::Locked}});
     EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(CategoryID::Category_B), 1);
+}
+
+// A stored choice outside its category: the world and the wardrobe agree on the first item.
+TEST_F(Screen, AStoredChoiceOutsideTheCategoryShowsTheFirstItemEverywhere) {
+    app.reset();
+    std::ofstream(data.path / InventorySavableData::DATABASE_NAME, std::ios::trunc)
+        << "{\"Category_A_Item_Index\": -3, \"Category_B_Item_Index\": 99, \"Category_B_5_unlocked\": true}";
+    boot();
+    frames(1);
+    EXPECT_EQ(comp<Image>("Captain").sprite, item(CategoryID::Category_B, 0).icon);
+    open();
+    for (const char* name : {"Category_A_0", "Category_B_0"}) {
+        EXPECT_EQ(view(name).currentState, BaseItemUI::State::Selected) << name;
+        EXPECT_EQ(label(name), "Selected") << name;
+    }
+    EXPECT_EQ(view("Category_B_5").currentState, BaseItemUI::State::Normal) << "its unlock is kept";
+    click("Category_B_5_Button");
+    EXPECT_EQ(view("Category_B_0").currentState, BaseItemUI::State::Normal);
+    click("InventoryCloseButton");
+    EXPECT_EQ(comp<Image>("Captain").sprite, item(CategoryID::Category_B, 5).icon);
 }
 
 TEST_F(Screen, TheMapCaptainAndTheLevelBoatFollowTheSelection) {

@@ -35,9 +35,7 @@ struct Puzzle : GameFixture {
         wait(0.3);  // characters record their start places at 0.2 s
     }
     Object& at(const std::string& pathInLevel) {
-        Object* o = levelmanager1::instance->thisLevel->find(pathInLevel);
-        EXPECT_NE(o, nullptr) << pathInLevel;
-        return *o;
+        return found(level().find(pathInLevel), pathInLevel + " in the level");
     }
     CharacterMovement& ch(const std::string& n) { return comp<CharacterMovement>(n); }
     std::string place(const std::string& n) { return placeOf(ch(n)); }

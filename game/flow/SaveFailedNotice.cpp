@@ -1,0 +1,13 @@
+#include "game/flow/SaveFailedNotice.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "game/inventory/InventorySystem.hpp"
+
+void SaveFailedNotice::update() {
+    if (!notice) return;
+    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved();
+    if (notice->activeSelf() != failing) notice->setActive(failing);
+}
+
+FL_REGISTER(SaveFailedNotice, "", [](auto& t) { t.field("notice", &SaveFailedNotice::notice); });
