@@ -23,7 +23,9 @@
     return r.json();
   }
 
-  // Fetches the big files with one bar over the whole download (`done` bytes already here).
+  // The big files come gzipped where the browser can unpack them itself (any static host
+  // serves them as they are); `done` bytes of the download are already here.
+  const gunzip = typeof DecompressionStream === 'function';
   async function download(files, total, done) {
     const show = () => {
       const pct = total ? Math.min(100, Math.round(100 * done / total)) : 0;
@@ -33,29 +35,36 @@
     };
     show();
     const one = async (f) => {
-      const r = await fetch(f.name);
-      if (!r.ok) throw new Error(f.name + ': ' + r.status);
-      if (!r.body || !r.body.getReader) {
-        const b = await r.arrayBuffer();
-        done += b.byteLength;
+      const name = gunzip && f.gz ? f.gz.name : f.name;
+      const r = await fetch(name);
+      if (!r.ok) throw new Error(name + ': ' + r.status);
+      let bytes;
+      if (r.body && r.body.getReader) {
+        const reader = r.body.getReader();
+        const parts = [];
+        let got = 0;
+        for (;;) {
+          const {done: end, value} = await reader.read();
+          if (end) break;
+          parts.push(value);
+          got += value.length;
+          done += value.length;
+          show();
+        }
+        bytes = new Uint8Array(got);
+        let at = 0;
+        for (const p of parts) { bytes.set(p, at); at += p.length; }
+      } else {
+        bytes = new Uint8Array(await r.arrayBuffer());
+        done += bytes.length;
         show();
-        return b;
       }
-      const reader = r.body.getReader();
-      const parts = [];
-      let got = 0;
-      for (;;) {
-        const {done: end, value} = await reader.read();
-        if (end) break;
-        parts.push(value);
-        got += value.length;
-        done += value.length;
-        show();
+      // A host that unpacked it on the way (Content-Encoding) leaves nothing to do.
+      if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
+        const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return new Response(unpacked).arrayBuffer();
       }
-      const out = new Uint8Array(got);
-      let at = 0;
-      for (const p of parts) { out.set(p, at); at += p.length; }
-      return out.buffer;
+      return bytes.buffer;
     };
     return Promise.all(files.map(one));
   }
@@ -96,11 +105,12 @@
 
   async function start() {
     const site = await manifest();
-    const total = site.files.reduce((n, f) => n + f.size, 0);
+    const fetched = (f) => (gunzip && f.gz ? f.gz.size : f.size);
+    const big = fetched(site.wasm) + fetched(site.data);
+    const total = site.files.reduce((n, f) => n + f.size, 0) - site.wasm.size - site.data.size + big;
     ferry.downloadBytes = total;
     console.log('ferry: download ' + total + ' bytes');
-    const [wasm, data] = await download([site.wasm, site.data], total,
-                                        total - site.wasm.size - site.data.size);
+    const [wasm, data] = await download([site.wasm, site.data], total, total - big);
     sizeLine.textContent = megabytes(total) + ' downloaded; starting';
 
     window.Module = {

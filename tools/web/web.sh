@@ -45,20 +45,24 @@ build_site() {
   cp "$BUILD/ferrylogic.js" "$BUILD/ferrylogic.wasm" "$SITE.new/"
   cp "$ROOT/app/web/index.html" "$ROOT/app/web/ferry.js" "$SITE.new/"
   cp "$ROOT/content/art/map/marker.png" "$SITE.new/icon.png"
+  gzip -9 -n -k "$SITE.new/ferrylogic.wasm" "$SITE.new/content.data"
   python3 - "$SITE.new" <<'PY'
 import json, os, sys
 site = sys.argv[1]
 size = lambda n: os.path.getsize(os.path.join(site, n))
 entry = lambda n: {"name": n, "size": size(n)}
+packed = lambda n: dict(entry(n), gz=entry(n + ".gz"))
 files = [entry(n) for n in ("index.html", "ferry.js", "content.js", "ferrylogic.js", "ferrylogic.wasm", "content.data")]
-json.dump({"files": files, "wasm": entry("ferrylogic.wasm"), "js": entry("ferrylogic.js"),
-           "data": dict(entry("content.data"), loader="content.js")},
+json.dump({"files": files, "wasm": packed("ferrylogic.wasm"), "js": entry("ferrylogic.js"),
+           "data": dict(packed("content.data"), loader="content.js")},
           open(os.path.join(site, "site.json"), "w"), indent=1)
 PY
   rm -rf "$SITE"
   mv "$SITE.new" "$SITE"
   local total
-  total="$(python3 -c 'import json,sys; print(sum(f["size"] for f in json.load(open(sys.argv[1]))["files"]))' "$SITE/site.json")"
+  total="$(python3 -c 'import json,sys
+s = json.load(open(sys.argv[1]))
+print(sum(f["size"] for f in s["files"]) - sum(s[k]["size"] - s[k]["gz"]["size"] for k in ("wasm", "data")))' "$SITE/site.json")"
   say "site in $SITE: $(awk -v n="$total" 'BEGIN { printf "%.1f MB", n / 1e6 }') to download"
   echo "$SITE"
 }
