@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/audio/SoundManager.hpp"
@@ -44,6 +45,11 @@ void levelmanager1::instantiatethislevel(int number) {
     if (allLevelsComplete) allLevelsComplete->setActive(false);
     levelName = entry->NAME_LEVEL;
     if (text) text->text = "Level " + std::to_string(number);
+    // A translated title ("ui/level_title" with {level}) follows the player's language.
+    if (auto* title = text ? text->getComponent<fl::LocalizedText>() : nullptr; title && !title->key.empty()) {
+        if (auto* lib = fl::Localization::current()) lib->setParameter("level", std::to_string(number));
+        title->refresh();
+    }
     fl::logLine(levelName);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel = fl::Ref<fl::Object>(world().instantiate(levelName));
