@@ -131,7 +131,9 @@ def main():
         if not os.access(tool, os.X_OK):
             fail(f"{tool} is missing")
     if not os.path.isfile(os.path.join(opt.site, "site.json")):
-        fail(f"no web build in {opt.site} (./ferry web builds it)")
+        # ./ferry test always builds the site first; a bare ctest run may not have one.
+        print(f"skipped: no web build in {opt.site} (tools/web/web.sh build makes it)")
+        sys.exit(77)
     os.makedirs(opt.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="ferry-web-test-")
     steps = read_plan(opt.plan)
