@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "app/core/game_app.hpp"
 #include "app/core/register.hpp"
@@ -122,13 +123,16 @@ BENCHMARK_CAPTURE(FrameLevel21, Window540, true, 540, 960)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(FrameLevel21, Window1080, true, 1080, 1920)->Unit(benchmark::kMillisecond);
 
 // The worst frame from the press on level 21's button on the map to two seconds later, with
-// nothing of the level drawn before: the hitch a player sees when a level opens.
+// nothing of the level drawn before: the hitch a player sees when a level opens. "held" counts
+// the frames that kept the old picture while the new one was being made.
+constexpr double kMakeBudget = 0.008;  // as the window's loop
 void FirstLevelDraw(benchmark::State& state) {
     std::string err;
     if (!fl::initRenderLibraries(err)) {
         state.SkipWithError(err.c_str());
         return;
     }
+    long held = 0;
     for (auto _ : state) {
         Game game;
         Target target(false, 540, 960);
@@ -140,14 +144,22 @@ void FirstLevelDraw(benchmark::State& state) {
         for (int i = 0; i < 120; ++i) {
             auto t = std::chrono::steady_clock::now();
             game.world().step();
-            scene.draw(game.world());
-            target.finish();
-            worst = std::max(
-                worst,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+            // As the window does: an unfinished picture is not shown, the next frame goes on.
+            if (scene.draw(game.world(), fl::SceneLayout::build(game.world()), {}, kMakeBudget))
+                target.finish();
+            else
+                ++held;
+            double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+            worst = std::max(worst, took);
+            // Frames come at the display's rate: pictures read on other threads meanwhile.
+            if (took < 1.0 / 60)
+                std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60 - took));
         }
         state.SetIterationTime(worst);
     }
+    state.counters["held"] = benchmark::Counter(static_cast<double>(held) /
+                                                static_cast<double>(state.iterations()));
 }
 BENCHMARK(FirstLevelDraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "app/core/check_spots.hpp"
 #include "app/core/commands.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
@@ -158,12 +159,14 @@ public:
     int seats() const { return boat_ ? static_cast<int>(boat_->SeatsTransform.size()) : 0; }
     const std::set<std::string>& reasons() const { return listener_.reasons; }
     int judged() const { return judged_; }
+    const SpotWatch& spots() const { return spots_; }
 
     Verdict judge(const Arrangement& a, int moves, const std::vector<int>& passengers, Arrangement& after,
                   std::string& reload) {
         ++judged_;
         reload.clear();
         place(a, moves);
+        spots_.look(chars_);
         world().step();  // the boat refreshes its seats
         Verdict v = cross(passengers, after);
         if (v == Verdict::Lost || v == Verdict::Won) reload = load();
@@ -287,6 +290,7 @@ private:
     std::vector<Vec3> home1_, home2_;
     Arrangement start_;
     int judged_ = 0;
+    SpotWatch spots_;
 };
 
 // ---- data faults --------------------------------------------------------------------------
@@ -695,6 +699,7 @@ void search(Judge& j, LevelCheck& out) {
         if (broken) return;
     }
     out.judged = j.judged();
+    j.spots().report(out.faults);
     out.reasonKeys = j.reasons();
     // A reason that names a character could as well have named each of its twins.
     for (const auto& key : std::set<std::string>(out.reasonKeys))

@@ -81,7 +81,13 @@ bool GameLoop::frame() {
     if (pacer.shouldDraw(t, activity)) {
         DrawInput in;
         in.held = pointer_.held();
-        scene_->draw(world, layout, in);
+        // A new screen's pictures and texts are made over a few frames while the old picture
+        // stays up; the first picture, and one held too long, is made in one go.
+        if (unfinishedSince_ < 0) unfinishedSince_ = t;
+        double budget =
+            haveDrawn_ && t - unfinishedSince_ < kLongestHoldSeconds ? kMakeBudgetSeconds : 0;
+        if (!scene_->draw(world, layout, in, budget)) return running;
+        unfinishedSince_ = -1;
         SDL_RenderPresent(window_->renderer());
         lastDrawn_ = sig;
         haveDrawn_ = true;

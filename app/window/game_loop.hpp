@@ -47,6 +47,9 @@ private:
     PointerInput pointer_;
     SceneSignature lastDrawn_;
     bool haveDrawn_ = false;
+    static constexpr double kMakeBudgetSeconds = 0.008;
+    static constexpr double kLongestHoldSeconds = 0.5;
+    double unfinishedSince_ = -1;
     double started_ = 0, firstFrame_ = -1;
 };
 

@@ -42,9 +42,9 @@ OffscreenRenderer::~OffscreenRenderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-SDL_Surface* OffscreenRenderer::render(World& world) {
+SDL_Surface* OffscreenRenderer::render(World& world, double budgetSeconds) {
     if (!ok()) return nullptr;
-    scene_->draw(world);
+    if (!scene_->draw(world, SceneLayout::build(world), {}, budgetSeconds)) return nullptr;
     SDL_RenderFlush(renderer_);
     return surface_;
 }

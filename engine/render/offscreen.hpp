@@ -27,7 +27,8 @@ public:
     bool ok() const { return renderer_ != nullptr; }
     const std::string& error() const { return error_; }
     // Draws the scene; the returned surface (ARGB8888, 1080x1920) stays owned by this object.
-    SDL_Surface* render(World& world);
+    // With a budget (see SceneRenderer::draw), null while the picture is unfinished.
+    SDL_Surface* render(World& world, double budgetSeconds = 0);
     bool savePng(World& world, const std::filesystem::path& file, std::string& error);
     SceneRenderer& scene() { return *scene_; }
 

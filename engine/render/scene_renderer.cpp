@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/ad_overlay.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -17,6 +19,8 @@ namespace fl {
 // ---- pictures ------------------------------------------------------------------------------
 
 TextureCache::~TextureCache() {
+    for (auto& [k, p] : pending_)
+        if (SDL_Surface* s = p.decoded.get().surface) SDL_FreeSurface(s);
     for (auto& [k, t] : textures_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, b] : baked_) SDL_DestroyTexture(b.texture);
@@ -47,6 +51,7 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
     }
     SDL_Surface* src = sources_[path];
     if (!src) return nullptr;
+    ++made_;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     int b = std::min({border, src->w / 2, src->h / 2});
@@ -69,6 +74,16 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
 
 void TextureCache::endFrame() {
     ++frame_;
+    // Pictures read ahead that were never drawn after all.
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (frame_ - it->second.requested > 600 &&
+            it->second.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            if (SDL_Surface* s = it->second.decoded.get().surface) SDL_FreeSurface(s);
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (baked_.size() < 64) return;
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
@@ -129,29 +144,79 @@ ScreenRect TextureCache::opaquePart(const std::string& path) const {
     return it == opaque_.end() ? ScreenRect{} : it->second;
 }
 
+namespace {
+
+// Reading and decoding a picture file touches no renderer, so it may run on another thread.
+// `sliced`: kept as the source of nine-sliced bakes too, which need 32-bit pixels.
+TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& dirs,
+                                    const std::string& path, bool sliced) {
+    TextureCache::Decoded d;
+    std::error_code ec;
+    for (auto& dir : dirs) {
+        for (const char* ext : {".png", ".jpg", ".webp", ".svg"}) {
+            auto file = dir / (path + ext);
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            d.surface = IMG_Load(file.c_str());
+            if (d.surface && sliced && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                SDL_Surface* argb = SDL_ConvertSurfaceFormat(d.surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(d.surface);
+                d.surface = argb;
+            }
+            if (d.surface) {
+                d.opaque = opaqueBand(d.surface);
+                return d;
+            }
+            d.errors.push_back("render: cannot load " + file.string() + ": " + IMG_GetError());
+            break;
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+bool TextureCache::prefetch(const std::string& path) {
+    if (path.empty() || textures_.count(path)) return false;
+    if (auto it = pending_.find(path); it != pending_.end())
+        return it->second.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    constexpr auto how = std::launch::deferred;  // no threads: read when first drawn
+#else
+    constexpr auto how = std::launch::async;
+#endif
+    pending_.emplace(path, Pending{std::async(how, decodePicture, dirs_, path,
+                                              sliceBorder(path) > 0),
+                                   frame_});
+    return how == std::launch::async;
+}
+
 SDL_Texture* TextureCache::get(const std::string& path) {
     if (path.empty()) return nullptr;
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    SDL_Texture* tex = nullptr;
-    std::error_code ec;
-    for (auto& d : dirs_) {
-        for (const char* ext : {".png", ".jpg", ".webp", ".svg"}) {
-            auto file = d / (path + ext);
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            if (SDL_Surface* s = IMG_Load(file.c_str())) {
-                tex = SDL_CreateTextureFromSurface(renderer_, s);
-                if (tex) {
-                    opaque_[path] = opaqueBand(s);
-                    if (opaque_[path].w >= 1 && opaque_[path].h >= 1) wholeOpaque_.insert(tex);
-                }
-                SDL_FreeSurface(s);
-            }
-            if (!tex) logLine("render: cannot load " + file.string() + ": " + IMG_GetError());
-            break;
-        }
-        if (tex) break;
+    Decoded d;
+    if (auto it = pending_.find(path); it != pending_.end()) {
+        d = it->second.decoded.get();
+        pending_.erase(it);
+    } else {
+        d = decodePicture(dirs_, path, sliceBorder(path) > 0);
     }
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (auto& e : d.errors) logLine(e);
+    SDL_Texture* tex = nullptr;
+    if (d.surface) {
+        tex = SDL_CreateTextureFromSurface(renderer_, d.surface);
+        if (!tex) logLine(std::string("render: cannot make a texture of ") + path + ": " +
+                          SDL_GetError());
+        if (sliceBorder(path) > 0 && !sources_.count(path))
+            sources_[path] = d.surface;
+        else
+            SDL_FreeSurface(d.surface);
+    }
+    ++made_;
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        opaque_[path] = d.opaque;
+        if (d.opaque.w >= 1 && d.opaque.h >= 1) wholeOpaque_.insert(tex);
+    }
     textures_[path] = tex;
     return tex;
 }
@@ -497,6 +562,45 @@ struct SceneRenderer::Impl {
         }
         if (!self.textures_.get(s.sprite)) return {};
         return placed(self.textures_.opaquePart(s.sprite), a, s.flipX);
+    }
+
+    // Pictures of what may be seen that are not read yet start reading together on other
+    // threads: a new level's first frame would otherwise read them one after the other. What
+    // opaque-looking pictures would cover counts as hidden before their files tell.
+    // True while one of them is still being read.
+    bool prefetch(const SceneLayout& layout, const DrawInput& in) {
+        TextureCache& pictures = self.textures_;
+        bool reading = false;
+        auto want = [&](const std::string& path) { reading = pictures.prefetch(path) || reading; };
+        Cover cover;
+        for (std::size_t k = layout.ui.size(); k-- > 0;) {
+            ScreenRect b;
+            if (uiBounds(layout, k, in, b) && cover.hides(b)) continue;
+            const Object& o = *layout.ui[k].object;
+            auto* img = o.getComponent<Image>();
+            if (img && !img->enabled()) img = nullptr;
+            auto* button = o.getComponent<Button>();
+            if (button && !button->enabled()) button = nullptr;
+            if (img) want(img->sprite);
+            if (button) want(button->sprite);
+            if (img && !button && !o.getComponent<Toggle>() && !img->sprite.empty() &&
+                toSdl(img->color).a == 255) {
+                float pulse = 1;
+                cover.add(pressed(layout, k, in, pulse).intersect(layout.ui[k].clip));
+            }
+        }
+        for (std::size_t k = layout.world.size(); k-- > 0;) {
+            const WorldItem& item = layout.world[k];
+            if (!item.sprite) continue;
+            bool overlay = item.sortingOrder >= kOverlaySortingOrder;
+            if (!overlay && cover.hides(worldBounds(item))) continue;
+            const SpriteRenderer& s = *item.sprite;
+            want(s.flowing ? s.sprite + "_tile" : s.sprite);
+            if (!overlay && !animatorOf(*item.object) && item.object->eulerAngles().z == 0 &&
+                toSdl(s.color).a == 255)
+                cover.add(SceneLayout::spriteRect(s));
+        }
+        return reading;
     }
 
     // Where a UI element may paint; false for one never left out (a text may overflow its box).
@@ -859,23 +963,64 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path>
       text_(r, dirs),
       impl_(std::make_unique<Impl>(Impl{*this, {r}, 0, dirs})) {}
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+    if (adSceneTarget_) SDL_DestroyTexture(adSceneTarget_);
+}
 
 void SceneRenderer::draw(World& world, const DrawInput& in) {
     draw(world, SceneLayout::build(world), in);
 }
 
-void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in) {
+bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in,
+                         double budget) {
+    // While a banner shows, the scene is drawn whole into a texture and then made room for; a
+    // full-screen ad hides it entirely.
+    const AdScreen ads = currentAdScreen();
+    if (ads.fullScreen != AdScreen::FullScreen::None) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        drawAds(*this, renderer_, ads);
+        text_.endFrame();
+        textures_.endFrame();
+        return true;
+    }
+    const SceneViewport view = sceneViewport(ads);
+    SDL_Texture* target = view.identity() ? nullptr : adSceneTarget();
+    if (target) SDL_SetRenderTarget(renderer_, target);
+    bool finished = drawScene(world, layout, in, budget);
+    if (target) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (!finished) return false;
+        SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
+        SDL_RenderClear(renderer_);
+        SDL_FRect dst{view.x, view.y, kScreenWidth * view.scale, kScreenHeight * view.scale};
+        SDL_RenderCopyF(renderer_, target, nullptr, &dst);
+    }
+    if (!finished) return false;
+    drawAds(*this, renderer_, ads);
+    return true;
+}
+
+bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const DrawInput& in, double budget) {
     Impl& d = *impl_;
     d.now = world.time();
     stats_ = {};
+    const Uint64 started = SDL_GetPerformanceCounter();
+    const long madeBefore = textures_.made() + text_.made();
+    auto spent = [&] {
+        if (budget <= 0 || textures_.made() + text_.made() == madeBefore) return false;
+        return static_cast<double>(SDL_GetPerformanceCounter() - started) >
+               budget * static_cast<double>(SDL_GetPerformanceFrequency());
+    };
     // Top-most first: what lies wholly under opaque pictures drawn after it is left out, and
     // its picture is not even loaded (on the map the whole world is, in a level the sky).
     std::vector<char> worldShown(layout.world.size(), 1), uiShown(layout.ui.size(), 1);
     bool backdrop = true;
+    // With a budget the frame does not wait for pictures still being read.
+    if (d.prefetch(layout, in) && budget > 0) return false;
     if (hideCovered_) {
         Impl::Cover cover;
         for (std::size_t k = layout.ui.size(); k-- > 0;) {
+            if (spent()) return false;
             ScreenRect b;
             if (d.uiBounds(layout, k, in, b) && cover.hides(b)) {
                 uiShown[k] = 0;
@@ -884,6 +1029,7 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
             cover.add(d.uiOpaque(layout, k, in));
         }
         for (std::size_t k = layout.world.size(); k-- > 0;) {
+            if (spent()) return false;
             const WorldItem& item = layout.world[k];
             if (item.sortingOrder >= kOverlaySortingOrder) continue;
             if (cover.hides(Impl::worldBounds(item))) {
@@ -900,8 +1046,9 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     SDL_RenderClear(renderer_);
     if (backdrop) d.sky();
     stats_.backdrop = backdrop;
+    bool unfinished = false;
     auto drawWorld = [&](bool overlay) {
-        for (std::size_t k = 0; k < layout.world.size(); ++k) {
+        for (std::size_t k = 0; k < layout.world.size() && !(unfinished = spent()); ++k) {
             const WorldItem& item = layout.world[k];
             if ((item.sortingOrder >= kOverlaySortingOrder) != overlay) continue;
             if (!worldShown[k]) {
@@ -919,7 +1066,8 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     // World pictures of the overlay layer (the tutorial hand) point at controls of the
     // in-level screen, so they go over it, but under any popup.
     bool overlayDrawn = false;
-    for (std::size_t i = 0; i < layout.ui.size(); ++i) {
+    for (std::size_t i = 0; i < layout.ui.size() && !unfinished; ++i) {
+        if ((unfinished = spent())) break;
         if (layout.ui[i].modal) {
             if (!overlayDrawn) {
                 SDL_RenderSetClipRect(renderer_, nullptr);
@@ -939,13 +1087,24 @@ void SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         ++stats_.drawn;
         d.element(layout, i, in);
     }
-    if (!overlayDrawn) {
+    if (!overlayDrawn && !unfinished) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         drawWorld(true);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (unfinished) return false;
     text_.endFrame();
     textures_.endFrame();
+    return true;
+}
+
+SDL_Texture* SceneRenderer::adSceneTarget() {
+    if (!adSceneTarget_) {
+        adSceneTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+        if (adSceneTarget_) SDL_SetTextureScaleMode(adSceneTarget_, SDL_ScaleModeLinear);
+    }
+    return adSceneTarget_;
 }
 
 bool SceneRenderer::animating(const World& world, const SceneLayout& layout) const {

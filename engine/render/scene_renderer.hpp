@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,6 +35,11 @@ public:
     // The part of a loaded picture that is fully opaque, as a share of its width and height
     // (a whole band of rows or columns); empty when none is, or the picture is not loaded.
     ScreenRect opaquePart(const std::string& path) const;
+    // Pictures and nine-sliced bakes made so far (not found in the cache).
+    long made() const { return made_; }
+    // Starts reading a picture on another thread, so the draw that first needs it finds it
+    // decoded (get() waits for one still being read); true while it is being read.
+    bool prefetch(const std::string& path);
     bool loaded(const std::string& path) const { return textures_.count(path) != 0; }
     bool opaque(SDL_Texture* t) const { return wholeOpaque_.count(t) != 0; }
     // The border (in picture pixels) of a picture drawn nine-sliced, from art/slices.json:
@@ -44,12 +50,24 @@ public:
     SDL_Texture* sliced(const std::string& path, int border, int w, int h);
     void endFrame();
 
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        ScreenRect opaque;
+        std::vector<std::string> errors;
+    };
+
 private:
     SDL_Renderer* renderer_;
     std::vector<std::filesystem::path> dirs_;
     std::map<std::string, SDL_Texture*> textures_;
     std::map<std::string, ScreenRect> opaque_;
     std::set<SDL_Texture*> wholeOpaque_;
+    struct Pending {
+        std::future<Decoded> decoded;
+        long requested;
+    };
+    std::map<std::string, Pending> pending_;
+    long made_ = 0;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
     std::map<std::string, SDL_Surface*> sources_;
@@ -82,8 +100,13 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears the 1080x1920 target and draws the whole scene.
-    void draw(World& world, const SceneLayout& layout, const DrawInput& input = {});
+    // Clears the 1080x1920 target and draws the whole scene. With a budget (seconds), a
+    // frame that has to load pictures or lay out texts stops once the budget is spent and
+    // returns false: the picture is unfinished and not to be shown, and the next frame goes
+    // on from what is loaded by then. So a new screen costs a few frames of the old picture
+    // instead of one long frame.
+    bool draw(World& world, const SceneLayout& layout, const DrawInput& input = {},
+              double budgetSeconds = 0);
     void draw(World& world, const DrawInput& input = {});
     // True while the picture changes by itself (hops, flashes, press pulses), so the window
     // keeps drawing at full rate although the scene holds still.
@@ -98,7 +121,10 @@ public:
 
 private:
     struct Impl;
+    SDL_Texture* adSceneTarget();
+    bool drawScene(World& world, const SceneLayout& layout, const DrawInput& input, double budget);
     SDL_Renderer* renderer_;
+    SDL_Texture* adSceneTarget_ = nullptr;
     TextureCache textures_;
     TextRenderer text_;
     std::unique_ptr<Impl> impl_;

@@ -238,6 +238,7 @@ TextImage TextRenderer::render(const std::string& text, const TextStyle& st, flo
         it->second.lastUsed = frame_;
         return it->second.image;
     }
+    ++made_;
     int full = std::max(1, static_cast<int>(std::lround(st.size)));
     int px = full;
     std::vector<std::string> lines;

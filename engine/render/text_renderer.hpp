@@ -66,6 +66,8 @@ public:
     int measure(const std::string& line, const TextStyle& style, int px);
     // Frees textures not used for a while; call once per drawn frame.
     void endFrame();
+    // Texts laid out and drawn so far (not found in the cache).
+    long made() const { return made_; }
     FontLibrary& fonts() { return fonts_; }
 
 private:
@@ -82,6 +84,7 @@ private:
     };
     std::unordered_map<std::string, Entry> cache_;
     long frame_ = 0;
+    long made_ = 0;
 };
 
 }  // namespace fl

@@ -20,6 +20,10 @@ void SoundManager::awake() {
         return;
     }
     Instance = this;
+    // The player's switches are kept from one start to the next, like the language.
+    auto& st = world().settings();
+    if (musicSource && st.hasKey(kMusicMutedKey)) musicSource->setMute(st.getInt(kMusicMutedKey, 0) != 0);
+    if (sfxSource && st.hasKey(kSoundMutedKey)) sfxSource->setMute(st.getInt(kSoundMutedKey, 0) != 0);
 }
 
 void SoundManager::start() { playmusic("Theme"); }
@@ -47,11 +51,15 @@ void SoundManager::playsfxsounds(std::string name) {
 }
 
 void SoundManager::Togglemusic() {
-    if (musicSource) musicSource->setMute(!musicSource->mute);
+    if (!musicSource) return;
+    musicSource->setMute(!musicSource->mute);
+    world().settings().setInt(kMusicMutedKey, musicSource->mute ? 1 : 0);
 }
 
 void SoundManager::ToggleSfx() {
-    if (sfxSource) sfxSource->setMute(!sfxSource->mute);
+    if (!sfxSource) return;
+    sfxSource->setMute(!sfxSource->mute);
+    world().settings().setInt(kSoundMutedKey, sfxSource->mute ? 1 : 0);
 }
 
 FL_REGISTER(SoundManager, "", [](auto& t) {

@@ -16,6 +16,9 @@ struct Sound {
 // Music and effects by name; the settings popup mutes its two channels.
 class SoundManager : public fl::Component {
 public:
+    // Stored settings (integers, 1 = muted) of the two switches.
+    static constexpr const char* kMusicMutedKey = "music_muted";
+    static constexpr const char* kSoundMutedKey = "sound_muted";
     static inline fl::Ref<SoundManager> Instance;
     std::vector<Sound> musicSounds;
     std::vector<Sound> sfxSounds;

@@ -7,6 +7,7 @@
 #include "game/ads/AdManager.hpp"
 #include "game/ads/MobileAdManager.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/StarManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/GameCanvas.hpp"
 
@@ -77,6 +78,7 @@ void GameManager::StateManager() {
             if (Analytics_Controller::instance)
                 Analytics_Controller::instance->AnalyticsLevelUp(levelno,
                                                                  GameCanvas::instance ? GameCanvas::instance->moves : 0);
+            if (StarManager::instance) StarManager::instance->Rate();
             break;
         }
         case GameStates::FailedState: LoadPopup("LosePopup"); break;

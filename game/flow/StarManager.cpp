@@ -1,9 +1,14 @@
 #include "game/flow/StarManager.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/hints/levelhint.hpp"
 #include "game/world/GameCanvas.hpp"
@@ -33,6 +38,51 @@ void StarManager::Star() {
     Starcalculator();
 }
 
+void StarManager::Rate() {
+    cancelInvoke("Showstar");
+    invokeFn(
+        0.1, [this] { Star(); }, "Showstar");
+}
+
+namespace {
+std::string starsKey(int level) { return "stars_level" + std::to_string(level); }
+float movesNow() { return GameCanvas::instance ? static_cast<float>(GameCanvas::instance->moves) : 0.0f; }
+}  // namespace
+
+int StarManager::bestStars(fl::World& world, int level) {
+    if (!world.settings().hasKey(starsKey(level))) return -1;
+    return std::clamp(world.settings().getInt(starsKey(level), 0), 0, 3);
+}
+
+int StarManager::earnedStars() const {
+    float m = movesNow();
+    if (m <= minimummoves) return 3;
+    if (m <= movesrequiredfor2star) return 2;
+    if (m <= movesrequiredfor3star) return 1;
+    return 0;
+}
+
+// The best rating is what the map shows on the level's button.
+void StarManager::record() {
+    auto* lm = levelmanager1::instance.get();
+    if (!lm || lm->levelno < 1) return;
+    int earned = earnedStars();
+    if (earned > bestStars(world(), lm->levelno)) world().settings().setInt(starsKey(lm->levelno), earned);
+    if (UIManager::instance) UIManager::instance->UpdateLevelButtons();
+}
+
+void StarManager::writeMoves() {
+    if (!movesText) return;
+    auto* lib = fl::Localization::current();
+    std::string line = lib ? lib->translate("ui/win_moves", "", false) : std::string{};
+    auto put = [&line](const std::string& token, int value) {
+        if (auto at = line.find(token); at != std::string::npos) line.replace(at, token.size(), std::to_string(value));
+    };
+    put("{moves}", static_cast<int>(movesNow()));
+    put("{best}", static_cast<int>(minimummoves));
+    movesText->text = line;
+}
+
 void StarManager::Starcalculator() {
     int solution = 0;
     if (auto* lm = levelmanager1::instance.get(); lm && lm->thisLevel)
@@ -42,6 +92,8 @@ void StarManager::Starcalculator() {
     minimummoves = x;
     movesrequiredfor2star = x + std::ceil(x * 0.5f);
     movesrequiredfor3star = 2 * x;
+    record();
+    writeMoves();
     if (routineId >= 0) stopRoutine(routineId);
     routineId = startRoutine(StarRoutine());
 }
@@ -87,6 +139,7 @@ int StarManager::shownStars() const {
 
 FL_REGISTER(StarManager, "", [](auto& t) {
     t.field("stars", &StarManager::stars);
+    t.field("movesText", &StarManager::movesText);
     t.op("Disableallstars", &StarManager::Disableallstars);
     t.op("Star", &StarManager::Star);
 });

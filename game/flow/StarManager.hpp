@@ -5,18 +5,32 @@
 #include "engine/core/routine.hpp"
 #include "engine/tween/tween.hpp"
 
+namespace fl {
+class Text;
+class World;
+}  // namespace fl
+
 // Rates a won attempt with zero to three stars and shows them one after another.
 class StarManager : public fl::Component {
 public:
     static inline fl::Ref<StarManager> instance;
     // Editor field: the star images; entries 0, 1 and 2 are used.
     std::vector<fl::Ref<fl::Object>> stars;
+    // The win popup's line with the moves used and the fewest possible.
+    fl::Ref<fl::Text> movesText;
+
+    // The stored best rating of a level, 0 to 3; -1 when it was never won.
+    static int bestStars(fl::World& world, int level);
 
     void awake() override;
     void start() override;
     void Disableallstars();
     // Computes the thresholds from the current level's solution and shows the stars.
     void Star();
+    // Rates the win just entered, 0.1 s from now (the delayed call "Showstar").
+    void Rate();
+    // The stars the move counter earns against the current thresholds.
+    int earnedStars() const;
 
     float minimumMoves() const { return minimummoves; }
     float twoStarMoves() const { return movesrequiredfor2star; }
@@ -28,6 +42,8 @@ private:
     void Starcalculator();
     fl::Routine StarRoutine();
     void showStar(std::size_t i);
+    void record();
+    void writeMoves();
 
     float minimummoves = 0;
     float movesrequiredfor2star = 0;

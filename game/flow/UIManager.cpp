@@ -5,6 +5,8 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/flow/StarManager.hpp"
+#include "game/flow/levelbuttonstars.hpp"
 #include "game/flow/levelmanager1.hpp"
 
 void UIManager::awake() { instance = this; }
@@ -17,6 +19,10 @@ void UIManager::UpdateLevelButtons() {
     for (int i = 0; i < maxunlockedlevel && i < static_cast<int>(levelButtons.size()); ++i)
         if (auto& b = levelButtons[static_cast<std::size_t>(i)])
             if (auto* button = b->getComponent<fl::Button>()) button->interactable = true;
+    for (std::size_t i = 0; i < levelButtons.size(); ++i)
+        if (auto& b = levelButtons[i])
+            if (auto* look = b->getComponent<levelbuttonstars>())
+                look->Show(StarManager::bestStars(world(), static_cast<int>(i) + 1));
 }
 
 FL_REGISTER(UIManager, "", [](auto& t) {

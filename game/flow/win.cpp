@@ -4,7 +4,6 @@
 #include "engine/data/registry.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/flow/GameManager.hpp"
-#include "game/flow/StarManager.hpp"
 #include "game/hints/levelhint.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
@@ -70,13 +69,8 @@ void win::Movecharachterstoshore() {
 void win::aftergamewin() {
     if (ArrivalJudgement::lost()) return;
     if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Win_Sound");
+    // Entering the won state starts the rating (every win is rated, whichever rule won it).
     if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
-    invokeFn(
-        0.1, [this] { Showstar(); }, "Showstar");
-}
-
-void win::Showstar() {
-    if (StarManager::instance) StarManager::instance->Star();
 }
 
 FL_REGISTER(win, "", [](auto& t) { t.field("G1", &win::G1); });

@@ -23,7 +23,6 @@ private:
     void Gamewon();
     void Movecharachterstoshore();
     void aftergamewin();
-    void Showstar();
     void unsubscribe();
 
     fl::Ref<::levelhint> levelhint;

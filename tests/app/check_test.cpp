@@ -71,7 +71,8 @@ TEST_F(CheckFixtures, EachBrokenLevelIsReportedClearly) {
     for (Case k : {Case{2, "dangling reference @Shore1/Cabage"},
                    Case{3, "unsolvable: no sequence of crossings wins"},
                    Case{4, "wins in 9 crossings, the optimum is 7"},
-                   Case{5, "\"levels/Level5GameoverWolf\" is missing in Hindi"}}) {
+                   Case{5, "\"levels/Level5GameoverWolf\" is missing in Hindi"},
+                   Case{6, "characters on one spot: Goat and Cabbage overlap on Shore2"}}) {
         LevelCheck c = checkLevel(options(), k.level);
         EXPECT_FALSE(c.ok()) << "level " << k.level;
         EXPECT_TRUE(mentions(c, k.message)) << "level " << k.level << faults(c);

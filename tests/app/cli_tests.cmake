@@ -9,7 +9,7 @@ function(ferry_cli_test name rc match)
   add_test(NAME cli.${name}
            COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:ferrylogic> "-DARGS=${args}" -DRC=${rc}
                    "-DMATCH=${match}" -DDATA=${data} -P ${CMAKE_CURRENT_LIST_DIR}/run_cli.cmake)
-  set_tests_properties(cli.${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  set_tests_properties(cli.${name} PROPERTIES LABELS script ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 ferry_cli_test(help 0 "usage: ferrylogic .*script FILE.*--data-dir DIR" --help)
@@ -33,3 +33,5 @@ ferry_cli_test(script_malformed 1 "malformed\\.script:2: expected a number of se
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/malformed.script)
 ferry_cli_test(missing_content 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"
                --log --content-dir ${FERRY_CLI_CONTENT}/missing script ${FERRY_CLI_SCRIPTS}/pass.script)
+ferry_cli_test(ads_bad_settings 2 "--ads: fill: expected a share from 0 to 1, got \"2\"" --ads fill=2 script x.script)
+ferry_cli_test(ads_settings 0 "^$" --ads fill=0,latency=0.5 script ${FERRY_CLI_SCRIPTS}/ads_no_fill.script)

@@ -1,5 +1,8 @@
 // Drawing only what can be seen: pictures wholly under opaque ones drawn later are left out,
 // which must change no pixel of any screen, and must really leave out the covered layers.
+#include <chrono>
+#include <thread>
+
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
 #include "engine/ui/ui.hpp"
@@ -92,6 +95,32 @@ TEST_F(Visibility, CoveredLayersAreNotEvenLoaded) {
     draw(false);
     EXPECT_TRUE(renderer->scene().textures().loaded("art/scenery/sky"));
     EXPECT_TRUE(renderer->scene().lastStats().backdrop);
+}
+
+TEST_F(Visibility, ANewScreenIsMadeOverSeveralFramesAndThenLooksTheSame) {
+    play("level 21\nwait 0.6\n");
+    // A budget too small for anything: each frame makes one picture or text and stops.
+    int unfinished = 0;
+    SDL_Surface* done = nullptr;
+    for (int frame = 0; frame < 2000 && !done; ++frame) {
+        done = renderer->render(app->world(), 1e-9);
+        if (!done) {
+            ++unfinished;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_NE(done, nullptr) << "the picture is never finished";
+    EXPECT_GT(unfinished, 3) << "a level's first picture makes many pictures and texts";
+    Picture budgeted = Picture::of(done);
+
+    OffscreenRenderer fresh(std::vector<std::filesystem::path>{bundledContent()});
+    EXPECT_EQ(differentPixels(budgeted, Picture::of(fresh.render(app->world()))), 0);
+
+    // Once everything is made, a frame is never held back, however small the budget.
+    for (int frame = 0; frame < 10; ++frame) {
+        app->world().step();
+        EXPECT_NE(renderer->render(app->world(), 1e-9), nullptr) << "frame " << frame;
+    }
 }
 
 // One plain opaque picture under another picture: left out exactly when it cannot be seen.

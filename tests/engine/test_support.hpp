@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
@@ -25,6 +27,14 @@ struct TempDir {
 };
 
 inline std::filesystem::path fixtures() { return FERRY_TEST_FIXTURES; }
+
+// What a fixture looked up, or an exception naming it: a misspelt name fails that one test
+// (GoogleTest reports the exception) instead of crashing the whole test program.
+template <class T>
+T& found(T* p, const std::string& what) {
+    if (!p) throw std::runtime_error("the fixture has no " + what);
+    return *p;
+}
 
 // A world over the test fixtures' content, with a throwaway data directory.
 struct WorldFixture : ::testing::Test {

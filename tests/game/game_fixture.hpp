@@ -35,20 +35,14 @@ struct GameFixture : ::testing::Test {
         for (int i = 0; i < n; ++i) world().step();
     }
     void wait(double seconds) { world().advance(seconds); }
-    Object& obj(const std::string& name) {
-        Object* o = world().find(name, false);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
-    }
+    Object& obj(const std::string& name) { return found(world().find(name, false), "object " + name); }
     template <class T>
     T& comp(const std::string& name) {
-        T* c = obj(name).getComponent<T>();
-        EXPECT_NE(c, nullptr) << name;
-        return *c;
+        return found(obj(name).getComponent<T>(), "such component on " + name);
     }
     // The level on screen, its boat, and a crossing by the row command through to the arrival.
-    Object& level() { return *levelmanager1::instance->thisLevel; }
-    movboat& boat() { return *level().find("Boat")->getComponent<movboat>(); }
+    Object& level() { return found(levelmanager1::instance->thisLevel.get(), "level on screen"); }
+    movboat& boat() { return found(found(level().find("Boat"), "Boat in the level").getComponent<movboat>(), "movboat"); }
     void cross() {
         InputController::ONRUN.raise();
         wait(1.6);

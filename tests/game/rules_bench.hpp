@@ -1,8 +1,10 @@
 #pragma once
 // A level built in code inside the real game: two banks, a boat with seat anchors, characters
 // placed directly (parent and side flag), and the boat's arrival raised by hand.
+#include <cctype>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
@@ -87,9 +89,31 @@ struct RuleBench : GameFixture {
         return GameManager::GetState();
     }
     std::string reason() { return GameManager::instance->Goreason ? GameManager::instance->Goreason->text : "?"; }
-    Animator& anim(const std::string& name) { return *obj(name).getComponent<Animator>(); }
+    Animator& anim(const std::string& name) { return comp<Animator>(name); }
     bool logged(const std::string& line) { return debugLog().contains(line); }
 };
+
+// A table of cases runs as one test per row, each on a fresh level: a fixture deriving from
+// the bench and ::testing::WithParamInterface<Row>, a TEST_P, and
+//   INSTANTIATE_TEST_SUITE_P(Rows, Suite, ::testing::ValuesIn(kRows), rowName<Row>);
+// A row's test is named after its words: "a pig with one dog" runs as APigWithOneDog.
+inline std::string testName(std::string_view words) {
+    std::string out;
+    bool up = true;
+    for (char ch : words) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            up = true;
+            continue;
+        }
+        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        up = false;
+    }
+    return out;
+}
+template <class Row>
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+    return testName(info.param.what);
+}
 
 inline const char* name(At a) {
     switch (a) {

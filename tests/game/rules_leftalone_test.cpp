@@ -24,33 +24,34 @@ struct Traitor : RuleBench {
     }
 };
 
-TEST_F(Traitor, APersonAloneWithATraitorLosesAndAWitnessPrevents) {
-    struct Case {
-        const char* what;
-        Places places;
-        bool lost;
-    };
-    const Case cases[] = {
-        {"guard with traitor 1, nobody else", {{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}}, true},
-        {"a second guard witnesses", {{"Guard1", At::Bank2}, {"Guard2", At::Bank2}, {"Traitor1", At::Bank2}}, false},
-        {"passengers count on the arrival bank", {{"Guard1", At::Boat2}, {"Traitor1", At::Boat2}}, true},
-        {"a witness on the arrival bank covers the boat", {{"Guard1", At::Boat2}, {"Traitor1", At::Boat2}, {"Guard2", At::Bank2}}, false},
-        {"no traitor on the bank", {{"Guard1", At::Bank2}}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        make();
-        // Everybody not named stays on bank 1 with plenty of witnesses there.
-        r->traitors = refs({"Traitor1"});
-        for (auto& [n, a] : c.places) put(n, a);
-        EXPECT_EQ(arrive() == GameStates::FailedState, c.lost);
-        if (c.lost) {
-            EXPECT_EQ(reason(), "A guard was left alone with Traitor 1, with no other guard as a witness.");
-        }
-        TearDown();
+struct TraitorAloneRow {
+    const char* what;
+    Places places;
+    bool lost;
+};
+const TraitorAloneRow kTraitorAloneRows[] = {
+    {"guard with traitor 1, nobody else", {{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}}, true},
+    {"a second guard witnesses", {{"Guard1", At::Bank2}, {"Guard2", At::Bank2}, {"Traitor1", At::Bank2}}, false},
+    {"passengers count on the arrival bank", {{"Guard1", At::Boat2}, {"Traitor1", At::Boat2}}, true},
+    {"a witness on the arrival bank covers the boat", {{"Guard1", At::Boat2}, {"Traitor1", At::Boat2}, {"Guard2", At::Bank2}}, false},
+    {"no traitor on the bank", {{"Guard1", At::Bank2}}, false},
+};
+
+struct TraitorAlone : Traitor, ::testing::WithParamInterface<TraitorAloneRow> {};
+
+TEST_P(TraitorAlone, APersonAloneWithATraitorLosesAndAWitnessPrevents) {
+    const TraitorAloneRow& c = GetParam();
+    make();
+    // Everybody not named stays on bank 1 with plenty of witnesses there.
+    r->traitors = refs({"Traitor1"});
+    for (auto& [n, a] : c.places) put(n, a);
+    EXPECT_EQ(arrive() == GameStates::FailedState, c.lost);
+    if (c.lost) {
+        EXPECT_EQ(reason(), "A guard was left alone with Traitor 1, with no other guard as a witness.");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TraitorAlone, ::testing::ValuesIn(kTraitorAloneRows), rowName<TraitorAloneRow>);
 
 TEST_F(Traitor, EveryTraitorOnTheBankRunsAndTheFirstNamesTheReason) {
     make();
@@ -103,32 +104,33 @@ struct Hunters : RuleBench {
     }
 };
 
-TEST_F(Hunters, AGoatWithExactlyOneHunterLoses) {
-    struct Case {
-        const char* what;
-        Places places;
-        bool lost;
-    };
-    const Case cases[] = {
-        {"one hunter with a goat", {{"Hunter1", At::Bank2}, {"Goat1", At::Bank2}}, true},
-        {"two hunters with a goat", {{"Hunter1", At::Bank2}, {"Hunter2", At::Bank2}, {"Goat1", At::Bank2}}, false},
-        {"goats without hunters", {{"Goat1", At::Bank2}, {"Goat2", At::Bank2}}, false},
-        {"a hunter and a goat arriving in the boat", {{"Hunter1", At::Boat2}, {"Goat2", At::Boat2}}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        make();
-        EXPECT_FALSE(r->gameOver);
-        for (auto& [n, a] : c.places) put(n, a);
-        EXPECT_EQ(arrive() == GameStates::FailedState, c.lost);
-        if (c.lost) {
-            EXPECT_EQ(reason(), "A goat was left with a single hunter.");
-            EXPECT_TRUE(logged("Game Over: A traitor is left alone with another person."));
-        }
-        TearDown();
+struct HuntersGoatRow {
+    const char* what;
+    Places places;
+    bool lost;
+};
+const HuntersGoatRow kHuntersGoatRows[] = {
+    {"one hunter with a goat", {{"Hunter1", At::Bank2}, {"Goat1", At::Bank2}}, true},
+    {"two hunters with a goat", {{"Hunter1", At::Bank2}, {"Hunter2", At::Bank2}, {"Goat1", At::Bank2}}, false},
+    {"goats without hunters", {{"Goat1", At::Bank2}, {"Goat2", At::Bank2}}, false},
+    {"a hunter and a goat arriving in the boat", {{"Hunter1", At::Boat2}, {"Goat2", At::Boat2}}, true},
+};
+
+struct HuntersGoat : Hunters, ::testing::WithParamInterface<HuntersGoatRow> {};
+
+TEST_P(HuntersGoat, AGoatWithExactlyOneHunterLoses) {
+    const HuntersGoatRow& c = GetParam();
+    make();
+    EXPECT_FALSE(r->gameOver);
+    for (auto& [n, a] : c.places) put(n, a);
+    EXPECT_EQ(arrive() == GameStates::FailedState, c.lost);
+    if (c.lost) {
+        EXPECT_EQ(reason(), "A goat was left with a single hunter.");
+        EXPECT_TRUE(logged("Game Over: A traitor is left alone with another person."));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, HuntersGoat, ::testing::ValuesIn(kHuntersGoatRows), rowName<HuntersGoatRow>);
 
 TEST_F(Hunters, TheReasonIsWrittenOnlyInTheGameOverStepWithoutASound) {
     make();
@@ -169,58 +171,60 @@ struct Groups : RuleBench {
 };
 
 // Place test: the boat is a place of its own.
-TEST_F(Groups, DogsAndPigsJudgeEachPlaceWithTheBoatOnItsOwn) {
-    struct Case {
-        const char* what;
-        Places places;
-        const char* reason;  // empty: no loss
-    };
-    const Case cases[] = {
-        {"a pig with one dog on a bank", {{"Pig1", At::Bank2}, {"Dog1", At::Bank2}}, "Pig 1 was left with just one dog, and no other dog was there to hold it back."},
-        {"both dogs hold each other back", {{"Pig1", At::Bank2}, {"Dog1", At::Bank2}, {"Dog2", At::Bank2}}, ""},
-        {"pig and dog in the boat, the other dog ashore", {{"Pig2", At::Boat2}, {"Dog1", At::Boat2}, {"Dog2", At::Bank2}}, "Pig 2 was left with just one dog, and no other dog was there to hold it back."},
-        {"split between boat and bank", {{"Pig1", At::Boat2}, {"Dog1", At::Bank2}, {"Dog2", At::Bank2}, {"Pig2", At::Bank2}}, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        make(false);
-        // Bank 1 keeps both dogs together unless moved.
-        for (auto& [n, a] : c.places) put(n, a);
-        EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
-        if (*c.reason) {
-            EXPECT_EQ(reason(), c.reason);
-        }
-        TearDown();
+struct DogsAndPigsRow {
+    const char* what;
+    Places places;
+    const char* reason;  // empty: no loss
+};
+const DogsAndPigsRow kDogsAndPigsRows[] = {
+    {"a pig with one dog on a bank", {{"Pig1", At::Bank2}, {"Dog1", At::Bank2}}, "Pig 1 was left with just one dog, and no other dog was there to hold it back."},
+    {"both dogs hold each other back", {{"Pig1", At::Bank2}, {"Dog1", At::Bank2}, {"Dog2", At::Bank2}}, ""},
+    {"pig and dog in the boat, the other dog ashore", {{"Pig2", At::Boat2}, {"Dog1", At::Boat2}, {"Dog2", At::Bank2}}, "Pig 2 was left with just one dog, and no other dog was there to hold it back."},
+    {"split between boat and bank", {{"Pig1", At::Boat2}, {"Dog1", At::Bank2}, {"Dog2", At::Bank2}, {"Pig2", At::Bank2}}, ""},
+};
+
+struct DogsAndPigs : Groups, ::testing::WithParamInterface<DogsAndPigsRow> {};
+
+TEST_P(DogsAndPigs, DogsAndPigsJudgeEachPlaceWithTheBoatOnItsOwn) {
+    const DogsAndPigsRow& c = GetParam();
+    make(false);
+    // Bank 1 keeps both dogs together unless moved.
+    for (auto& [n, a] : c.places) put(n, a);
+    EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
+    if (*c.reason) {
+        EXPECT_EQ(reason(), c.reason);
     }
 }
 
-TEST_F(Groups, LionAndFoxNeedAnyOtherListedPersonAsWitness) {
-    struct Case {
-        const char* what;
-        Places places;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"fox with the lion", {{"Fox", At::Bank2}, {"Lion", At::Bank2}, {"Rabbit", At::Bank1}, {"Keeper", At::Bank1}}, "The lion caught the fox: they were together without the keeper."},
-        {"the keeper is there", {{"Fox", At::Bank2}, {"Lion", At::Bank2}, {"Keeper", At::Bank2}, {"Rabbit", At::Bank1}}, ""},
-        {"rabbit and fox in the boat, keeper ashore", {{"Fox", At::Boat2}, {"Rabbit", At::Boat2}, {"Keeper", At::Bank2}, {"Lion", At::Bank1}}, "The fox caught the rabbit: they were together without the keeper."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        make(true);
-        for (auto& [n, a] : c.places) put(n, a);
-        int sounds = audio().count("Failed_State");
-        EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
-        if (*c.reason) {
-            EXPECT_EQ(reason(), c.reason);
-            EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
-            EXPECT_FALSE(obj("RowButton").activeSelf());
-        }
-        TearDown();
+INSTANTIATE_TEST_SUITE_P(Rows, DogsAndPigs, ::testing::ValuesIn(kDogsAndPigsRows), rowName<DogsAndPigsRow>);
+
+struct LionAndFoxRow {
+    const char* what;
+    Places places;
+    const char* reason;
+};
+const LionAndFoxRow kLionAndFoxRows[] = {
+    {"fox with the lion", {{"Fox", At::Bank2}, {"Lion", At::Bank2}, {"Rabbit", At::Bank1}, {"Keeper", At::Bank1}}, "The lion caught the fox: they were together without the keeper."},
+    {"the keeper is there", {{"Fox", At::Bank2}, {"Lion", At::Bank2}, {"Keeper", At::Bank2}, {"Rabbit", At::Bank1}}, ""},
+    {"rabbit and fox in the boat, keeper ashore", {{"Fox", At::Boat2}, {"Rabbit", At::Boat2}, {"Keeper", At::Bank2}, {"Lion", At::Bank1}}, "The fox caught the rabbit: they were together without the keeper."},
+};
+
+struct LionAndFox : Groups, ::testing::WithParamInterface<LionAndFoxRow> {};
+
+TEST_P(LionAndFox, LionAndFoxNeedAnyOtherListedPersonAsWitness) {
+    const LionAndFoxRow& c = GetParam();
+    make(true);
+    for (auto& [n, a] : c.places) put(n, a);
+    int sounds = audio().count("Failed_State");
+    EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
+    if (*c.reason) {
+        EXPECT_EQ(reason(), c.reason);
+        EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
+        EXPECT_FALSE(obj("RowButton").activeSelf());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LionAndFox, ::testing::ValuesIn(kLionAndFoxRows), rowName<LionAndFoxRow>);
 
 }  // namespace
 }  // namespace fl::test
@@ -259,122 +263,123 @@ namespace {
 
 // The family table cell by cell: a victim left on bank 2 with one dangerous companion, and the
 // scene each rule plays from the moment of detection to the lose popup.
-TEST_F(RuleBench, EachLeftAloneRulePlaysItsOwnScene) {
-    struct Row {
-        const char* rule;
-        bool* (*make)(RuleBench&);  // builds the rule over Victim, Danger and Other; its latch
-        bool rowHidden, victimColliderOff, reasonAtDetection;
-        void (*moods)(RuleBench&);
-        double runSeconds;  // 0: nobody runs
-        double cloudAt;     // 0: no cloud
-        double failAt;
-        int sounds;
-    };
-    const Row rows[] = {
-        {"TraitorScript",
-         [](RuleBench& b) {
-             auto& r = b.rule<TraitorScript>();
-             r.traitors = b.refs({"Danger"});
-             r.people = b.refs({"Victim", "Other"});
-             r.Cloud = Ref<Object>(b.cloud);
-             return &r.gameOver;
-         },
-         true, true, true, [](RuleBench& b) { EXPECT_TRUE(b.anim("Danger").getBool("isrunning")); }, 2, 2, 4, 1},
-        {"HuntersandSheepGameOver",
-         [](RuleBench& b) {
-             auto& r = b.rule<HuntersandSheepGameOver>();
-             r.Hunters = b.refs({"Danger", "Other"});
-             r.goat = b.refs({"Victim"});
-             r.Cloud = Ref<Object>(b.cloud);
-             return &r.gameOver;
-         },
-         false, false, false, [](RuleBench& b) { EXPECT_TRUE(b.anim("Danger").getBool("isrunning")); }, 2, 2, 4, 0},
-        {"dogaandpigsGameover",
-         [](RuleBench& b) {
-             b.obj("Victim").getComponent<NewBehaviourScript>()->Notcompatible = {{b.refs({"Danger", "Other"})}};
-             auto& r = b.rule<dogaandpigsGameover>();
-             r.people = b.refs({"Victim"});
-             r.cloud = Ref<Object>(b.cloud);
-             return &r.gameOver;
-         },
-         false, false, true,
-         [](RuleBench& b) {
-             for (auto* n : {"Danger", "Victim"}) {
-                 EXPECT_FALSE(b.anim(n).getBool("Action")) << n;
-                 EXPECT_EQ(b.anim(n).getInteger("State"), 2) << n;
-             }
-         },
-         1, 1, 1, 0},
-        {"lionandfoxGameover",
-         [](RuleBench& b) {
-             b.obj("Victim").getComponent<NewBehaviourScript>()->Notcompatible = {{b.refs({"Danger"})}};
-             b.obj("Other").getComponent<NewBehaviourScript>()->Notcompatible = {{{}}};
-             auto& r = b.rule<lionandfoxGameover>();
-             r.people = b.refs({"Victim", "Other"});
-             return &r.gameOver;
-         },
-         true, false, true,
-         [](RuleBench& b) {
-             for (auto* n : {"Danger", "Victim"}) EXPECT_TRUE(b.anim(n).getBool("isjealous")) << n;
-         },
-         0, 0, 1, 1},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.rule);
-        SetUp();
-        add<NewBehaviourScript>("Victim", 3);
-        add("Danger", 1);
-        add<NewBehaviourScript>("Other");
-        bool* latch = row.make(*this);
-        begin();
-        arrange({{"Victim", At::Bank2}, {"Danger", At::Bank2}});
-        obj("Victim").setPosition({3, -2, 0});
-        obj("Danger").setPosition({1, -2, 0});
-        const Vec3 cloudStart = cloud->position();
-        obj("RowButton").setActive(true);
-        int sounds = audio().count("Failed_State");
+struct LeftAloneSceneRow {
+    const char* rule;
+    bool* (*make)(RuleBench&);  // builds the rule over Victim, Danger and Other; its latch
+    bool rowHidden, victimColliderOff, reasonAtDetection;
+    void (*moods)(RuleBench&);
+    double runSeconds;  // 0: nobody runs
+    double cloudAt;     // 0: no cloud
+    double failAt;
+    int sounds;
+};
+const LeftAloneSceneRow kLeftAloneSceneRows[] = {
+    {"TraitorScript",
+     [](RuleBench& b) {
+         auto& r = b.rule<TraitorScript>();
+         r.traitors = b.refs({"Danger"});
+         r.people = b.refs({"Victim", "Other"});
+         r.Cloud = Ref<Object>(b.cloud);
+         return &r.gameOver;
+     },
+     true, true, true, [](RuleBench& b) { EXPECT_TRUE(b.anim("Danger").getBool("isrunning")); }, 2, 2, 4, 1},
+    {"HuntersandSheepGameOver",
+     [](RuleBench& b) {
+         auto& r = b.rule<HuntersandSheepGameOver>();
+         r.Hunters = b.refs({"Danger", "Other"});
+         r.goat = b.refs({"Victim"});
+         r.Cloud = Ref<Object>(b.cloud);
+         return &r.gameOver;
+     },
+     false, false, false, [](RuleBench& b) { EXPECT_TRUE(b.anim("Danger").getBool("isrunning")); }, 2, 2, 4, 0},
+    {"dogaandpigsGameover",
+     [](RuleBench& b) {
+         b.obj("Victim").getComponent<NewBehaviourScript>()->Notcompatible = {{b.refs({"Danger", "Other"})}};
+         auto& r = b.rule<dogaandpigsGameover>();
+         r.people = b.refs({"Victim"});
+         r.cloud = Ref<Object>(b.cloud);
+         return &r.gameOver;
+     },
+     false, false, true,
+     [](RuleBench& b) {
+         for (auto* n : {"Danger", "Victim"}) {
+             EXPECT_FALSE(b.anim(n).getBool("Action")) << n;
+             EXPECT_EQ(b.anim(n).getInteger("State"), 2) << n;
+         }
+     },
+     1, 1, 1, 0},
+    {"lionandfoxGameover",
+     [](RuleBench& b) {
+         b.obj("Victim").getComponent<NewBehaviourScript>()->Notcompatible = {{b.refs({"Danger"})}};
+         b.obj("Other").getComponent<NewBehaviourScript>()->Notcompatible = {{{}}};
+         auto& r = b.rule<lionandfoxGameover>();
+         r.people = b.refs({"Victim", "Other"});
+         return &r.gameOver;
+     },
+     true, false, true,
+     [](RuleBench& b) {
+         for (auto* n : {"Danger", "Victim"}) EXPECT_TRUE(b.anim(n).getBool("isjealous")) << n;
+     },
+     0, 0, 1, 1},
+};
 
-        movboat::OnBoatMoved.raise();
-        EXPECT_TRUE(*latch) << "the latch is set at detection";
-        EXPECT_EQ(!obj("RowButton").activeSelf(), row.rowHidden);
-        EXPECT_EQ(!obj("Victim").getComponent<BoxCollider2D>()->enabled(), row.victimColliderOff);
-        EXPECT_EQ(logged(std::string(60, '=')), row.reasonAtDetection);
-        row.moods(*this);
+struct LeftAloneScene : RuleBench, ::testing::WithParamInterface<LeftAloneSceneRow> {};
 
-        // The run ends, the cloud (if any) shows at the victim, then the game-over step.
-        double t = 0;
-        auto until = [&](double at) {
-            wait(at - t);
-            t = at;
-        };
-        if (row.runSeconds > 0) {
-            until(row.runSeconds / 2);
-            EXPECT_GT(obj("Danger").position().x, 1.5f) << "on its way";
-            EXPECT_LT(obj("Danger").position().x, 2.9f) << "still running";
-            until(row.runSeconds + 0.05);
-            EXPECT_NEAR(obj("Danger").position().x, 3, 1e-3) << "at the victim";
-        }
-        if (row.cloudAt > 0) {
-            EXPECT_TRUE(approximatelyEqual(cloud->position(), obj("Victim").position()));
-        }
-        if (row.failAt > row.runSeconds + 0.05) {
-            until(row.failAt - 0.1);
-            EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
-        }
-        until(row.failAt + 0.05);
-        EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
-        EXPECT_TRUE(logged(std::string(60, '='))) << "the reason is written by now";
-        EXPECT_EQ(audio().count("Failed_State"), sounds + row.sounds);
-        EXPECT_TRUE(obj("Victim").getComponent<BoxCollider2D>()->enabled()) << "colliders are on again";
-        if (row.cloudAt == 0) {
-            EXPECT_TRUE(approximatelyEqual(cloud->position(), cloudStart)) << "no cloud";
-        }
-        if (row.runSeconds == 0) {
-            EXPECT_NEAR(obj("Danger").position().x, 1, 1e-3) << "nobody runs";
-        }
-        TearDown();
+TEST_P(LeftAloneScene, EachLeftAloneRulePlaysItsOwnScene) {
+    const LeftAloneSceneRow& row = GetParam();
+    add<NewBehaviourScript>("Victim", 3);
+    add("Danger", 1);
+    add<NewBehaviourScript>("Other");
+    bool* latch = row.make(*this);
+    begin();
+    arrange({{"Victim", At::Bank2}, {"Danger", At::Bank2}});
+    obj("Victim").setPosition({3, -2, 0});
+    obj("Danger").setPosition({1, -2, 0});
+    const Vec3 cloudStart = cloud->position();
+    obj("RowButton").setActive(true);
+    int sounds = audio().count("Failed_State");
+
+    movboat::OnBoatMoved.raise();
+    EXPECT_TRUE(*latch) << "the latch is set at detection";
+    EXPECT_EQ(!obj("RowButton").activeSelf(), row.rowHidden);
+    EXPECT_EQ(!obj("Victim").getComponent<BoxCollider2D>()->enabled(), row.victimColliderOff);
+    EXPECT_EQ(logged(std::string(60, '=')), row.reasonAtDetection);
+    row.moods(*this);
+
+    // The run ends, the cloud (if any) shows at the victim, then the game-over step.
+    double t = 0;
+    auto until = [&](double at) {
+        wait(at - t);
+        t = at;
+    };
+    if (row.runSeconds > 0) {
+        until(row.runSeconds / 2);
+        EXPECT_GT(obj("Danger").position().x, 1.5f) << "on its way";
+        EXPECT_LT(obj("Danger").position().x, 2.9f) << "still running";
+        until(row.runSeconds + 0.05);
+        EXPECT_NEAR(obj("Danger").position().x, 3, 1e-3) << "at the victim";
+    }
+    if (row.cloudAt > 0) {
+        EXPECT_TRUE(approximatelyEqual(cloud->position(), obj("Victim").position()));
+    }
+    if (row.failAt > row.runSeconds + 0.05) {
+        until(row.failAt - 0.1);
+        EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
+    }
+    until(row.failAt + 0.05);
+    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_TRUE(logged(std::string(60, '='))) << "the reason is written by now";
+    EXPECT_EQ(audio().count("Failed_State"), sounds + row.sounds);
+    EXPECT_TRUE(obj("Victim").getComponent<BoxCollider2D>()->enabled()) << "colliders are on again";
+    if (row.cloudAt == 0) {
+        EXPECT_TRUE(approximatelyEqual(cloud->position(), cloudStart)) << "no cloud";
+    }
+    if (row.runSeconds == 0) {
+        EXPECT_NEAR(obj("Danger").position().x, 1, 1e-3) << "nobody runs";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LeftAloneScene, ::testing::ValuesIn(kLeftAloneSceneRows), [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace
 }  // namespace fl::test
@@ -384,22 +389,25 @@ namespace {
 
 // Leaving the level while the scene plays: mid-run (a tween callback pending) or while the
 // game-over step waits (a delayed call pending), no lose popup and no sound follow.
-TEST_F(Traitor, LeavingTheLevelDuringTheSceneEndsIt) {
-    for (double leaveAt : {1.0, 3.0}) {
-        SCOPED_TRACE(leaveAt);
-        SetUp();
-        make();
-        arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
-        int sounds = audio().count("Failed_State");
-        movboat::OnBoatMoved.raise();
-        wait(leaveAt);
-        world().destroy(level);
-        wait(4);
-        EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
-        EXPECT_EQ(audio().count("Failed_State"), sounds);
-        TearDown();
-    }
+
+struct TraitorLeaving : Traitor, ::testing::WithParamInterface<double> {};
+
+TEST_P(TraitorLeaving, LeavingTheLevelDuringTheSceneEndsIt) {
+    const double leaveAt = GetParam();
+    make();
+    arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
+    int sounds = audio().count("Failed_State");
+    movboat::OnBoatMoved.raise();
+    wait(leaveAt);
+    world().destroy(level);
+    wait(4);
+    EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(audio().count("Failed_State"), sounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TraitorLeaving, ::testing::Values(1.0, 3.0), [](const auto& info) {
+    return std::string(info.param < 2 ? "MidRun" : "WhileTheGameOverStepWaits");
+});
 
 }  // namespace
 }  // namespace fl::test

@@ -29,34 +29,35 @@ struct Coins : RuleBench {
     }
 };
 
-TEST_F(Coins, ThievesMayKeepCoinsWorthAtMostTheirOwnBags) {
-    struct Case {
-        const char* what;
-        Places places;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"equal: thief 2 with its own bag", {{"Thief2", At::Bank2}, {"Bag2", At::Bank2}}, ""},
-        {"thief 2 with the bigger bag", {{"Thief2", At::Bank2}, {"Bag1", At::Bank2}},
-         "The money at shore 2 is more than theifs original Value"},
-        {"coins without a thief", {{"Bag1", At::Bank2}, {"Bag2", At::Bank2}}, ""},
-        {"both banks break it: bank 1 is reported",
-         {{"Thief1", At::Bank2}, {"Bag1", At::Bank1}, {"Bag2", At::Bank2}, {"Thief2", At::Bank1}},
-         "The money at shore 1 is more than theifs original Value"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        make();
-        for (auto& [n, a] : c.places) put(n, a);
-        EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
-        if (*c.reason) {
-            EXPECT_EQ(reason(), c.reason);
-            EXPECT_TRUE(logged("Game Over - Thief  has run away with more coins than their original amount!"));
-        }
-        TearDown();
+struct CoinsKeptRow {
+    const char* what;
+    Places places;
+    const char* reason;
+};
+const CoinsKeptRow kCoinsKeptRows[] = {
+    {"equal: thief 2 with its own bag", {{"Thief2", At::Bank2}, {"Bag2", At::Bank2}}, ""},
+    {"thief 2 with the bigger bag", {{"Thief2", At::Bank2}, {"Bag1", At::Bank2}},
+     "The money at shore 2 is more than theifs original Value"},
+    {"coins without a thief", {{"Bag1", At::Bank2}, {"Bag2", At::Bank2}}, ""},
+    {"both banks break it: bank 1 is reported",
+     {{"Thief1", At::Bank2}, {"Bag1", At::Bank1}, {"Bag2", At::Bank2}, {"Thief2", At::Bank1}},
+     "The money at shore 1 is more than theifs original Value"},
+};
+
+struct CoinsKept : Coins, ::testing::WithParamInterface<CoinsKeptRow> {};
+
+TEST_P(CoinsKept, ThievesMayKeepCoinsWorthAtMostTheirOwnBags) {
+    const CoinsKeptRow& c = GetParam();
+    make();
+    for (auto& [n, a] : c.places) put(n, a);
+    EXPECT_EQ(arrive() == GameStates::FailedState, *c.reason != 0);
+    if (*c.reason) {
+        EXPECT_EQ(reason(), c.reason);
+        EXPECT_TRUE(logged("Game Over - Thief  has run away with more coins than their original amount!"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CoinsKept, ::testing::ValuesIn(kCoinsKeptRows), rowName<CoinsKeptRow>);
 
 TEST_F(Coins, TheJudgedBankIsHappyTheOtherJealousAndEveryCrossingIsJudged) {
     make();
@@ -94,34 +95,39 @@ struct Strongest : RuleBench {
     }
 };
 
-TEST_F(Strongest, TheCrewIsJudgedByTheBoatsChildren) {
-    struct Case {
-        int seats;
-        std::vector<const char*> crew;
-        bool lost;
-    };
-    const Case cases[] = {
-        {2, {"Strongest", "Man1"}, true},  {2, {"Man1", "Man2"}, true}, {2, {"Man1"}, false},
-        {2, {"Strongest"}, false},         {3, {"Man1"}, true},         {3, {"Strongest", "Man1"}, false},
-        {3, {"Man1", "Man2"}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.seats) + " seats, crew of " + std::to_string(c.crew.size()));
-        SetUp();
-        make(c.seats);
-        for (auto* n : c.crew) put(n, At::Boat2);
-        obj("RowButton").setActive(true);
-        movboat::OnBoatMoved.raise();
-        // Decided within the check: no scene.
-        EXPECT_EQ(GameManager::GetState() == GameStates::FailedState, c.lost);
-        if (c.lost) {
-            EXPECT_EQ(reason(), "The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other man.");
-            EXPECT_TRUE(logged("GameOver"));
-            EXPECT_TRUE(obj("RowButton").activeSelf()) << "no scene: the row button is left alone";
-        }
-        TearDown();
+struct StrongestCrewRow {
+    int seats;
+    std::vector<const char*> crew;
+    bool lost;
+};
+const StrongestCrewRow kStrongestCrewRows[] = {
+    {2, {"Strongest", "Man1"}, true},  {2, {"Man1", "Man2"}, true}, {2, {"Man1"}, false},
+    {2, {"Strongest"}, false},         {3, {"Man1"}, true},         {3, {"Strongest", "Man1"}, false},
+    {3, {"Man1", "Man2"}, true},
+};
+
+struct StrongestCrew : Strongest, ::testing::WithParamInterface<StrongestCrewRow> {};
+
+TEST_P(StrongestCrew, TheCrewIsJudgedByTheBoatsChildren) {
+    const StrongestCrewRow& c = GetParam();
+    make(c.seats);
+    for (auto* n : c.crew) put(n, At::Boat2);
+    obj("RowButton").setActive(true);
+    movboat::OnBoatMoved.raise();
+    // Decided within the check: no scene.
+    EXPECT_EQ(GameManager::GetState() == GameStates::FailedState, c.lost);
+    if (c.lost) {
+        EXPECT_EQ(reason(), "The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other man.");
+        EXPECT_TRUE(logged("GameOver"));
+        EXPECT_TRUE(obj("RowButton").activeSelf()) << "no scene: the row button is left alone";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, StrongestCrew, ::testing::ValuesIn(kStrongestCrewRows), [](const auto& info) {
+    std::string n = std::to_string(info.param.seats) + "Seats";
+    for (auto* c : info.param.crew) n += c;
+    return n;
+});
 
 struct Timed : RuleBench {
     Timetakenwincondition* t = nullptr;
@@ -153,34 +159,38 @@ TEST_F(Timed, ACrossingTakesItsSlowerPassengersTime) {
     EXPECT_EQ(t->timetaken, 7) << "an empty boat adds nothing";
 }
 
-TEST_F(Timed, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
-    struct Case {
-        int budget, before;
-        bool all;
-        GameStates state;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {12, 7, true, GameStates::WinState, ""},  // 7 + 5 = 12: equal is a win
-        {12, 8, true, GameStates::FailedState, " TimeTaken is more than 12 "},
-        {30, 26, true, GameStates::FailedState, " TimeTaken is more than 30 "},
-        {12, 8, false, GameStates::FailedState, " TimeTaken is more than 12 "},
-        {12, 2, false, GameStates::playstate, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.budget) + "/" + std::to_string(c.before));
-        SetUp();
-        make(c.budget);
-        t->timetaken = c.before;
-        arrange({{"Kid", c.all ? At::Bank2 : At::Bank1}, {"Grandpa", At::Boat2}});
-        movboat::OnBoatMoved.raise();
-        EXPECT_EQ(GameManager::GetState(), c.state);
-        if (*c.reason) {
-            EXPECT_EQ(reason(), c.reason);
-        }
-        TearDown();
+struct TimedBudgetRow {
+    int budget, before;
+    bool all;
+    GameStates state;
+    const char* reason;
+};
+const TimedBudgetRow kTimedBudgetRows[] = {
+    {12, 7, true, GameStates::WinState, ""},  // 7 + 5 = 12: equal is a win
+    {12, 8, true, GameStates::FailedState, " TimeTaken is more than 12 "},
+    {30, 26, true, GameStates::FailedState, " TimeTaken is more than 30 "},
+    {12, 8, false, GameStates::FailedState, " TimeTaken is more than 12 "},
+    {12, 2, false, GameStates::playstate, ""},
+};
+
+struct TimedBudget : Timed, ::testing::WithParamInterface<TimedBudgetRow> {};
+
+TEST_P(TimedBudget, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
+    const TimedBudgetRow& c = GetParam();
+    make(c.budget);
+    t->timetaken = c.before;
+    arrange({{"Kid", c.all ? At::Bank2 : At::Bank1}, {"Grandpa", At::Boat2}});
+    movboat::OnBoatMoved.raise();
+    EXPECT_EQ(GameManager::GetState(), c.state);
+    if (*c.reason) {
+        EXPECT_EQ(reason(), c.reason);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TimedBudget, ::testing::ValuesIn(kTimedBudgetRows), [](const auto& info) {
+    return "Budget" + std::to_string(info.param.budget) + "After" + std::to_string(info.param.before) +
+           (info.param.all ? "AllCrossed" : "");
+});
 
 TEST_F(Timed, ADemonstrationsArrivalsAddNoTimeAndDecideNothing) {
     make(12);

@@ -28,7 +28,7 @@ TEST_F(Sound, ThemeStartsAndEffectsOverlapByName) {
     EXPECT_EQ(audio().channel(sm.musicSource->channel())->clip, "audio/Theme") << "the theme keeps playing";
 }
 
-TEST_F(Sound, MuteSwitchesOnlyMuteAndAreNotStored) {
+TEST_F(Sound, MuteSwitchesOnlyMuteAndAreKeptForTheNextStart) {
     auto& sm = *SoundManager::Instance;
     sm.ToggleSfx();
     sm.playsfxsounds("Win_Sound");
@@ -40,7 +40,14 @@ TEST_F(Sound, MuteSwitchesOnlyMuteAndAreNotStored) {
     EXPECT_FALSE(sm.musicSource->mute);
     frames(1);
     boot();
-    EXPECT_FALSE(SoundManager::Instance->sfxSource->mute) << "switches start as set in the scene";
+    EXPECT_TRUE(SoundManager::Instance->sfxSource->mute) << "the player's choice is kept";
+    EXPECT_FALSE(SoundManager::Instance->musicSource->mute);
+    SoundManager::Instance->ToggleSfx();
+    SoundManager::Instance->Togglemusic();
+    frames(1);
+    boot();
+    EXPECT_FALSE(SoundManager::Instance->sfxSource->mute);
+    EXPECT_TRUE(SoundManager::Instance->musicSource->mute);
 }
 
 TEST_F(Sound, MusicManagerVolumesAndMusic) {

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "game/ads/AdManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/hints/helperlevel2.hpp"
+#include "game/world/InputController.hpp"
 #include "game/world/movboat.hpp"
 #include "game_fixture.hpp"
 
@@ -68,6 +70,32 @@ TEST_F(Tutorial, TheFirstLevelsHandPointsAtTheRowButtonAndGoesWithTheBoat) {
     auto& boat = comp<movboat>("Boat");
     boat.boatAtShore1 = true;  // back at bank 1: the hand still does not return
     frames(5);
+    EXPECT_FALSE(hand().activeSelf());
+}
+
+// A demonstration's crossing is not the player's: the hand steps aside while it plays and is
+// back where it was, guiding again, once the player's level is back.
+TEST_F(Tutorial, TheFirstLevelsHandIsBackWhereItWasAfterAHint) {
+    play(1);
+    Vec3 start = hand().position();
+    AdManager::Instance->OnRewardedFinished(true);
+    wait(0.4);
+    InputController::ONNEXTHINT.raise();  // the boatman boards: the hand would glide
+    frames(5);
+    EXPECT_FALSE(hand().activeSelf());
+    InputController::ONNEXTHINT.raise();  // and crosses: the hand would go for good
+    wait(1.6);
+    EXPECT_FALSE(hand().activeSelf());
+    InputController::ONSTOP.raise();
+    frames(2);
+    EXPECT_TRUE(hand().activeSelf());
+    EXPECT_TRUE(handAt(start));
+    frames(60);
+    EXPECT_TRUE(handAt(start)) << "nobody is aboard: the hand waits";
+    tap("Boatman");
+    EXPECT_GT(glideTo(obj("RowTarget").position()), 0);
+    row();
+    frames(1);
     EXPECT_FALSE(hand().activeSelf());
 }
 

@@ -8,6 +8,7 @@
 #include "game/flow/levelmanager1.hpp"
 #include "game/flow/win.hpp"
 #include "game/hints/levelhint.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
 #include "game/world/InputController.hpp"
@@ -28,9 +29,8 @@ struct Winning : GameFixture {
         auto it = std::find_if(characters.begin(), characters.end(),
                                [&](auto& c) { return c->object().name() == name; });
         if (it != characters.end()) return **it;
-        Object* o = level().find("Shore1/" + name);
-        EXPECT_NE(o, nullptr) << name;
-        characters.emplace_back(o->getComponent<CharacterMovement>());
+        Object& o = found(level().find("Shore1/" + name), "character " + name + " on bank 1");
+        characters.emplace_back(&found(o.getComponent<CharacterMovement>(), "CharacterMovement on " + name));
         return *characters.back();
     }
     void board(std::initializer_list<const char*> names) {
@@ -47,6 +47,22 @@ struct Winning : GameFixture {
             std::count(l.begin() + static_cast<long>(std::min(logFrom, l.size())), l.end(), line));
     }
     std::vector<Ref<CharacterMovement>> characters;
+
+    // Plays the level's stored solution as a player would, one step a frame.
+    void playSolution() {
+        auto* hint = level().getComponent<levelhint>();
+        ASSERT_NE(hint, nullptr);
+        auto steps = hint->steps;
+        for (auto& s : steps) {
+            if (s.type == StepType::BoatMovement) {
+                cross();
+            } else if (s.character) {
+                s.character->MoveCharacter();
+                frames(1);
+            }
+        }
+        wait(1.5);
+    }
 
     // Level 3 in its optimum of five crossings.
     void solveLevel3() {
@@ -134,6 +150,62 @@ TEST_F(Winning, TheStoredSolutionOfLevelThreeEarnsThreeStars) {
     wait(1.5);
     EXPECT_EQ(GameManager::GetState(), GameStates::WinState);
     EXPECT_EQ(stars().shownStars(), 3);
+}
+
+// Levels won by their own rule (the time budget, the two groups) are rated like the others,
+// and the best rating is kept for the map.
+TEST_F(Winning, EveryWinIsRatedWhicheverRuleWonIt) {
+    for (int n : {3, 6, 17, 22}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        start(n);
+        playSolution();
+        ASSERT_EQ(GameManager::GetState(), GameStates::WinState);
+        EXPECT_EQ(stars().shownStars(), 3);
+        EXPECT_EQ(StarManager::bestStars(world(), n), 3);
+        EXPECT_EQ(comp<Text>("WinMovesText").text,
+                  "Moves: " + std::to_string(GameCanvas::instance->moves) +
+                      "   Fewest: " + std::to_string(level().getComponent<levelhint>()->Minumumnoofmovestowingame));
+        levelmanager1::instance->backbutton();
+        frames(1);
+    }
+    EXPECT_EQ(StarManager::bestStars(world(), 4), -1) << "never won";
+}
+
+TEST_F(Winning, TheBestRatingIsKeptAndShownOnTheMapButton) {
+    auto look = [&](int star) { return comp<Image>("Main/LevelCanvas/Map/Content/LevelButton2/MapStars/MapStar" + std::to_string(star)).sprite; };
+    EXPECT_FALSE(obj("Main/LevelCanvas/Map/Content/LevelButton2/MapStars").activeSelf()) << "not won yet";
+    // Two extra crossings (five moves against three) give two stars; then three; then
+    // a worse result again does not lower the record.
+    for (auto [extra, best] : {std::pair{true, 2}, {false, 3}, {true, 3}}) {
+        start(2);
+        characters.clear();
+        if (extra) {
+            board({"Boatman"});
+            cross();
+            cross();
+            board({"Boatman"});
+        }
+        board({"Boatman", "Girl"});
+        cross();
+        board({"Girl"});
+        cross();
+        board({"Boy"});
+        cross();
+        wait(1.0);
+        ASSERT_EQ(GameManager::GetState(), GameStates::WinState);
+        EXPECT_EQ(StarManager::bestStars(world(), 2), best);
+        levelmanager1::instance->backbutton();
+        frames(1);
+        EXPECT_TRUE(obj("Main/LevelCanvas/Map/Content/LevelButton2/MapStars").activeInHierarchy());
+        EXPECT_EQ(comp<Image>("LevelButton2").sprite, "art/map/level_button_done");
+        EXPECT_EQ(look(best), "art/ui/star");
+        if (best < 3) {
+            EXPECT_EQ(look(best + 1), "art/ui/star_empty");
+        }
+    }
+    frames(1);
+    boot();
+    EXPECT_EQ(comp<Image>("Main/LevelCanvas/Map/Content/LevelButton2/MapStars/MapStar3").sprite, "art/ui/star") << "kept over a restart";
 }
 
 TEST_F(Winning, ACrossingDuringADemonstrationNeverWins) {

@@ -35,9 +35,7 @@ struct Puzzle : GameFixture {
         wait(0.3);  // characters record their start places at 0.2 s
     }
     Object& at(const std::string& pathInLevel) {
-        Object* o = levelmanager1::instance->thisLevel->find(pathInLevel);
-        EXPECT_NE(o, nullptr) << pathInLevel;
-        return *o;
+        return found(level().find(pathInLevel), pathInLevel + " in the level");
     }
     CharacterMovement& ch(const std::string& n) { return comp<CharacterMovement>(n); }
     std::string place(const std::string& n) { return placeOf(ch(n)); }
@@ -293,8 +291,9 @@ TEST_F(Puzzle, RowerCheckLogsEachChildBeforeTheFirstRower) {
     // Children in order: the two seat anchors, the girl, then the boatman who rows.
     std::vector<std::string> expected = {"MoveBoat", "MoveCondition()", "Only boat Men can row the boat",
                                          "Only boat Men can row the boat", "Only boat Men can row the boat"};
-    ASSERT_GE(debugLog().lines().size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(debugLog().lines().begin(), debugLog().lines().begin() + 5), expected);
+    const auto lines = debugLog().lines();
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
     EXPECT_EQ(GameCanvas::instance->moves, 1);
 }
 

@@ -40,7 +40,9 @@ def main(argv):
             cast.append(a)
     shores = {1: [], 2: []}
     markers = []
-    counters = {1: 0, 2: 0}
+    # One slot per character across both banks: its start on one bank and its marker on the
+    # other use the same slot, so no two characters ever stand on the same spot.
+    next_slot = 0
     for c in cast:
         parts = c.split(":")
         cname, look = parts[0], parts[1]
@@ -56,8 +58,8 @@ def main(argv):
                     fields[k] = json.loads(v)
             else:
                 kind = p
-        x, y = slot(counters[bank])
-        counters[bank] += 1
+        x, y = slot(next_slot)
+        next_slot += 1
         wx = -x if bank == 1 else x
         local = [round(wx - (-DOCK_X if bank == 1 else DOCK_X), 2), round(y - DOCK_Y, 2)]
         comp = {"type": kind}
