@@ -20,7 +20,7 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/ads/AdManager.hpp"
+#include "engine/services/ads.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/hints/levelhint.hpp"
@@ -85,8 +85,8 @@ public:
         }
         std::printf(
             "soak: seed %u, %ld frames, %ld invariant checks, no violation; levels reached up to %d, %ld wins, "
-            "%ld losses, %ld solutions played, %ld restarts, %ld language switches\n",
-            options_.seed, options_.frames, checks_, highest_, wins_, losses_, solutions_, restarts_, languages_);
+            "%ld losses, %ld solutions played, %ld restarts, %ld language switches, %ld advertisements answered\n",
+            options_.seed, options_.frames, checks_, highest_, wins_, losses_, solutions_, restarts_, languages_, ads_);
         return 0;
     }
 
@@ -142,15 +142,16 @@ private:
     void act() {
         if (frame_ < quietUntil_) return;
         noteLevel();
-        if (AdManager::Instance && AdManager::Instance->rewardedShowing()) {
-            Ref<AdManager> ads = AdManager::Instance;
+        if (adNetwork().screen().fullScreen != AdScreen::FullScreen::None) {
+            // A full-screen advertisement: watched, closed, or failing now and then.
             double r = std::uniform_real_distribution<double>(0, 1)(rng_);
-            world().queueInput([ads, r] {
-                if (!ads) return;
-                if (r < 0.7) ads->RewardCurrentAd();
-                else if (r < 0.9) ads->CloseCurrentAd();
-                else ads->FailCurrentAd();
+            world().queueInput([r] {
+                auto& network = adNetwork();
+                if (r < 0.7) network.watchToEnd();
+                else if (r < 0.93) network.close(true);
+                else network.failShowing();
             });
+            ++ads_;
             return;
         }
         if (chance(0.00005)) return restart();
@@ -372,7 +373,7 @@ private:
     std::size_t step_ = 0;
     long ranOutAt_ = 0;
     std::string violation_;
-    long checks_ = 0, wins_ = 0, losses_ = 0, solutions_ = 0, restarts_ = 0, languages_ = 0;
+    long checks_ = 0, wins_ = 0, losses_ = 0, solutions_ = 0, restarts_ = 0, languages_ = 0, ads_ = 0;
     int highest_ = 0;
 };
 
