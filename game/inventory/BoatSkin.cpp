@@ -19,6 +19,7 @@ void BoatSkin::OnUpdateItem(Item changed) {
 using namespace Korv::Inventory;
 
 FL_REGISTER_AS(Korv::Inventory::BoatSkin, BoatSkin, "ItemChangeListner", [](auto& t) {
+    t.readsNoCharacters();
     t.field("hull", &BoatSkin::hull);
     t.field("front", &BoatSkin::front);
     t.field("hulls", &BoatSkin::hulls);
