@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "app/core/check_spots.hpp"
@@ -368,7 +369,10 @@ struct Fact {
     bool ordered = false;
     std::vector<int> who;
     double value = 0;
-    auto operator<=>(const Fact&) const = default;
+    // Spelled out: the browser build's standard library has no three-way compare for strings.
+    auto key() const { return std::tie(owner, name, ordered, who, value); }
+    bool operator==(const Fact& o) const { return key() == o.key(); }
+    bool operator<(const Fact& o) const { return key() < o.key(); }
 };
 
 class FactSet : public CharacterFacts {
