@@ -13,13 +13,21 @@ std::string budgetbar::line(const std::string& key, int used, int limit) const {
     return lib ? lib->format(key, {{"used", std::to_string(used)}, {"limit", std::to_string(limit)}}) : std::string{};
 }
 
+void budgetbar::findRules(fl::Object* level) const {
+    if (level == rulesOf_.get() && level) return;
+    rulesOf_ = fl::Ref<fl::Object>(level);
+    timeRule_ = fl::Ref<fl::Component>(level ? level->getComponentInChildren<Timetakenwincondition>() : nullptr);
+    moveRule_ = fl::Ref<fl::Component>(level ? level->getComponentInChildren<leastmovesGameOver>() : nullptr);
+}
+
 std::string budgetbar::budgetText() const {
     fl::Object* level = levelmanager1::instance ? levelmanager1::instance->thisLevel.get() : nullptr;
+    findRules(level);
     std::string text;
     if (level) {
-        if (auto* t = level->getComponentInChildren<Timetakenwincondition>())
+        if (auto* t = static_cast<Timetakenwincondition*>(timeRule_.get()))
             text = line("ui/budget_time", t->timetaken, t->giventime);
-        else if (auto* m = level->getComponentInChildren<leastmovesGameOver>())
+        else if (auto* m = static_cast<leastmovesGameOver*>(moveRule_.get()))
             text = line("ui/budget_moves", GameCanvas::instance ? GameCanvas::instance->moves : 0,
                         m->Minimummovesallowed);
     }

@@ -21,4 +21,8 @@ public:
 private:
     std::string line(const std::string& key, int used, int limit) const;
     std::string budgetText() const;
+    // The budget rules of the level on screen, looked up once per level: the bar asks every frame.
+    void findRules(fl::Object* level) const;
+    mutable fl::Ref<fl::Object> rulesOf_;
+    mutable fl::Ref<fl::Component> timeRule_, moveRule_;
 };
