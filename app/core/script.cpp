@@ -120,7 +120,7 @@ void registerBuiltinScriptCommands() {
     // A finger drag starting on NAME by DX, DY design pixels (y down) over 0.3 s, through the
     // window's pointer input.
     registerScriptCommand("drag", "drag NAME DX DY", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        need(a, 3, "drag NAME DX DY");
+        needArgs(a, 3, "drag NAME DX DY");
         Object& o = env.object(a[0]);
         float dx = static_cast<float>(parseInt(a[1], "a number of pixels"));
         float dy = static_cast<float>(parseInt(a[2], "a number of pixels"));
