@@ -16,7 +16,9 @@ static void registerAllGameTypes() {
     FL_USE_DATA(Student);
     // game/ads/
     FL_USE_TYPE(AdManager);
+    FL_USE_TYPE(HintLoading);
     FL_USE_TYPE(MobileAdManager);
+    FL_USE_TYPE(RemoveAdsButton);
     // game/analytics/
     FL_USE_TYPE(Analytics_Controller);
     // game/audio/

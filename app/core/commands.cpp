@@ -6,6 +6,7 @@
 
 #include "app/core/script.hpp"
 #include "engine/core/log.hpp"
+#include "engine/services/ads.hpp"
 
 namespace fl {
 
@@ -18,7 +19,7 @@ std::vector<Subcommand>& registry() {
 void printHelp() {
     std::printf(
         "Ferry Logic %s - a river-crossing logic puzzle\n\n"
-        "usage: ferrylogic [--data-dir DIR] [--content-dir DIR] [--log] COMMAND [ARGS...]\n\n"
+        "usage: ferrylogic [--data-dir DIR] [--content-dir DIR] [--ads SETTINGS] [--log] COMMAND [ARGS...]\n\n"
         "commands:\n",
         FERRY_VERSION);
     for (auto& c : registry()) std::printf("  %-22s %s\n", c.usage.c_str(), c.summary.c_str());
@@ -26,6 +27,9 @@ void printHelp() {
         "\noptions:\n"
         "  --data-dir DIR         where progress and settings are kept (also FERRYLOGIC_DATA_DIR)\n"
         "  --content-dir DIR      the game content (levels, art, texts)\n"
+        "  --ads SETTINGS         the local ad network: fill=0..1, latency=SECONDS, seed=N,\n"
+        "                         fail-loads=N, fail-opens=N, interstitial-close-after=SECONDS,\n"
+        "                         rewarded-seconds=SECONDS, comma-separated (over DATA_DIR/adnetwork.json)\n"
         "  --log                  print the debug log to standard error\n"
         "  --help, --version\n");
 }
@@ -80,6 +84,16 @@ int runCommandLine(int argc, char** argv) {
             return 0;
         } else if (a == "--log") {
             opt.echoLog = true;
+        } else if (a == "--ads") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "ferrylogic: --ads needs settings such as fill=0.5,latency=1\n");
+                return 2;
+            }
+            std::string error;
+            if (!setAdNetworkOverride(argv[++i], error)) {
+                std::fprintf(stderr, "ferrylogic: --ads: %s\n", error.c_str());
+                return 2;
+            }
         } else if (a == "--data-dir" || a == "--content-dir") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "ferrylogic: %s needs a directory\n", a.c_str());

@@ -36,7 +36,7 @@ const std::map<std::string, std::string>& knownCommands() {
         {"expect side", "expect side NAME 1|2"},
         {"expect place", "expect place NAME bank1|bank2|boat"},
         {"expect event", "expect event NAME"},
-        {"ad", "ad reward|close|fail"},
+        {"ad", "ad reward|close|fail|fill|latency|seed|fail-loads|fail-opens ..."},
     };
     return k;
 }
@@ -156,7 +156,7 @@ void registerBuiltinScriptCommands() {
         auto& log = debugLog();
         if (!log.contains(a[0], env.runner.logMark))
             throw ScriptFailure{"log line " + quote(a[0]), "no such line since the last `expect log`"};
-        env.runner.logMark = log.lines().size();
+        env.runner.logMark = log.size();
     });
     registerScriptCommand("expect nolog", "expect nolog \"TEXT\"",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
@@ -289,7 +289,7 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
-    logMark = debugLog().lines().size();
+    logMark = debugLog().size();
     while (std::getline(in, line)) {
         ++lineNo;
         std::vector<std::string> words;

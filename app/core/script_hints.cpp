@@ -1,15 +1,21 @@
 // Script commands for the win, the stars and the hint's rewarded advertisement.
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/core/script.hpp"
 #include "app/core/register.hpp"
 #include "engine/core/world.hpp"
-#include "game/ads/AdManager.hpp"
+#include "engine/services/ads.hpp"
+#include "game/ads/MobileAdManager.hpp"
 #include "game/flow/StarManager.hpp"
 
 namespace fl {
 namespace {
+
+constexpr const char* kAdUsage =
+    "ad reward|close|fail | ad fill SHARE | ad latency SECONDS | ad seed N | ad fail-loads N | ad fail-opens N";
 
 }  // namespace
 
@@ -24,29 +30,89 @@ void registerHintScriptCommands() {
             int got = StarManager::instance->shownStars();
             if (got != want) throw ScriptFailure{a[0] + " stars", std::to_string(got)};
         });
-    registerScriptCommand("ad", "ad reward|close|fail",
-                          [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 1, "ad reward|close|fail");
-                              if (a[0] != "reward" && a[0] != "close" && a[0] != "fail")
-                                  throw ScriptError{"expected `ad reward|close|fail`"};
-                              if (!AdManager::Instance)
-                                  throw ScriptError{"the main scene has no ad facade"};
-                              if (!AdManager::Instance->rewardedShowing())
-                                  throw ScriptError{"no rewarded advertisement is showing"};
-                              Ref<AdManager> ads = AdManager::Instance;
-                              std::string what = a[0];
-                              // The player's answer to the advertisement is the input of one frame.
-                              env.world().queueInput([ads, what] {
-                                  if (!ads) return;
-                                  if (what == "reward")
-                                      ads->RewardCurrentAd();
-                                  else if (what == "close")
-                                      ads->CloseCurrentAd();
-                                  else
-                                      ads->FailCurrentAd();
-                              });
-                              env.frame();
+    registerScriptCommand("ad", kAdUsage, [](ScriptEnv& env, const std::vector<std::string>& a) {
+        if (a.empty()) throw ScriptError{std::string("usage: ") + kAdUsage};
+        const std::string& what = a[0];
+        if (what == "reward" || what == "close" || what == "fail") {
+            needArgs(a, 1, kAdUsage);
+            // A hint press whose ad is still loading: the player waits for it to open.
+            for (int waited = 0; waited < 600 && adNetwork().screen().fullScreen == AdScreen::FullScreen::None &&
+                                 MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading();
+                 ++waited)
+                env.frame();
+            AdScreen screen = adNetwork().screen();
+            if (screen.fullScreen == AdScreen::FullScreen::None)
+                throw ScriptError{"no full-screen advertisement is showing"};
+            if (what == "reward" && screen.fullScreen != AdScreen::FullScreen::Rewarded)
+                throw ScriptError{"the advertisement showing is an interstitial: it has no reward (use `ad close`)"};
+            // The player's answer to the advertisement is the input of one frame.
+            env.world().queueInput([what] {
+                auto& network = adNetwork();
+                if (what == "reward")
+                    network.watchToEnd();
+                else if (what == "close")
+                    network.close(true);
+                else
+                    network.failShowing();
+            });
+            env.frame();
+            return;
+        }
+        bool setting = what == "fill" || what == "latency" || what == "seed" || what == "fail-loads" ||
+                       what == "fail-opens";
+        if (!setting) throw ScriptError{std::string("expected `") + kAdUsage + "`, got \"" + what + "\""};
+        needArgs(a, 2, kAdUsage);
+        std::string error;
+        if (what == "fill" || what == "latency" || what == "seed") {
+            if (!setAdNetworkOverride(what + "=" + a[1], error)) throw ScriptError{error};
+        } else if (what == "fail-loads" || what == "fail-opens") {
+            AdNetworkSettings s = adNetwork().settings();
+            if (!parseAdNetworkSettings(what + "=" + a[1], s, error)) throw ScriptError{error};
+            adNetwork().setSettings(s);
+        } else {
+            throw ScriptError{std::string("expected `") + kAdUsage + "`, got \"" + what + "\""};
+        }
+    });
+    registerScriptCommand("expect ad", "expect ad none|interstitial|rewarded|banner|nobanner",
+                          [](ScriptEnv&, const std::vector<std::string>& a) {
+                              needArgs(a, 1, "expect ad none|interstitial|rewarded|banner|nobanner");
+                              AdScreen screen = adNetwork().screen();
+                              auto fullScreen = [&] {
+                                  switch (screen.fullScreen) {
+                                      case AdScreen::FullScreen::Interstitial: return std::string("interstitial");
+                                      case AdScreen::FullScreen::Rewarded: return std::string("rewarded");
+                                      default: return std::string("none");
+                                  }
+                              };
+                              if (a[0] == "banner" || a[0] == "nobanner") {
+                                  bool want = a[0] == "banner";
+                                  if (screen.bannerVisible != want)
+                                      throw ScriptFailure{want ? "a banner on screen" : "no banner on screen",
+                                                          screen.bannerVisible ? "a banner" : "no banner"};
+                              } else if (a[0] == "none" || a[0] == "interstitial" || a[0] == "rewarded") {
+                                  if (fullScreen() != a[0])
+                                      throw ScriptFailure{"full-screen advertisement " + a[0], fullScreen()};
+                              } else {
+                                  throw ScriptError{"expected none, interstitial, rewarded, banner or nobanner, got \"" +
+                                                    a[0] + "\""};
+                              }
                           });
+    registerScriptCommand(
+        "expect adevents", "expect adevents Interstitial|RewardedVideo LOCATION N",
+        [](ScriptEnv& env, const std::vector<std::string>& a) {
+            needArgs(a, 3, "expect adevents Interstitial|RewardedVideo LOCATION N");
+            int want = scriptInt(a[2], "a number of ad events");
+            // What the ad manager reported to the progress analytics service, as it wrote it.
+            std::ifstream in(env.world().dataDir() / "analytics" / "progress.jsonl");
+            int got = 0;
+            std::string line;
+            while (std::getline(in, line)) {
+                auto doc = nlohmann::json::parse(line, nullptr, false);
+                if (doc.is_object() && doc.value("ad", "") == a[0] && doc.value("location", "") == a[1]) ++got;
+            }
+            if (got != want)
+                throw ScriptFailure{std::to_string(want) + " ad events " + a[0] + " at " + a[1], std::to_string(got)};
+        });
 }
 
 }  // namespace fl

@@ -8,6 +8,7 @@
 #include "app/core/play.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
 
@@ -22,6 +23,7 @@ void locateCommand(ScriptEnv& env, const std::vector<std::string>& a) {
     Vec2 p;
     if (!screenPosition(SceneLayout::build(env.world()), o, p))
         throw ScriptError{a[0] + " is not on the screen"};
+    p = sceneViewport(currentAdScreen()).toScreen(p);  // the banner's room
     std::printf("locate %s %d %d\n", a[0].c_str(), static_cast<int>(std::lround(p.x)),
                 static_cast<int>(std::lround(p.y)));
     std::fflush(stdout);

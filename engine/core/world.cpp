@@ -233,6 +233,7 @@ void World::step(double dt) {
                 ? frame_ * fixedDelta_
                 : time_ + dt;
     tweens_.setCurrentFrame(frame_, dt_);
+    for (std::size_t i = 0; i < frameStartHooks_.size(); ++i) frameStartHooks_[i]();
     runInput();
     runStarts();
     runUpdates();

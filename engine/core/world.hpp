@@ -27,7 +27,7 @@ struct WorldConfig {
 };
 
 // The scene and its frame loop. One frame, in this fixed order:
-//   input (taps, clicks) -> pending starts -> updates (scene order) -> delayed calls and
+//   frame-start hooks -> input (taps, clicks) -> pending starts -> updates (scene order) -> delayed calls and
 //   routine resumptions that are due (by due time, then scheduling order) -> tweens ->
 //   2D overlap starts -> late destroys -> settings flush -> render.
 // The time of a frame is its start; a delayed call of d seconds scheduled at time t runs in
@@ -99,6 +99,9 @@ public:
 
     // Called at the end of each frame (the window front-end draws here).
     std::function<void()> onRender;
+    // Run at the start of every frame, before input: where events that service threads
+    // handed over reach the main thread, between frames. Kept for the world's life.
+    void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
 
     // Holds wake and enable while a template is built and its fields are wired; when the
     // outermost batch ends, the active objects created in it wake and enable in document
@@ -197,6 +200,7 @@ private:
     TweenSystem tweens_;
     std::unique_ptr<Object> root_;
     std::vector<std::function<void()>> input_;
+    std::vector<std::function<void()>> frameStartHooks_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<std::unique_ptr<Scheduled>> scheduled_;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;

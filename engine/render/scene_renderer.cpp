@@ -1,6 +1,5 @@
 #include "engine/render/scene_renderer.hpp"
 
-
 #include <algorithm>
 #include <cmath>
 #include <chrono>
@@ -10,6 +9,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/ad_overlay.hpp"
 #include "engine/render/picture_file.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -965,7 +965,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path>
       text_(r, dirs),
       impl_(std::make_unique<Impl>(Impl{*this, {r}, 0, dirs})) {}
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+    if (adSceneTarget_) SDL_DestroyTexture(adSceneTarget_);
+}
 
 void SceneRenderer::draw(World& world, const DrawInput& in) {
     draw(world, SceneLayout::build(world), in);
@@ -973,6 +975,34 @@ void SceneRenderer::draw(World& world, const DrawInput& in) {
 
 bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in,
                          double budget) {
+    // While a banner shows, the scene is drawn whole into a texture and then made room for; a
+    // full-screen ad hides it entirely.
+    const AdScreen ads = currentAdScreen();
+    if (ads.fullScreen != AdScreen::FullScreen::None) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        drawAds(*this, renderer_, ads);
+        text_.endFrame();
+        textures_.endFrame();
+        return true;
+    }
+    const SceneViewport view = sceneViewport(ads);
+    SDL_Texture* target = view.identity() ? nullptr : adSceneTarget();
+    if (target) SDL_SetRenderTarget(renderer_, target);
+    bool finished = drawScene(world, layout, in, budget);
+    if (target) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (!finished) return false;
+        SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
+        SDL_RenderClear(renderer_);
+        SDL_FRect dst{view.x, view.y, kScreenWidth * view.scale, kScreenHeight * view.scale};
+        SDL_RenderCopyF(renderer_, target, nullptr, &dst);
+    }
+    if (!finished) return false;
+    drawAds(*this, renderer_, ads);
+    return true;
+}
+
+bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const DrawInput& in, double budget) {
     Impl& d = *impl_;
     d.now = world.time();
     stats_ = {};
@@ -1068,6 +1098,15 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     text_.endFrame();
     textures_.endFrame();
     return true;
+}
+
+SDL_Texture* SceneRenderer::adSceneTarget() {
+    if (!adSceneTarget_) {
+        adSceneTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+        if (adSceneTarget_) SDL_SetTextureScaleMode(adSceneTarget_, SDL_ScaleModeLinear);
+    }
+    return adSceneTarget_;
 }
 
 bool SceneRenderer::animating(const World& world, const SceneLayout& layout) const {

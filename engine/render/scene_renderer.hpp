@@ -121,7 +121,10 @@ public:
 
 private:
     struct Impl;
+    SDL_Texture* adSceneTarget();
+    bool drawScene(World& world, const SceneLayout& layout, const DrawInput& input, double budget);
     SDL_Renderer* renderer_;
+    SDL_Texture* adSceneTarget_ = nullptr;
     TextureCache textures_;
     TextRenderer text_;
     std::unique_ptr<Impl> impl_;

@@ -1,9 +1,11 @@
 #include "engine/render/scene_state.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "engine/core/world.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -73,6 +75,11 @@ SceneSignature signatureOf(const World& world, const SceneLayout& layout, const 
         if (auto* t = o.getComponent<Toggle>()) h.add(t->isOn), h.add(t->interactable);
         h.animator(o);
     }
+    // The ads on screen, to the second of their countdowns.
+    AdScreen ads = currentAdScreen();
+    h.add(ads.bannerVisible), h.add(ads.bannerCreative), h.add(ads.bannerSize.height);
+    h.add(static_cast<int>(ads.fullScreen)), h.add(ads.creative), h.add(ads.closable);
+    h.add(static_cast<int>(std::ceil(ads.secondsLeft)));
     (void)world;
     return {h.h};
 }

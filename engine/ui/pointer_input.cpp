@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/world.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -14,6 +16,18 @@ PointerInput::Target PointerInput::targetAt(World& world, Vec2 p) {
 }
 
 void PointerInput::press(World& world, Vec2 p) {
+    // The ads on screen come first; the scene lies in what they leave of the screen.
+    AdScreen ads = currentAdScreen();
+    adPress_ = adHitAt(ads, p);
+    if (adPress_ != AdHit::None) {
+        down_ = true;
+        over_ = false;
+        dragging_ = false;
+        target_ = {};
+        scroll_ = {};
+        return;
+    }
+    p = sceneViewport(ads).toScene(p);
     SceneLayout layout = SceneLayout::build(world);
     Hit h = hitTest(layout, p);
     target_ = {h.kind, Ref<Object>(h.object)};
@@ -26,7 +40,8 @@ void PointerInput::press(World& world, Vec2 p) {
 }
 
 void PointerInput::move(World& world, Vec2 p) {
-    if (!down_) return;
+    if (!down_ || adPress_ != AdHit::None) return;
+    p = sceneViewport(currentAdScreen()).toScene(p);
     if (Object* o = scroll_.get()) {
         auto* sv = o->getComponent<ScrollView>();
         float delta = sv->vertical ? start_.y - p.y : start_.x - p.x;
@@ -47,6 +62,23 @@ void PointerInput::move(World& world, Vec2 p) {
 void PointerInput::release(World& world, Vec2 p) {
     if (!down_) return;
     down_ = false;
+    AdScreen ads = currentAdScreen();
+    if (adPress_ != AdHit::None) {
+        AdHit hit = std::exchange(adPress_, AdHit::None);
+        if (adHitAt(ads, p) != hit) return;
+        world.queueInput([hit] {
+            auto network = adNetworkIfRunning();
+            if (!network) return;
+            if (hit == AdHit::Close)
+                network->close();
+            else if (hit == AdHit::FullScreen)
+                network->clickFullScreen();
+            else if (hit == AdHit::Banner)
+                network->clickBanner();
+        });
+        return;
+    }
+    p = sceneViewport(ads).toScene(p);
     Target was = target_;
     target_ = {};
     if (dragging_ || was.kind == Hit::None || was.kind == Hit::Blocked || !was.object) return;
@@ -78,11 +110,15 @@ void PointerInput::release(World& world, Vec2 p) {
 
 void PointerInput::cancel() {
     down_ = false;
+    adPress_ = AdHit::None;
     dragging_ = false;
     target_ = {};
 }
 
 void PointerInput::wheel(World& world, Vec2 p, float notches) {
+    AdScreen ads = currentAdScreen();
+    if (adHitAt(ads, p) != AdHit::None) return;
+    p = sceneViewport(ads).toScene(p);
     SceneLayout layout = SceneLayout::build(world);
     Object* o = scrollViewAt(layout, p);
     if (!o) return;
@@ -91,6 +127,16 @@ void PointerInput::wheel(World& world, Vec2 p, float notches) {
 }
 
 bool PointerInput::escape(World& world) {
+    // The back key leaves a full-screen ad: a rewarded one at any moment, without its reward
+    // unless earned; an interstitial once its close button is there.
+    AdScreen ads = currentAdScreen();
+    if (ads.fullScreen != AdScreen::FullScreen::None) {
+        bool early = ads.fullScreen == AdScreen::FullScreen::Rewarded;
+        world.queueInput([early] {
+            if (auto network = adNetworkIfRunning()) network->close(early);
+        });
+        return true;
+    }
     Object* o = escapeTarget(SceneLayout::build(world));
     if (!o) return false;
     Ref<Object> r(o);

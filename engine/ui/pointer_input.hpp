@@ -3,6 +3,7 @@
 // target click a UI control or tap a world collider (as input of the next frame); a drag that
 // starts in a scroll view scrolls it instead. No SDL here: the window feeds it coordinates.
 #include "engine/core/ref.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
 
 namespace fl {
@@ -35,6 +36,7 @@ private:
     };
     static Target targetAt(World& world, Vec2 p);
     bool down_ = false, over_ = false, dragging_ = false;
+    AdHit adPress_ = AdHit::None;  // what of the ads a press began on; None: the scene
     Target target_;
     Ref<Object> scroll_;
     Vec2 start_{};

@@ -3,8 +3,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/ads/MobileAdManager.hpp"
 
-void AdManager::awake() {
+void AdManager::awake() { MakeSingleton(); }
+
+void AdManager::MakeSingleton() {
     if (Instance && Instance.get() != this) {
         fl::world().destroy(&object());
         return;
@@ -12,21 +15,40 @@ void AdManager::awake() {
     Instance = this;
 }
 
+void AdManager::start() {
+    if (fl::world().settings().hasKey("isAdFree")) adsAllowed = false;
+}
+
+void AdManager::SetAdFree() {
+    fl::world().settings().setInt("isAdFree", 1);
+    adsAllowed = false;
+    if (MobileAdManager::Instance) MobileAdManager::Instance->HideBanner();
+}
+
 void AdManager::ShowBanner() {
-    bannerShown_ = true;
+    fl::logLine("show banner ad manaegr");
+    if (adsAllowed && MobileAdManager::Instance) MobileAdManager::Instance->ShowBanner();
 }
+
 void AdManager::HideBanner() {
-    bannerShown_ = false;
+    if (MobileAdManager::Instance) MobileAdManager::Instance->HideBanner();
 }
+
+bool AdManager::isInterstitialAvailable() const {
+    return MobileAdManager::Instance && MobileAdManager::Instance->isInterstitialAvailable();
+}
+
 void AdManager::ShowInterstitial() {
-    fl::logLine("ShowInterstitial");
+    fl::logLine(std::string("adsAllowed ") + (adsAllowed ? "True" : "False"));
+    if (adsAllowed && MobileAdManager::Instance) MobileAdManager::Instance->ShowInterstitial();
+}
+
+bool AdManager::isRewardedAvailable() const {
+    return MobileAdManager::Instance && MobileAdManager::Instance->isRewardedAvailable();
 }
 
 void AdManager::ShowRewarded() {
-    if (rewardedShowing_) return;  // one advertisement at a time
-    rewardedShowing_ = true;
-    fl::logLine("rewarded ad shown");
-    setStandInShown(true);
+    if (MobileAdManager::Instance) MobileAdManager::Instance->ShowRewarded();
 }
 
 void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
@@ -34,31 +56,8 @@ void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
     _onCompleteAction = std::move(onComplete);
 }
 
-void AdManager::RewardCurrentAd() {
-    if (!rewardedShowing_) return;
-    rewardedShowing_ = false;
-    setStandInShown(false);
-    fl::logLine("rewarded ad reward earned");
-    invokeFn(
-        0.1, [this] { OnRewardedFinished(true); }, "OnRewardedFinished");
-}
-
-void AdManager::CloseCurrentAd() {
-    if (!rewardedShowing_) return;
-    rewardedShowing_ = false;
-    setStandInShown(false);
-    fl::logLine("rewarded ad closed");
-}
-
-void AdManager::FailCurrentAd() {
-    if (!rewardedShowing_) return;
-    rewardedShowing_ = false;
-    setStandInShown(false);
-    fl::logLine("rewarded ad failed to show");
-}
-
-void AdManager::setStandInShown(bool shown) {
-    if (standInAd) standInAd->setActive(shown);
+void AdManager::RequestRewarded() {
+    if (MobileAdManager::Instance) MobileAdManager::Instance->RequestRewarded();
 }
 
 void AdManager::OnRewardedFinished(bool isCompleted) {
@@ -70,12 +69,11 @@ void AdManager::OnRewardedFinished(bool isCompleted) {
 }
 
 FL_REGISTER(AdManager, "", [](auto& t) {
+    t.field("adsAllowed", &AdManager::adsAllowed);
+    t.op("SetAdFree", &AdManager::SetAdFree);
     t.op("ShowBanner", &AdManager::ShowBanner);
     t.op("HideBanner", &AdManager::HideBanner);
     t.op("ShowInterstitial", &AdManager::ShowInterstitial);
     t.op("ShowRewarded", static_cast<void (AdManager::*)()>(&AdManager::ShowRewarded));
-    t.op("RewardCurrentAd", &AdManager::RewardCurrentAd);
-    t.op("CloseCurrentAd", &AdManager::CloseCurrentAd);
-    t.op("FailCurrentAd", &AdManager::FailCurrentAd);
-    t.field("standInAd", &AdManager::standInAd);
+    t.op("RequestRewarded", &AdManager::RequestRewarded);
 });

@@ -4,38 +4,33 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
-// The advertising facade the game talks to. Until the advertising component is built, the
-// rewarded format is a stand-in shown at once; the script driver grants, closes or fails it.
+// The advertising facade the game talks to; it holds the ad-free switch. Survives scene
+// changes; a second copy destroys itself.
 class AdManager : public fl::Component {
 public:
     static inline fl::Ref<AdManager> Instance;
     static inline fl::Event<bool> OnRewardedFinishedEvent;
 
+    bool adsAllowed = true;
+
     void awake() override;
+    void start() override;
+
+    bool isAdsAllowed() const { return adsAllowed; }
+    void SetAdFree();
     void ShowBanner();
     void HideBanner();
+    bool isInterstitialAvailable() const;
     void ShowInterstitial();
+
+    bool isRewardedAvailable() const;
     void ShowRewarded();
-    // Same, and `onComplete` runs once with the result when the reward is delivered.
+    // Same, and `onComplete` runs once, after the event's subscribers, when the reward arrives.
     void ShowRewarded(std::function<void(bool)> onComplete);
-    // Delivers an earned reward to the game.
+    void RequestRewarded();
     void OnRewardedFinished(bool isCompleted);
 
-    // The rewarded advertisement on screen: the player earns the reward (delivered 0.1 s
-    // later), closes it without the reward, or it fails to show (nothing granted).
-    void RewardCurrentAd();
-    void CloseCurrentAd();
-    void FailCurrentAd();
-    bool rewardedShowing() const { return rewardedShowing_; }
-
-    bool bannerShown() const { return bannerShown_; }
-
-    // What the player sees of the stand-in rewarded advertisement (shown while it plays).
-    fl::Ref<fl::Object> standInAd;
-
 private:
-    void setStandInShown(bool shown);
-    bool bannerShown_ = false;
-    bool rewardedShowing_ = false;
+    void MakeSingleton();
     std::function<void(bool)> _onCompleteAction;
 };

@@ -1,14 +1,292 @@
 #include "game/ads/MobileAdManager.hpp"
 
+#include "engine/core/log.hpp"
+#include "engine/core/statics.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/analytics.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/levelmanager1.hpp"
 
-void MobileAdManager::awake() {
+float MobileAdManager::lastAdsTime = 0;
+
+namespace {
+const int resetLastAdsTime = fl::addStaticReset([] { MobileAdManager::lastAdsTime = 0; });
+
+float unscaledNow() { return static_cast<float>(fl::world().unscaledTime()); }
+
+std::string describe(const std::optional<std::string>& response) { return response ? *response : std::string(); }
+}  // namespace
+
+void MobileAdManager::awake() { MakeSingleton(); }
+
+void MobileAdManager::MakeSingleton() {
     if (Instance && Instance.get() != this) {
+        duplicate_ = true;
         fl::world().destroy(&object());
         return;
     }
     Instance = this;
 }
 
-FL_REGISTER(MobileAdManager, "", [](auto& t) {});
+void MobileAdManager::start() {
+    if (duplicate_) return;
+    invokeFn(1, [this] { InitializeAds(); }, "InitializeAds");
+}
+
+void MobileAdManager::onDestroy() {
+    if (bannerView) bannerView->destroy();
+}
+
+void MobileAdManager::InitializeAds() {
+    fl::setRaiseEventsOnMainThread(true);
+    fl::initializeAds([] {});
+    if (AdManager::Instance && AdManager::Instance->adsAllowed) {
+        invoke("InitBanner", 1);
+        invoke("LoadInterstitialAd", 1);
+    }
+    lastAdsTime = unscaledNow();
+}
+
+bool MobileAdManager::IsInterstitialReadyToShow() const { return unscaledNow() - lastAdsTime >= adInterval; }
+
+// ---- Banner
+
+void MobileAdManager::InitBanner() {
+    if (!AdManager::Instance || !AdManager::Instance->adsAllowed) return;
+    fl::AdSize size = fl::AdSize::anchoredAdaptive(fl::AdOrientation::Portrait, fl::AdSize::FullWidth);
+    if (bannerView) {
+        bannerView->destroy();
+        bannerView.reset();
+    }
+    bannerView = std::make_unique<fl::BannerView>(bannerAdUnitId_android, size, fl::AdPosition::Bottom);
+    ListenToAdEvents();
+    bannerView->load(fl::AdRequest{});
+    bannerView->hide();
+}
+
+void MobileAdManager::ShowBanner() {
+    if (!bannerView) return;
+    fl::logLine("show banner");
+    bannerView->show();
+}
+
+void MobileAdManager::HideBanner() {
+    fl::logLine("Hide Banner Call");
+    if (bannerView) bannerView->hide();
+}
+
+void MobileAdManager::ListenToAdEvents() {
+    fl::Ref<MobileAdManager> self(this);
+    auto& b = *bannerView;
+    b.loaded.add([self] {
+        if (self && self->bannerView)
+            fl::logLine("Banner view loaded an ad with response : " + describe(self->bannerView->responseDescription()));
+    });
+    b.loadFailed.add([](const fl::AdError& e) { fl::logError("Banner view failed to load an ad with error : " + e.message); });
+    b.events.paid.add([](const fl::AdValue& v) {
+        fl::logLine("Banner view paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    });
+    b.events.impressionRecorded.add([] { fl::logLine("Banner view recorded an impression."); });
+    b.events.clicked.add([] { fl::logLine("Banner view was clicked."); });
+    b.events.fullScreenOpened.add([] { fl::logLine("Banner view full screen content opened."); });
+    b.events.fullScreenClosed.add([] { fl::logLine("Banner view full screen content closed."); });
+}
+
+// ---- Interstitial
+
+bool MobileAdManager::isInterstitialAvailable() const { return interstitial && interstitial->canShow(); }
+
+void MobileAdManager::ShowInterstitial() {
+    invokeFn(0, [this] { StartInterstitialWithDelay(); }, "StartInterstitialWithDelay");
+}
+
+void MobileAdManager::StartInterstitialWithDelay() {
+    if (!interstitial || !interstitial->canShow()) {
+        LoadInterstitialAd();
+        return;
+    }
+    lastAdsTime = unscaledNow();
+    fl::logLine("inside interstitial.IsLoaded()");
+    interstitial->show();
+    fl::progressAnalyticsService().adEvent(fl::AdEventType::Interstitial, "EndOfLevel");
+}
+
+void MobileAdManager::LoadInterstitialAd() {
+    if (interstitial) {
+        interstitial->destroy();
+        interstitial.reset();
+    }
+    fl::Ref<MobileAdManager> self(this);
+    fl::InterstitialAd::load(interstitialAdUnitId_android, fl::AdRequest{},
+                             [self](std::shared_ptr<fl::InterstitialAd> ad, std::optional<fl::AdError> error) {
+                                 if (!ad || error) {
+                                     fl::logError("interstitial ad failed to load an ad with error : " +
+                                                  (error ? error->message : std::string()));
+                                     return;
+                                 }
+                                 if (!self) return;
+                                 self->interstitial = ad;
+                                 self->RegisterEventHandlers(ad);
+                                 self->RegisterReloadHandler(ad);
+                             });
+}
+
+void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::InterstitialAd>& ad) {
+    auto& e = ad->events;
+    e.paid.add([](const fl::AdValue& v) {
+        fl::logLine("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    });
+    e.impressionRecorded.add([] { fl::logLine("Interstitial ad recorded an impression."); });
+    e.clicked.add([] { fl::logLine("Interstitial ad was clicked."); });
+    e.fullScreenOpened.add([] { fl::logLine("Interstitial ad full screen content opened."); });
+    e.fullScreenClosed.add([] { fl::logLine("Interstitial ad full screen content closed."); });
+    e.fullScreenFailed.add([](const fl::AdError& err) {
+        fl::logError("Interstitial ad failed to open full screen content with error : " + err.message);
+    });
+}
+
+void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::InterstitialAd>& ad) {
+    fl::Ref<MobileAdManager> self(this);
+    ad->events.fullScreenClosed.add([self] {
+        fl::logLine("Interstitial Ad full screen content closed. RegisterReloadHandler");
+        if (self) self->LoadInterstitialAd();
+    });
+    ad->events.fullScreenFailed.add([self](const fl::AdError& err) {
+        fl::logError("Interstitial ad failed to open full screen content with error : " + err.message);
+        if (self) self->LoadInterstitialAd();
+    });
+}
+
+// ---- Rewarded
+
+void MobileAdManager::ShowRewarded() {
+    fl::logLine("start rewarded");
+    StartRewardedWithDelay();
+}
+
+void MobileAdManager::RequestRewarded() {
+    fl::logLine("Request rewarded");
+    LoadRewardedAd();
+}
+
+bool MobileAdManager::isRewardedAvailable() const { return rewardedAd && rewardedAd->canShow(); }
+
+void MobileAdManager::StartRewardedWithDelay() {
+    if (rewardedAd && rewardedAd->canShow()) {
+        rewardedRequested = false;
+        fl::Ref<MobileAdManager> self(this);
+        rewardedAd->show([self](const fl::AdReward&) {
+            if (self) self->OnRewardEarned();
+        });
+        return;
+    }
+    fl::logLine("rewarded not loaded");
+    rewardedRequested = true;
+    requestedLevel_ = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
+    LoadRewardedAd();
+}
+
+bool MobileAdManager::stillWanted() const {
+    GameStates state = GameManager::GetState();
+    if (state == GameStates::levelsstate || state == GameStates::WinState || state == GameStates::FailedState ||
+        state == GameStates::DemoState)
+        return false;
+    return levelmanager1::instance && levelmanager1::instance->thisLevel &&
+           levelmanager1::instance->levelno == requestedLevel_;
+}
+
+void MobileAdManager::OnRewardEarned() {
+    fl::progressAnalyticsService().adEvent(fl::AdEventType::Reward, "Hint");
+    startRoutine(OnRewardedFinished(true));
+}
+
+fl::Routine MobileAdManager::OnRewardedFinished(bool isCompleted) {
+    co_await fl::WaitSeconds{0.1};
+    if (AdManager::Instance) AdManager::Instance->OnRewardedFinished(isCompleted);
+}
+
+void MobileAdManager::LoadRewardedAd() {
+    if (rewardedAd) {
+        rewardedAd->destroy();
+        rewardedAd.reset();
+    }
+    fl::logLine("Loading the rewarded ad.");
+    // A hint pressed before the set-up loads before the set-up's switch: its answer must
+    // still arrive on the main thread.
+    fl::setRaiseEventsOnMainThread(true);
+    rewardedInFlight_ = true;
+    fl::Ref<MobileAdManager> self(this);
+    fl::RewardedAd::load(
+        rewardedAdUnitId_android, fl::AdRequest{},
+        [self](std::shared_ptr<fl::RewardedAd> ad, std::optional<fl::AdError> error) {
+            if (!self) return;
+            self->rewardedInFlight_ = false;
+            if (!ad || error) {
+                fl::logError("Rewarded ad failed to load an ad with error : " + (error ? error->message : std::string()));
+                // The hint button is ready again; the next press loads anew.
+                self->rewardedRequested = false;
+                return;
+            }
+            fl::logLine("Rewarded ad loaded with response : " + describe(ad->responseDescription()));
+            self->rewardedAd = ad;
+            ad->setServerSideVerificationOptions({"", "SAMPLE_CUSTOM_DATA_STRING"});
+            self->RegisterEventHandlers(ad);
+            self->RegisterReloadHandler(ad);
+            // The player pressed the hint button and waited for this one: open it, unless they
+            // have moved on meanwhile (won, lost, another level, back to the map).
+            if (self->rewardedRequested) {
+                self->rewardedRequested = false;
+                if (self->stillWanted()) self->StartRewardedWithDelay();
+            }
+        });
+}
+
+void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::RewardedAd>& ad) {
+    auto& e = ad->events;
+    e.paid.add([](const fl::AdValue& v) {
+        fl::logLine("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    });
+    e.impressionRecorded.add([] { fl::logLine("Rewarded ad recorded an impression."); });
+    e.clicked.add([] { fl::logLine("Rewarded ad was clicked."); });
+    e.fullScreenOpened.add([] { fl::logLine("Rewarded ad full screen content opened."); });
+    e.fullScreenClosed.add([] { fl::logLine("Rewarded ad full screen content closed."); });
+    e.fullScreenFailed.add([](const fl::AdError& err) {
+        fl::logError("Rewarded ad failed to open full screen content with error : " + err.message);
+    });
+}
+
+void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::RewardedAd>& ad) {
+    fl::Ref<MobileAdManager> self(this);
+    ad->events.fullScreenClosed.add([self] {
+        fl::logLine("Rewarded Ad full screen content closed.");
+        if (self) self->LoadRewardedAd();
+    });
+    ad->events.fullScreenFailed.add([self](const fl::AdError& err) {
+        fl::logError("Rewarded ad failed to open full screen content with error : " + err.message);
+        if (self) self->LoadRewardedAd();
+    });
+}
+
+FL_REGISTER(MobileAdManager, "", [](auto& t) {
+    t.field("appId_android", &MobileAdManager::appId_android);
+    t.field("bannerAdUnitId_android", &MobileAdManager::bannerAdUnitId_android);
+    t.field("interstitialAdUnitId_android", &MobileAdManager::interstitialAdUnitId_android);
+    t.field("rewardedAdUnitId_android", &MobileAdManager::rewardedAdUnitId_android);
+    t.field("idNative", &MobileAdManager::idNative);
+    t.field("appId_iOS", &MobileAdManager::appId_iOS);
+    t.field("bannerAdUnitId_iOS", &MobileAdManager::bannerAdUnitId_iOS);
+    t.field("interstitialAdUnitId_iOS", &MobileAdManager::interstitialAdUnitId_iOS);
+    t.field("rewardedAdUnitId_iOS", &MobileAdManager::rewardedAdUnitId_iOS);
+    t.field("idNative_iOS", &MobileAdManager::idNative_iOS);
+    t.field("adInterval", &MobileAdManager::adInterval);
+    t.op("InitBanner", &MobileAdManager::InitBanner);
+    t.op("ShowBanner", &MobileAdManager::ShowBanner);
+    t.op("HideBanner", &MobileAdManager::HideBanner);
+    t.op("ShowInterstitial", &MobileAdManager::ShowInterstitial);
+    t.op("LoadInterstitialAd", &MobileAdManager::LoadInterstitialAd);
+    t.op("ShowRewarded", &MobileAdManager::ShowRewarded);
+    t.op("RequestRewarded", &MobileAdManager::RequestRewarded);
+    t.op("LoadRewardedAd", &MobileAdManager::LoadRewardedAd);
+});

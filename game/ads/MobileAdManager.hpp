@@ -1,11 +1,67 @@
 #pragma once
-#include "engine/core/component.hpp"
+#include <memory>
+#include <string>
 
-// The advertising component: loads and paces the ads behind the facade.
+#include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/services/ads.hpp"
+
+// The advertising component: sets up the ad service, creates and loads the banner, the
+// interstitial and the rewarded ad, reloads them, paces the interstitials and logs every ad
+// event. Survives scene changes; a second copy destroys itself.
 class MobileAdManager : public fl::Component {
 public:
     static inline fl::Ref<MobileAdManager> Instance;
+
     void awake() override;
-    bool IsInterstitialReadyToShow() const { return interstitialReady; }
-    bool interstitialReady = false;
+    void start() override;
+    void onDestroy() override;
+
+    bool IsInterstitialReadyToShow() const;
+    void InitBanner();
+    void ShowBanner();
+    void HideBanner();
+    bool isInterstitialAvailable() const;
+    void ShowInterstitial();
+    void LoadInterstitialAd();
+
+    void ShowRewarded();
+    void RequestRewarded();
+    bool isRewardedAvailable() const;
+    void LoadRewardedAd();
+
+    float adInterval = 90;
+    bool rewardedRequested = false;
+
+    // True while the player's hint press waits for its advertisement to load (the hint
+    // button shows that it is loading).
+    bool rewardedLoading() const { return rewardedRequested && rewardedInFlight_; }
+
+    // Configuration.
+    std::string appId_android, bannerAdUnitId_android, interstitialAdUnitId_android, rewardedAdUnitId_android,
+        idNative;
+    std::string appId_iOS, bannerAdUnitId_iOS, interstitialAdUnitId_iOS, rewardedAdUnitId_iOS, idNative_iOS;
+
+    static float lastAdsTime;
+
+private:
+    void MakeSingleton();
+    void InitializeAds();
+    void StartInterstitialWithDelay();
+    void StartRewardedWithDelay();
+    fl::Routine OnRewardedFinished(bool isCompleted);
+    void ListenToAdEvents();
+    void RegisterEventHandlers(const std::shared_ptr<fl::InterstitialAd>& ad);
+    void RegisterReloadHandler(const std::shared_ptr<fl::InterstitialAd>& ad);
+    void RegisterEventHandlers(const std::shared_ptr<fl::RewardedAd>& ad);
+    void RegisterReloadHandler(const std::shared_ptr<fl::RewardedAd>& ad);
+    void OnRewardEarned();
+    bool stillWanted() const;
+
+    std::unique_ptr<fl::BannerView> bannerView;
+    std::shared_ptr<fl::InterstitialAd> interstitial;
+    std::shared_ptr<fl::RewardedAd> rewardedAd;
+    bool rewardedInFlight_ = false;
+    bool duplicate_ = false;
+    int requestedLevel_ = 0;
 };

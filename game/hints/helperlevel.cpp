@@ -19,34 +19,13 @@ void helperlevel::onDestroy() {
 }
 
 void helperlevel::update() {
-    if (holdDuringDemonstration()) return;
+    if (pause_.hold(hand.get())) return;
     if (isparentofboat(character.get(), boat.get()) && !ishandmoving) {
         fl::logLine("Move to hand");
         movethehand();
     }
     auto* b = boat ? boat->getComponent<movboat>() : nullptr;
     if (b && !b->boatAtShore1 && hand) hand->setActive(false);
-}
-
-// A demonstration plays the level from its start: its crossings are not the player's, so the
-// hand steps aside while it runs and comes back where it was once the player's level is back.
-bool helperlevel::holdDuringDemonstration() {
-    const bool demo = ArrivalJudgement::demonstrating();
-    if (demo && !held_ && hand) {
-        held_ = true;
-        glide_.kill();
-        ishandmoving = false;
-        handWasActive_ = hand->activeSelf();
-        handWasAt_ = hand->position();
-        hand->setActive(false);
-    } else if (!demo && held_) {
-        held_ = false;
-        if (hand) {
-            hand->setPosition(handWasAt_);
-            hand->setActive(handWasActive_);
-        }
-    }
-    return demo;
 }
 
 void helperlevel::removehand() {
@@ -57,7 +36,7 @@ void helperlevel::movethehand() {
     if (!hand || !row) return;
     ishandmoving = true;
     fl::Ref<helperlevel> self(this);
-    glide_ = world().tweens().moveTo(*hand, row->position(), 1.0).onComplete([self] {
+    world().tweens().moveTo(*hand, row->position(), 1.0).onComplete([self] {
         if (self) self->ishandmoving = false;
     });
 }
@@ -67,9 +46,8 @@ bool helperlevel::isparentofboat(const fl::Object* charac, const fl::Object* Boa
 }
 
 bool helperlevel::resting() const {
-    const bool demo = ArrivalJudgement::demonstrating();
-    if (demo != held_ && (demo ? static_cast<bool>(hand) : true)) return false;
-    if (held_) return true;
+    if (pause_.changing()) return false;
+    if (ArrivalJudgement::demonstrating()) return true;
     if (isparentofboat(character.get(), boat.get()) && !ishandmoving) return false;
     auto* b = boat ? boat->getComponent<movboat>() : nullptr;
     return !(b && !b->boatAtShore1 && hand && hand->activeSelf());

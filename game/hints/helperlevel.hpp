@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/component.hpp"
-#include "engine/core/math.hpp"
-#include "engine/tween/tween.hpp"
+#include "game/hints/HandPause.hpp"
 
 // Tutorial of a single crossing: once the character sits in the boat, the hand glides to
 // the row button; when the boat leaves bank 1 the hand disappears for good.
@@ -23,10 +22,6 @@ private:
     void removehand();
     void movethehand();
     bool isparentofboat(const fl::Object* charac, const fl::Object* Boat) const;
-    bool holdDuringDemonstration();
     bool subscribed = false;
-    fl::Tween glide_;
-    bool held_ = false;
-    bool handWasActive_ = true;
-    fl::Vec3 handWasAt_{};
+    HandPause pause_;
 };

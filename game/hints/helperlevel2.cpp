@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/world/ArrivalJudgement.hpp"
 #include "game/world/movboat.hpp"
 
 void helperlevel2::start() {
@@ -22,6 +23,7 @@ bool helperlevel2::boatAtShore1() const {
 // The steps are tested in order every frame; a glide started by one step holds back the
 // next until it has ended.
 void helperlevel2::update() {
+    if (pause_.hold(hand.get(), {&step1, &step2, &step3, &step4, &step5, &step6})) return;
     if (step1 && !ishandmoving && isparentofboat(character.get(), boat.get())) {
         fl::logLine("Move to hand");
         movethehand(character2.get());
@@ -59,6 +61,8 @@ void helperlevel2::update() {
 }
 
 bool helperlevel2::resting() const {
+    if (pause_.changing()) return false;
+    if (ArrivalJudgement::demonstrating()) return true;
     if (ishandmoving) return true;
     return !(step1 && isparentofboat(character.get(), boat.get())) &&
            !(step2 && isparentofboat(character2.get(), boat.get())) && !(step3 && boat && !boatAtShore1()) &&

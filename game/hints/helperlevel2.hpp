@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.hpp"
+#include "game/hints/HandPause.hpp"
 
 // Tutorial of a short sequence with three characters: the hand points at the next thing to
 // tap, step by step, as the player completes each one.
@@ -25,4 +26,5 @@ private:
     void movethehand(fl::Object* next);
     bool isparentofboat(const fl::Object* charac, const fl::Object* Boat) const;
     bool boatAtShore1() const;
+    HandPause pause_;
 };

@@ -33,3 +33,5 @@ ferry_cli_test(script_malformed 1 "malformed\\.script:2: expected a number of se
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/malformed.script)
 ferry_cli_test(missing_content 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"
                --log --content-dir ${FERRY_CLI_CONTENT}/missing script ${FERRY_CLI_SCRIPTS}/pass.script)
+ferry_cli_test(ads_bad_settings 2 "--ads: fill: expected a share from 0 to 1, got \"2\"" --ads fill=2 script x.script)
+ferry_cli_test(ads_settings 0 "^$" --ads fill=0,latency=0.5 script ${FERRY_CLI_SCRIPTS}/ads_no_fill.script)

@@ -185,10 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
             "wait 0.5\nexpect active LosePopup off\nexpect state levelsstate\n"},
         EscapeCase{
             "RewardedAd",
-            "level 1\nclick RulesCloseButton\nclick HintButton\nexpect active RewardedAdPopup on\n",
-            "wait 0.5\nexpect active RewardedAdPopup off\nexpect active DemoPopup off\n"},
+            "level 1\nclick RulesCloseButton\nclick HintButton\nwait 1\nexpect ad rewarded\n",
+            "wait 0.5\nexpect ad none\nexpect active DemoPopup off\nexpect nolog \"Rewarded video complete\"\n"},
         EscapeCase{"Demo",
-                   "level 1\nclick RulesCloseButton\nclick HintButton\nad reward\nwait 0.5\n"
+                   "level 1\nclick RulesCloseButton\nclick HintButton\nwait 1\nad reward\nwait 0.5\n"
                    "expect active DemoPopup on\n",
                    "wait 0.5\nexpect active DemoPopup off\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -41,7 +41,7 @@ TEST_F(Flow, StartsOnTheMapWithEveryPopupHiddenAndNoBanner) {
     EXPECT_FALSE(on("GameCanvas"));
     for (auto p : {"WinPopup", "LosePopup", "Rulespopup", "Settingpopup", "InventoryPopup", "LanguagePopup", "DemoPopup"})
         EXPECT_FALSE(on(p)) << p;
-    EXPECT_FALSE(AdManager::Instance->bannerShown());
+    EXPECT_TRUE(debugLog().contains("Hide Banner Call"));
     EXPECT_EQ(world().targetFrameRate(), 60);
 }
 
@@ -52,10 +52,11 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
         const char* shown;  // popup or canvas that must be visible afterwards
     };
     auto& gm = *GameManager::instance;
+    std::size_t from = debugLog().size();
     gm.SetState(GameStates::playstate);
     EXPECT_TRUE(on("GameCanvas"));
     EXPECT_FALSE(on("LevelCanvas"));
-    EXPECT_TRUE(AdManager::Instance->bannerShown());
+    EXPECT_TRUE(debugLog().contains("show banner ad manaegr", from));
     for (Case c : {Case{GameStates::RuleState, "Rulespopup"}, Case{GameStates::FailedState, "LosePopup"},
                    Case{GameStates::SettingState, "Settingpopup"}, Case{GameStates::InventoryState, "InventoryPopup"},
                    Case{GameStates::LanguageState, "LanguagePopup"}, Case{GameStates::DemoState, "DemoPopup"},
@@ -73,10 +74,11 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
     gm.Ondisablecanvas("WinPopup");
     EXPECT_FALSE(on("WinPopup"));
     EXPECT_EQ(GameManager::GetState(), GameStates::PauseState);
+    from = debugLog().size();
     gm.SetState(GameStates::levelsstate);
     gm.SetState(GameStates::levelsstate);
     EXPECT_TRUE(on("LevelCanvas"));
-    EXPECT_FALSE(AdManager::Instance->bannerShown());
+    EXPECT_TRUE(debugLog().contains("Hide Banner Call", from));
     // Names are compared exactly: one that matches nothing hides every canvas.
     gm.LoadCanvas("levelcanvas");
     EXPECT_FALSE(on("LevelCanvas"));
@@ -85,20 +87,21 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
 
 TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo) {
     auto& gm = *GameManager::instance;
-    MobileAdManager::Instance->interstitialReady = true;
+    std::size_t from = debugLog().size();
+    MobileAdManager::lastAdsTime = -1000;  // long past the spacing
     levelmanager1::instance->levelno = 1;
     GameCanvas::instance->moves = 4;
     gm.SetState(GameStates::WinState);
-    EXPECT_FALSE(debugLog().contains("ShowInterstitial"));
+    EXPECT_FALSE(debugLog().contains("adsAllowed True", from));
     ASSERT_EQ(sent("level_up"), 1);
     EXPECT_EQ(Analytics_Controller::lastParam("level_Completed", "moves_Used"), "4");
     levelmanager1::instance->levelno = 2;
-    MobileAdManager::Instance->interstitialReady = false;
+    MobileAdManager::lastAdsTime = static_cast<float>(world().unscaledTime());
     gm.SetState(GameStates::WinState);
-    EXPECT_FALSE(debugLog().contains("ShowInterstitial")) << "none ready";
-    MobileAdManager::Instance->interstitialReady = true;
+    EXPECT_FALSE(debugLog().contains("adsAllowed True", from)) << "too soon after the last one";
+    MobileAdManager::lastAdsTime = -1000;
     gm.SetState(GameStates::WinState);
-    EXPECT_TRUE(debugLog().contains("ShowInterstitial"));
+    EXPECT_TRUE(debugLog().contains("adsAllowed True", from));
     EXPECT_EQ(sent("level_up"), 3);
 }
 
@@ -129,7 +132,6 @@ TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
     frames(1);
     EXPECT_FALSE(lm.thisLevel);
     EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
-    EXPECT_FALSE(AdManager::Instance->bannerShown());
 }
 
 // Hears the next button's event and notes what was loaded by then.

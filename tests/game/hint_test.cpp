@@ -86,7 +86,7 @@ struct Hint : GameFixture {
     }
     bool popupShown() { return obj("DemoPopup").activeInHierarchy(); }
     std::size_t logFrom = 0;
-    void markLog() { logFrom = debugLog().lines().size(); }
+    void markLog() { logFrom = debugLog().size(); }
     int logCount(const std::string& line) {
         auto& l = debugLog().lines();
         return static_cast<int>(
@@ -414,48 +414,20 @@ TEST_F(Hint, AHintPlayerDisabledAndEnabledAgainNoLongerAnswers) {
     EXPECT_EQ(hint().stepIndex(), 0);
 }
 
-// The stand-in rewarded ad: shown at once, and only a granted reward reaches the game, 0.1 s
-// after it was earned.
-TEST_F(Hint, OnlyAGrantedRewardOpensTheDemonstration) {
-    start(1);
-    auto& ads = *AdManager::Instance;
-    for (int way = 0; way < 2; ++way) {
-        click("HintButton");
-        ASSERT_TRUE(ads.rewardedShowing());
-        way == 0 ? ads.CloseCurrentAd() : ads.FailCurrentAd();
-        EXPECT_FALSE(ads.rewardedShowing());
-        wait(0.5);
-        EXPECT_FALSE(popupShown());
-    }
-    click("HintButton");
-    int results = 0;
-    AdManager::Instance->ShowRewarded([&](bool ok) { results += ok ? 1 : 100; });
-    markLog();
-    ads.RewardCurrentAd();
-    wait(0.05);
-    EXPECT_EQ(logCount("Rewarded video complete"), 0);
-    EXPECT_EQ(hint().stepIndex(), 0);
-    wait(0.06);
-    EXPECT_EQ(logCount("Rewarded video complete"), 1);
-    EXPECT_EQ(hint().stepIndex(), -1);
-    EXPECT_EQ(results, 1);
-    wait(0.3);
-    EXPECT_TRUE(popupShown());
-    AdManager::Instance->OnRewardedFinished(true);
-    EXPECT_EQ(results, 1) << "the completion action runs once";
-}
-
 TEST_F(Hint, ScriptCommandsForStarsAndAds) {
     struct Case {
         const char* script;
         const char* error;  // part of the message, or "" for success
     };
     for (Case c :
-         {Case{"ad reward\n", "no rewarded advertisement is showing"},
-          Case{"level 1\nclick HintButton\nad sideways\n", "expected `ad reward|close|fail`"},
-          Case{"level 1\nclick HintButton\nad close\nad close\n",
-               "no rewarded advertisement is showing"},
-          Case{"level 1\nclick HintButton\nad reward\nwait 0.4\nexpect state DemoState\n", ""},
+         {Case{"ad reward\n", "no full-screen advertisement is showing"},
+          Case{"level 1\nclick HintButton\nad sideways\n", "expected `ad reward|close|fail"},
+          Case{"level 1\nclick RulesCloseButton\nad close\n", "no full-screen advertisement is showing"},
+          Case{"level 1\nclick RulesCloseButton\nclick HintButton\nad reward\nwait 0.4\nexpect state DemoState\n", ""},
+          Case{"level 1\nclick RulesCloseButton\nclick HintButton\nwait 1\nad close\nad close\n",
+               "no full-screen advertisement is showing"},
+          Case{"level 1\nclick RulesCloseButton\nclick HintButton\nwait 1\nad reward\nwait 0.4\nexpect state DemoState\n",
+               ""},
           Case{"expect stars 0\n", ""}, Case{"expect stars 1\n", "expected 1 stars, got 0"},
           Case{"expect stars 4\n", "from 0 to 3"}}) {
         boot();

@@ -291,8 +291,9 @@ TEST_F(Puzzle, RowerCheckLogsEachChildBeforeTheFirstRower) {
     // Children in order: the two seat anchors, the girl, then the boatman who rows.
     std::vector<std::string> expected = {"MoveBoat", "MoveCondition()", "Only boat Men can row the boat",
                                          "Only boat Men can row the boat", "Only boat Men can row the boat"};
-    ASSERT_GE(debugLog().lines().size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(debugLog().lines().begin(), debugLog().lines().begin() + 5), expected);
+    const auto lines = debugLog().lines();
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
     EXPECT_EQ(GameCanvas::instance->moves, 1);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// Draws the house ads (see engine/ui/ad_layout.hpp) over the scene.
+#include <SDL.h>
+
+#include "engine/ui/ad_layout.hpp"
+
+namespace fl {
+
+class SceneRenderer;
+
+// Draws the banner and the full-screen ad on the current target, over the scene.
+void drawAds(SceneRenderer& scene, SDL_Renderer* renderer, const AdScreen& ads);
+
+}  // namespace fl

@@ -1,0 +1,38 @@
+#include "engine/ui/ad_layout.hpp"
+
+namespace fl {
+
+AdScreen currentAdScreen() {
+    auto network = adNetworkIfRunning();
+    return network ? network->screen() : AdScreen{};
+}
+
+ScreenRect bannerRect(const AdScreen& ads) {
+    if (!ads.bannerVisible) return {};
+    float w = static_cast<float>(ads.bannerSize.width), h = static_cast<float>(ads.bannerSize.height);
+    float x = (kScreenWidth - w) / 2;
+    return {x, ads.bannerPosition == AdPosition::Bottom ? kScreenHeight - h : 0, w, h};
+}
+
+SceneViewport sceneViewport(const AdScreen& ads) {
+    if (!ads.bannerVisible) return {};
+    ScreenRect b = bannerRect(ads);
+    SceneViewport v;
+    v.scale = (kScreenHeight - b.h) / kScreenHeight;
+    v.x = kScreenWidth * (1 - v.scale) / 2;
+    v.y = ads.bannerPosition == AdPosition::Bottom ? 0 : b.h;
+    return v;
+}
+
+ScreenRect adCloseButtonRect() { return {kScreenWidth - 150, 50, 110, 110}; }
+
+AdHit adHitAt(const AdScreen& ads, Vec2 p) {
+    if (ads.fullScreen != AdScreen::FullScreen::None) {
+        if (ads.closable && adCloseButtonRect().contains(p)) return AdHit::Close;
+        return AdHit::FullScreen;
+    }
+    if (ads.bannerVisible && bannerRect(ads).contains(p)) return AdHit::Banner;
+    return AdHit::None;
+}
+
+}  // namespace fl

@@ -1,0 +1,17 @@
+#include "game/ads/HintLoading.hpp"
+
+#include "engine/data/registry.hpp"
+#include "game/ads/MobileAdManager.hpp"
+
+void HintLoading::update() {
+    bool loading = MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading();
+    if (loading == loading_) return;
+    loading_ = loading;
+    if (button) button->interactable = !loading;
+    if (indicator) indicator->setActive(loading);
+}
+
+FL_REGISTER(HintLoading, "", [](auto& t) {
+    t.field("button", &HintLoading::button);
+    t.field("indicator", &HintLoading::indicator);
+});

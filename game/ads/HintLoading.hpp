@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/ui/ui.hpp"
+
+// The hint button while the rewarded ad it asked for is loading: a loading note shows and
+// further presses wait, until the ad opens or its load fails.
+class HintLoading : public fl::Component {
+public:
+    fl::Ref<fl::Button> button;
+    fl::Ref<fl::Object> indicator;
+
+    void update() override;
+
+private:
+    bool loading_ = false;
+};

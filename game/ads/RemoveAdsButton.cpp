@@ -1,0 +1,28 @@
+#include "game/ads/RemoveAdsButton.hpp"
+
+#include "engine/data/registry.hpp"
+#include "game/ads/AdManager.hpp"
+
+void RemoveAdsButton::onEnable() { refresh(); }
+
+void RemoveAdsButton::RemoveAds() {
+    if (AdManager::Instance && AdManager::Instance->isAdsAllowed()) AdManager::Instance->SetAdFree();
+    refresh();
+}
+
+void RemoveAdsButton::refresh() {
+    bool allowed = !AdManager::Instance || AdManager::Instance->isAdsAllowed();
+    if (button) button->interactable = allowed;
+    if (label) {
+        label->key = allowed ? removeKey : removedKey;
+        label->refresh();
+    }
+}
+
+FL_REGISTER(RemoveAdsButton, "", [](auto& t) {
+    t.field("button", &RemoveAdsButton::button);
+    t.field("label", &RemoveAdsButton::label);
+    t.field("removeKey", &RemoveAdsButton::removeKey);
+    t.field("removedKey", &RemoveAdsButton::removedKey);
+    t.op("RemoveAds", &RemoveAdsButton::RemoveAds);
+});

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/services/localization.hpp"
+#include "engine/ui/ui.hpp"
+
+// The settings popup's "Remove ads" control: it switches the game to ad-free mode (there is no
+// store: it is free) and then says that ads are off.
+class RemoveAdsButton : public fl::Component {
+public:
+    fl::Ref<fl::Button> button;
+    fl::Ref<fl::LocalizedText> label;
+    std::string removeKey = "ui/remove_ads";
+    std::string removedKey = "ui/ads_removed";
+
+    void onEnable() override;
+    void RemoveAds();
+    void refresh();
+};
