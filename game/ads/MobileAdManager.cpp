@@ -119,8 +119,14 @@ void MobileAdManager::LoadInterstitialAd() {
         interstitial.reset();
     }
     fl::Ref<MobileAdManager> self(this);
+    int generation = ++interstitialLoads_;
     fl::InterstitialAd::load(interstitialAdUnitId_android, fl::AdRequest{},
-                             [self](std::shared_ptr<fl::InterstitialAd> ad, std::optional<fl::AdError> error) {
+                             [self, generation](std::shared_ptr<fl::InterstitialAd> ad, std::optional<fl::AdError> error) {
+                                 // A newer load replaced this one while it was on its way.
+                                 if (self && generation != self->interstitialLoads_) {
+                                     if (ad) ad->destroy();
+                                     return;
+                                 }
                                  if (!ad || error) {
                                      fl::logError("interstitial ad failed to load an ad with error : " +
                                                   (error ? error->message : std::string()));
@@ -218,10 +224,16 @@ void MobileAdManager::LoadRewardedAd() {
     fl::setRaiseEventsOnMainThread(true);
     rewardedInFlight_ = true;
     fl::Ref<MobileAdManager> self(this);
+    int generation = ++rewardedLoads_;
     fl::RewardedAd::load(
         rewardedAdUnitId_android, fl::AdRequest{},
-        [self](std::shared_ptr<fl::RewardedAd> ad, std::optional<fl::AdError> error) {
+        [self, generation](std::shared_ptr<fl::RewardedAd> ad, std::optional<fl::AdError> error) {
             if (!self) return;
+            // A newer load (a second press) replaced this one while it was on its way.
+            if (generation != self->rewardedLoads_) {
+                if (ad) ad->destroy();
+                return;
+            }
             self->rewardedInFlight_ = false;
             if (!ad || error) {
                 fl::logError("Rewarded ad failed to load an ad with error : " + (error ? error->message : std::string()));

@@ -64,4 +64,5 @@ private:
     bool rewardedInFlight_ = false;
     bool duplicate_ = false;
     int requestedLevel_ = 0;
+    int interstitialLoads_ = 0, rewardedLoads_ = 0;
 };

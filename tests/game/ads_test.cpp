@@ -315,6 +315,31 @@ TEST_F(Ads, ClosingTheRewardedAdEarlyGrantsNothingAndLoadsTheNext) {
     EXPECT_FALSE(debugLog().contains("rewarded not loaded", from));
 }
 
+// A press while the next ad is still loading starts another load: only the last one counts.
+TEST_F(Ads, APressWhileTheNextAdLoadsOpensOneAdOnly) {
+    play(3);
+    click("HintButton");
+    wait(1);
+    answer([this] { net().close(true); });
+    wait(0.3);
+    std::size_t from = debugLog().size();
+    click("HintButton");
+    EXPECT_TRUE(debugLog().contains("rewarded not loaded", from));
+    wait(1);
+    EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::Rewarded);
+    answer([this] { net().close(true); });
+    wait(2);
+    EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None) << "the superseded load opens nothing";
+    EXPECT_EQ(sequence(from, {"Rewarded ad full screen content opened."}).size(), 1u);
+    EXPECT_EQ(sequence(from, {"Rewarded ad loaded with response : house ad 1 for ferrylogic/android/rewarded",
+                              "Rewarded ad loaded with response : house ad 2 for ferrylogic/android/rewarded",
+                              "Rewarded ad loaded with response : house ad 3 for ferrylogic/android/rewarded",
+                              "Rewarded ad loaded with response : house ad 4 for ferrylogic/android/rewarded"})
+                  .size(),
+              2u)
+        << "the pressed one and the one after its close";
+}
+
 TEST_F(Ads, LoadAndOpenFailuresCostThePlayerNothing) {
     play(3);
     net().setSettings([&] {
