@@ -226,7 +226,9 @@ struct LocalAdNetwork::Impl {
 LocalAdNetwork::LocalAdNetwork(AdNetworkSettings settings) : impl_(std::make_unique<Impl>()) {
     impl_->settings = settings;
     impl_->rng.seed(settings.seed);
+#ifndef FERRY_NO_THREADS
     impl_->worker = std::thread([this] { work(); });
+#endif
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
@@ -235,7 +237,7 @@ LocalAdNetwork::~LocalAdNetwork() {
         impl_->stopping = true;
     }
     impl_->wake.notify_all();
-    impl_->worker.join();
+    if (impl_->worker.joinable()) impl_->worker.join();
 }
 
 void LocalAdNetwork::work() {
@@ -315,8 +317,19 @@ void LocalAdNetwork::advanceTo(double now) {
             show->earned = true;
             if (auto onReward = show->onReward) raiseLocked([onReward] { onReward(AdReward{"hint", 1}); }, impl_->clock);
         }
+#ifdef FERRY_NO_THREADS
+        // No worker in a single-threaded build: the due tasks run here, in the worker's order.
+        while (impl_->dueTask()) {
+            Impl::Task task = std::move(impl_->tasks.front());
+            impl_->tasks.erase(impl_->tasks.begin());
+            lock.unlock();
+            task.work();
+            lock.lock();
+        }
+#else
         impl_->wake.notify_all();
         impl_->idle.wait(lock, [this] { return !impl_->working && !impl_->dueTask(); });
+#endif
         run.swap(impl_->mainQueue);
         impl_->deliveries.onMainThread += static_cast<long>(run.size());
     }
