@@ -303,6 +303,7 @@ std::map<std::string, double> frameCosts(const Options& o, const fs::path& work)
     auto j = nlohmann::json::parse(in, nullptr, false);
     if (!j.is_object() || !j.contains("benchmarks")) return out;
     for (auto& b : j["benchmarks"]) {
+        if (b.value("error_occurred", false)) continue;  // skipped: no figure
         double t = b.value("real_time", NAN);
         std::string unit = b.value("time_unit", "ns");
         double k = unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "ms" ? 1 : 1e3;

@@ -1,11 +1,11 @@
 #include "app/window/window.hpp"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "engine/render/picture_file.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/store/settings.hpp"
 
@@ -73,7 +73,8 @@ std::unique_ptr<Window> Window::open(Settings& settings,
         std::error_code ec;
         auto icon = dir / "art/map/marker.png";
         if (!std::filesystem::is_regular_file(icon, ec)) continue;
-        if (SDL_Surface* s = IMG_Load(icon.c_str())) {
+        std::string ignored;
+        if (SDL_Surface* s = loadPicture(icon, ignored)) {
             SDL_SetWindowIcon(win->window(), s);
             SDL_FreeSurface(s);
         }

@@ -1,9 +1,9 @@
 #include "engine/render/offscreen.hpp"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "engine/core/world.hpp"
+#include "engine/render/picture_file.hpp"
 
 namespace fl {
 
@@ -16,8 +16,6 @@ bool initRenderLibraries(std::string& error) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (TTF_Init() != 0)
             failure = std::string("cannot start the text library: ") + TTF_GetError();
-        else if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-            failure = std::string("cannot start the picture library: ") + IMG_GetError();
     }
     error = failure;
     return failure.empty();
@@ -58,8 +56,9 @@ bool OffscreenRenderer::savePng(World& world, const std::filesystem::path& file,
     SDL_Surface* s = render(world);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (IMG_SavePNG(s, file.c_str()) != 0) {
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
+    std::string why;
+    if (!savePicture(s, file, why)) {
+        error = "cannot write " + file.string() + ": " + why;
         return false;
     }
     return true;

@@ -1,7 +1,5 @@
 #include "engine/render/scene_renderer.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/ad_overlay.hpp"
+#include "engine/render/picture_file.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -41,9 +40,12 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
         for (auto& d : dirs_) {
             auto file = d / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            if (SDL_Surface* s = IMG_Load(file.c_str())) {
+            std::string error;
+            if (SDL_Surface* s = loadPicture(file, error)) {
                 src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(s);
+            } else {
+                logLine("render: cannot load " + file.string() + ": " + error);
             }
             break;
         }
@@ -153,10 +155,11 @@ TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& di
     TextureCache::Decoded d;
     std::error_code ec;
     for (auto& dir : dirs) {
-        for (const char* ext : {".png", ".jpg", ".webp", ".svg"}) {
-            auto file = dir / (path + ext);
+        {
+            auto file = dir / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            d.surface = IMG_Load(file.c_str());
+            std::string error;
+            d.surface = loadPicture(file, error);
             if (d.surface && sliced && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* argb = SDL_ConvertSurfaceFormat(d.surface, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(d.surface);
@@ -166,8 +169,7 @@ TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& di
                 d.opaque = opaqueBand(d.surface);
                 return d;
             }
-            d.errors.push_back("render: cannot load " + file.string() + ": " + IMG_GetError());
-            break;
+            d.errors.push_back("render: cannot load " + file.string() + ": " + error);
         }
     }
     return d;

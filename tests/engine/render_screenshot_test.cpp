@@ -1,6 +1,6 @@
-#include <SDL_image.h>
 
 #include "app/core/commands.hpp"
+#include "engine/render/picture_file.hpp"
 #include "engine/ui/ui.hpp"
 #include "render_support.hpp"
 
@@ -154,7 +154,8 @@ TEST_F(Screenshots, ScriptScreenshotWritesThePicture) {
     auto file = data.path / "shots" / "scene.png";
     std::string err;
     ASSERT_TRUE(screenshotHook()(*world, file.string(), err)) << err;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    std::string error;
+    SDL_Surface* loaded = loadPicture(file, error);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, 1080);
     EXPECT_EQ(loaded->h, 1920);
