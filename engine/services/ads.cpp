@@ -17,6 +17,15 @@
 
 namespace fl {
 
+namespace {
+// A browser build without threads answers loads from the pumping thread instead.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+}  // namespace
+
 AdSize AdSize::anchoredAdaptive(AdOrientation orientation, int width) {
     const int screenWidth = orientation == AdOrientation::Portrait ? 1080 : 1920;
     int w = width == FullWidth ? screenWidth : std::clamp(width, 1, screenWidth);
@@ -226,7 +235,7 @@ struct LocalAdNetwork::Impl {
 LocalAdNetwork::LocalAdNetwork(AdNetworkSettings settings) : impl_(std::make_unique<Impl>()) {
     impl_->settings = settings;
     impl_->rng.seed(settings.seed);
-    impl_->worker = std::thread([this] { work(); });
+    if (kWorkerThread) impl_->worker = std::thread([this] { work(); });
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
@@ -235,7 +244,7 @@ LocalAdNetwork::~LocalAdNetwork() {
         impl_->stopping = true;
     }
     impl_->wake.notify_all();
-    impl_->worker.join();
+    if (impl_->worker.joinable()) impl_->worker.join();
 }
 
 void LocalAdNetwork::work() {
@@ -315,8 +324,18 @@ void LocalAdNetwork::advanceTo(double now) {
             show->earned = true;
             if (auto onReward = show->onReward) raiseLocked([onReward] { onReward(AdReward{"hint", 1}); }, impl_->clock);
         }
-        impl_->wake.notify_all();
-        impl_->idle.wait(lock, [this] { return !impl_->working && !impl_->dueTask(); });
+        if (impl_->worker.joinable()) {
+            impl_->wake.notify_all();
+            impl_->idle.wait(lock, [this] { return !impl_->working && !impl_->dueTask(); });
+        } else {
+            while (impl_->dueTask()) {
+                Impl::Task task = std::move(impl_->tasks.front());
+                impl_->tasks.erase(impl_->tasks.begin());
+                lock.unlock();
+                task.work();
+                lock.lock();
+            }
+        }
         run.swap(impl_->mainQueue);
         impl_->deliveries.onMainThread += static_cast<long>(run.size());
     }
