@@ -25,7 +25,7 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::invoke(std::string_view operation, double delaySeconds) {
     const OpInfo* op = type_ ? type_->findOp(std::string(operation)) : nullptr;
-    if (!op || op->arg != OpArg::Kind::None) {
+    if (!op || op->arg != OpArgKind::None) {
         logLine("invoke: " + typeName() + " has no operation " + std::string(operation));
         return;
     }

@@ -237,29 +237,22 @@ public:
     }
     template <class Owner>
     TypeBuilder& op(const char* name, void (Owner::*m)()) {
-        t_.ops.push_back({name, OpArg::Kind::None,
+        t_.ops.push_back({name, OpArgKind::None,
                           [m](Component& c, const OpArg&) { (static_cast<C&>(c).*m)(); }});
         return *this;
     }
     template <class Owner>
     TypeBuilder& op(const char* name, void (Owner::*m)(int)) {
-        t_.ops.push_back({name, OpArg::Kind::Int,
-                          [m](Component& c, const OpArg& a) { (static_cast<C&>(c).*m)(a.i); }});
-        return *this;
+        return opWith<int>(name, OpArgKind::Int, m);
     }
     template <class Owner>
     TypeBuilder& op(const char* name, void (Owner::*m)(std::string)) {
-        t_.ops.push_back({name, OpArg::Kind::String,
-                          [m](Component& c, const OpArg& a) { (static_cast<C&>(c).*m)(a.s); }});
-        return *this;
+        return opWith<std::string>(name, OpArgKind::String, m);
     }
     template <class Owner>
     TypeBuilder& op(const char* name, void (Owner::*m)(bool)) {
-        t_.ops.push_back({name, OpArg::Kind::Bool,
-                          [m](Component& c, const OpArg& a) { (static_cast<C&>(c).*m)(a.b); }});
-        return *this;
+        return opWith<bool>(name, OpArgKind::Bool, m);
     }
-
     // Its per-frame update would change nothing (no field, object or log line) while `pred`
     // holds; lets the frame loop pass over frames in which nothing is due.
     template <class Owner>
@@ -269,6 +262,15 @@ public:
     }
 
 private:
+    // A call with an argument of another kind does not apply and is ignored.
+    template <class A, class Owner>
+    TypeBuilder& opWith(const char* name, OpArgKind kind, void (Owner::*m)(A)) {
+        t_.ops.push_back({name, kind, [m](Component& c, const OpArg& a) {
+                              if (auto* v = std::get_if<A>(&a)) (static_cast<C&>(c).*m)(*v);
+                          }});
+        return *this;
+    }
+
     TypeInfo& t_;
 };
 

@@ -7,6 +7,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/data/op_arg.hpp"
+
 namespace fl {
 
 class Component;
@@ -15,14 +17,6 @@ class LoadContext;
 // Thrown by the template loader with one complete, human-readable message.
 struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-// An argument of an operation called from data (a button, a delayed call by name).
-struct OpArg {
-    enum class Kind { None, Int, String, Bool } kind = Kind::None;
-    int i = 0;
-    std::string s;
-    bool b = false;
 };
 
 struct FieldInfo {
@@ -34,7 +28,7 @@ struct FieldInfo {
 
 struct OpInfo {
     std::string name;
-    OpArg::Kind arg = OpArg::Kind::None;
+    OpArgKind arg = OpArgKind::None;
     std::function<void(Component&, const OpArg&)> call;
 };
 

@@ -28,12 +28,7 @@ void UICall::invoke() const {
         logLine("ui: " + c->typeName() + " has no operation " + call);
         return;
     }
-    OpArg a;
-    a.kind = op->arg;
-    a.i = intArg;
-    a.s = stringArg;
-    a.b = boolArg;
-    op->call(*c, a);
+    op->call(*c, arg);
 }
 
 void Button::click() {
@@ -93,10 +88,10 @@ struct Codec<UICall> {
         const OpInfo* op = type->findOp(name);
         if (!op) throw FieldError{type->name + " has no operation \"" + name + "\""};
         const Json* arg = v.contains("arg") ? &v["arg"] : nullptr;
-        bool argOk = (op->arg == OpArg::Kind::None && !arg) ||
-                     (op->arg == OpArg::Kind::Int && arg && arg->is_number_integer()) ||
-                     (op->arg == OpArg::Kind::String && arg && arg->is_string()) ||
-                     (op->arg == OpArg::Kind::Bool && arg && arg->is_boolean());
+        bool argOk = (op->arg == OpArgKind::None && !arg) ||
+                     (op->arg == OpArgKind::Int && arg && arg->is_number_integer()) ||
+                     (op->arg == OpArgKind::String && arg && arg->is_string()) ||
+                     (op->arg == OpArgKind::Bool && arg && arg->is_boolean());
         if (!argOk) {
             static const char* kinds[] = {"no argument", "an integer argument", "a text argument",
                                           "a true/false argument"};
@@ -106,10 +101,10 @@ struct Codec<UICall> {
         if (!out) return;
         out->target = Ref<Component>(c);
         out->call = name;
-        out->argKind = static_cast<int>(op->arg);
-        if (arg && arg->is_number_integer()) out->intArg = arg->get<int>();
-        if (arg && arg->is_string()) out->stringArg = arg->get<std::string>();
-        if (arg && arg->is_boolean()) out->boolArg = arg->get<bool>();
+        if (arg && arg->is_number_integer()) out->arg = arg->get<int>();
+        else if (arg && arg->is_string()) out->arg = arg->get<std::string>();
+        else if (arg && arg->is_boolean()) out->arg = arg->get<bool>();
+        else out->arg = std::monostate{};
     }
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/data/op_arg.hpp"
 
 namespace fl {
 
@@ -62,10 +63,7 @@ public:
 struct UICall {
     Ref<Component> target;
     std::string call;
-    int intArg = 0;
-    std::string stringArg;
-    bool boolArg = false;
-    int argKind = 0;  // OpArg::Kind
+    OpArg arg;
     void invoke() const;
 };
 

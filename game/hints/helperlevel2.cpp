@@ -3,7 +3,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/world/ArrivalJudgement.hpp"
+#include "game/world/CharacterMovement.hpp"
 #include "game/world/movboat.hpp"
 
 void helperlevel2::start() {
@@ -24,6 +26,8 @@ bool helperlevel2::boatAtShore1() const {
 // next until it has ended.
 void helperlevel2::update() {
     if (pause_.hold(hand.get(), {&step1, &step2, &step3, &step4, &step5, &step6})) return;
+    // The win popup is the end of the lesson.
+    if (hand && hand->activeSelf() && GameManager::GetState() == GameStates::WinState) hand->setActive(false);
     if (step1 && !ishandmoving && isparentofboat(character.get(), boat.get())) {
         fl::logLine("Move to hand");
         movethehand(character2.get());
@@ -58,6 +62,8 @@ void helperlevel2::update() {
         fl::logLine("Move to hand step6 is true");
         movethehand(row.get());
     }
+    // After the steps: a glide that ends now lets the next step fire from the next frame on.
+    follow();
 }
 
 bool helperlevel2::resting() const {
@@ -73,10 +79,31 @@ bool helperlevel2::resting() const {
 void helperlevel2::movethehand(fl::Object* next) {
     if (!hand || !next) return;
     ishandmoving = true;
-    fl::Ref<helperlevel2> self(this);
-    world().tweens().moveTo(*hand, next->position(), 1.0).onComplete([self] {
-        if (self) self->ishandmoving = false;
-    });
+    target_ = fl::Ref<fl::Object>(next);
+    glideFrom_ = hand->position();
+    glideStart_ = world().time();
+}
+
+fl::Vec3 helperlevel2::pointAt(const fl::Object& t) const {
+    fl::Vec3 p = t.position();
+    if (t.getComponent<CharacterMovement>()) p = p + characterOffset;
+    return p;
+}
+
+// A glide of one second, eased out like the engine's moves, towards where the target is now.
+void helperlevel2::follow() {
+    if (!hand || !target_) return;
+    fl::Vec3 to = pointAt(*target_);
+    if (ishandmoving) {
+        double t = (world().time() - glideStart_) / 1.0;
+        if (t < 1.0 - 1e-9) {
+            float e = static_cast<float>(1.0 - (1.0 - t) * (1.0 - t));
+            hand->setPosition(glideFrom_ + (to - glideFrom_) * e);
+            return;
+        }
+        ishandmoving = false;
+    }
+    hand->setPosition(to);
 }
 
 FL_REGISTER(helperlevel2, "", [](auto& t) {
@@ -88,5 +115,6 @@ FL_REGISTER(helperlevel2, "", [](auto& t) {
     t.field("row", &helperlevel2::row);
     t.field("ground2", &helperlevel2::ground2);
     t.field("ground1", &helperlevel2::ground1);
+    t.field("characterOffset", &helperlevel2::characterOffset);
     t.restsWhen(&helperlevel2::resting);
 });

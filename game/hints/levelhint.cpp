@@ -201,6 +201,8 @@ void levelhint::Showpreviousstep() {
 fl::Routine levelhint::RunHint() {
     fl::logLine("RunHint functiom is called");
     hintRunning = true;
+    // Also when the popup was opened without a demonstration: these steps are not the player's.
+    ArrivalJudgement::demonstrationBegins(*this);
     if (currentStepIndex >= 0 && currentStepIndex < static_cast<int>(steps.size())) {
         const int index = currentStepIndex;
         GameStep step = steps[static_cast<std::size_t>(index)];

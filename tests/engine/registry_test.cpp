@@ -114,20 +114,15 @@ TEST(Registry, OperationsAreInvokedByNameWithTheirArgument) {
     auto call = [&](const char* name, OpArg arg) {
         const OpInfo* op = kind.findOp(name);
         if (!op) throw std::runtime_error(std::string("no operation ") + name);
-        EXPECT_EQ(op->arg, arg.kind) << name;
+        EXPECT_EQ(op->arg, kindOf(arg)) << name;
         op->call(c, arg);
     };
-    OpArg none;
-    OpArg i{OpArg::Kind::Int, 120, {}, false};
-    OpArg s{OpArg::Kind::String, 0, "Father", false};
-    OpArg b{OpArg::Kind::Bool, 0, {}, true};
-    OpArg n{OpArg::Kind::Int, 21, {}, false};
-    call("Ping", none);
-    call("Ping", none);
-    call("SetWeight", i);
-    call("SetTitle", s);
-    call("SetRower", b);
-    call("Twice", n);
+    call("Ping", {});
+    call("Ping", {});
+    call("SetWeight", 120);
+    call("SetTitle", std::string("Father"));
+    call("SetRower", true);
+    call("Twice", 21);
     EXPECT_EQ(c.calls, "Ping;Ping;");
     EXPECT_EQ(c.weight, 120);
     EXPECT_EQ(c.title, "Father");

@@ -8,6 +8,7 @@
 #include "game/hints/helperlevel2.hpp"
 #include "game/world/InputController.hpp"
 #include "game/world/movboat.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game_fixture.hpp"
 
 namespace fl::test {
@@ -113,33 +114,33 @@ TEST_F(Tutorial, TheNextButtonHidesTheHandAndTheLevelLetsGoOfTheEvent) {
 TEST_F(Tutorial, TheSecondLevelsHandFollowsTheSixSteps) {
     play(2);
     auto pos = [&](const char* name) { return obj(name).position(); };
+    // The finger points from below a character, clear of its face.
+    auto under = [&](const char* name) { return pos(name) + Vec3{0, -0.9f, 0}; };
     Vec3 start = hand().position();
     frames(30);
     EXPECT_TRUE(handAt(start));
+    EXPECT_TRUE(handAt(under("Boatman"))) << "it starts pointing at the first one to tap";
 
     tap("Boatman");
-    EXPECT_NEAR(glideTo(pos("Girl")), 60, 2);
+    EXPECT_NEAR(glideTo(under("Girl")), 60, 2);
     tap("Girl");
     EXPECT_NEAR(glideTo(pos("RowTarget")), 60, 2);
-    // The crossing sends the hand back to the girl, to where she was when it set off.
-    Vec3 girlAtDeparture = pos("Girl");
+    // The crossing sends the hand back to the girl, and it rides along with her.
     click("RowButton");
     EXPECT_EQ(logged("Move to hand step3 is true"), 1);
     frames(60);
-    Vec3 rest = hand().position();
-    frames(1);
-    EXPECT_TRUE(handAt(rest)) << "the glide is over";
-    EXPECT_LT(std::hypot(rest.x - girlAtDeparture.x, rest.y - girlAtDeparture.y), 0.2);
-    EXPECT_GT(std::hypot(rest.x - pos("Girl").x, rest.y - pos("Girl").y), 1.0)
-        << "she has crossed since";
-    frames(40);
+    Vec3 hp = hand().position(), g = under("Girl");
+    EXPECT_LT(std::hypot(hp.x - g.x, hp.y - g.y), 0.05) << "with her, mid-river";
+    frames(30);
+    EXPECT_TRUE(handAt(under("Girl"))) << "she has arrived, and so has the hand";
+    EXPECT_GT(std::hypot(pos("Girl").x - start.x, pos("Girl").y - start.y), 3.0);
     tap("Girl");
     EXPECT_EQ(obj("Girl").parent(), &obj("Shore2"));
     EXPECT_NEAR(glideTo(pos("RowTarget")), 60, 2);
     // The boat counts as at bank 1 as soon as it sets off back there.
     click("RowButton");
     EXPECT_EQ(logged("Move to hand step5 is true"), 1);
-    EXPECT_NEAR(glideTo(pos("Boy")), 60, 2);
+    EXPECT_NEAR(glideTo(under("Boy")), 60, 2);
     frames(40);
     tap("Boy");
     EXPECT_NEAR(glideTo(pos("RowTarget")), 60, 2);
@@ -154,14 +155,19 @@ TEST_F(Tutorial, TheSecondLevelsHandFollowsTheSixSteps) {
     auto& h = comp<helperlevel2>("Level2");
     EXPECT_FALSE(h.step1 || h.step2 || h.step3 || h.step4 || h.step5);
     EXPECT_TRUE(h.step6);
+
+    row();
+    wait(2.5);
+    ASSERT_EQ(GameManager::GetState(), GameStates::WinState);
+    EXPECT_FALSE(hand().activeInHierarchy()) << "no hand under the win popup";
 }
 
 TEST_F(Tutorial, ASecondBoardingDuringTheFirstGlideWaitsForItsEnd) {
     play(2);
-    Vec3 girl = obj("Girl").position();
     tap("Boatman");
     frames(20);
     tap("Girl");  // already aboard: step 2 holds until the first glide ends
+    Vec3 girl = obj("Girl").position() + Vec3{0, -0.9f, 0};  // the hand goes where she sits now
     int took = glideTo(girl, 60);
     ASSERT_GT(took, 0);
     EXPECT_EQ(logged("Move to hand step2 is true"), 0);

@@ -9,7 +9,8 @@
 #   wait SECONDS               let the game run
 #   screenshot NAME            save OUTDIR/NAME.png and check it is not blank
 #   expect-log TEXT            the game's debug log shows TEXT within 5 seconds
-#   expect-idle-fps N          the last two "frames per second" counts are at most N
+#   expect-idle-fps N          the "frames per second" counts of two whole seconds after this
+#                              step are at most N
 #   key KEY                    press a key in the window (xdotool key names, e.g. Escape)
 #
 # Where a name is on the screen comes from a headless run of the same steps (`locate NAME` in
@@ -99,7 +100,13 @@ while read -r verb arg; do
             for _ in $(seq 50); do grep -qF -- "$arg" "$WORK/game.log" && { found=1; break; }; sleep 0.1; done
             [ -n "$found" ] || fail "the log never showed: $arg" ;;
         expect-idle-fps)
-            counts=$(grep -o 'frames per second: [0-9]*' "$WORK/game.log" | tail -n 2 | awk '{print $4}')
+            # Counts of whole seconds from now on: the first new one may still hold some of
+            # what came before (a slow start-up), so it is passed over.
+            fps_lines() { grep -c 'frames per second: ' "$WORK/game.log"; }
+            before=$(fps_lines)
+            for _ in $(seq 60); do [ "$(fps_lines)" -ge $((before + 3)) ] && break; sleep 0.1; done
+            counts=$(grep -o 'frames per second: [0-9]*' "$WORK/game.log" | tail -n +$((before + 2)) |
+                head -n 2 | awk '{print $4}')
             [ "$(echo "$counts" | wc -w)" -ge 2 ] || fail "no frame counts in the log"
             for n in $counts; do [ "$n" -le "$arg" ] || fail "idle screen drew $n frames in a second (at most $arg)"; done
             echo "idle frames per second: $(echo $counts)" ;;
