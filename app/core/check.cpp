@@ -116,7 +116,7 @@ struct Arrangement {
 // The level in a headless game, ready to judge crossings.
 class Judge {
 public:
-    Judge(const AppOptions& base, int number) : number_(number) {
+    Judge(const AppOptions& base, int number, bool plainFrames) : number_(number), plainFrames_(plainFrames) {
         AppOptions o = base;
         o.dataDir = scratch_.path;
         o.echoLog = false;
@@ -159,6 +159,7 @@ public:
     int seats() const { return boat_ ? static_cast<int>(boat_->SeatsTransform.size()) : 0; }
     const std::set<std::string>& reasons() const { return listener_.reasons; }
     int judged() const { return judged_; }
+    std::uint64_t trace() const { return trace_; }
     const SpotWatch& spots() const { return spots_; }
 
     Verdict judge(const Arrangement& a, int moves, const std::vector<int>& passengers, Arrangement& after,
@@ -169,6 +170,9 @@ public:
         spots_.look(chars_);
         world().step();  // the boat refreshes its seats
         Verdict v = cross(passengers, after);
+        for (std::uint64_t x : {static_cast<std::uint64_t>(v), after.key(),
+                                static_cast<std::uint64_t>(world().frameCount())})
+            trace_ = (trace_ ^ x) * 1099511628211ull;
         if (v == Verdict::Lost || v == Verdict::Won) reload = load();
         return v;
     }
@@ -257,18 +261,24 @@ private:
         listener_.arrived = false;
         InputController::ONRUN.raise();
         if (!boat_->isboatmoving) return Verdict::Refused;
-        // Large frames: the rules' own delays and runs still pass in order, only fewer frames.
-        for (int k = 0; k < 6 && !listener_.arrived; ++k) {
-            world().step(0.5);
+        // The game's own frames, passing quickly over those in which nothing is due (or, to
+        // prove that this changes nothing, every frame in full). Three seconds cover any
+        // crossing; eight more any scene that follows its arrival.
+        const long fps = std::lround(1.0 / world().fixedDelta());
+        auto run = [&](long frames) {
+            if (!plainFrames_) return world().stepUntilDue(frames);
+            world().step();
+            return 1L;
+        };
+        for (long ran = 0, limit = 3 * fps; !listener_.arrived && ran < limit;) {
+            ran += run(limit - ran);
             if (decided()) return verdict();
         }
         if (!listener_.arrived) return Verdict::Refused;
-        for (int k = 0; k < 16; ++k) {
+        for (long ran = 0, limit = 8 * fps; ran < limit && !quiet();) {
+            ran += run(limit - ran);
             if (decided()) return verdict();
-            if (k > 0 && quiet()) break;
-            world().step(0.5);
         }
-        if (decided()) return verdict();
         after = {};
         for (std::size_t i = 0; i < chars_.size(); ++i)
             if (chars_[i]->getComponent<CharacterMovement>()->charatshor1) after.bank1 |= (1u << i);
@@ -278,6 +288,8 @@ private:
     }
 
     int number_;
+    bool plainFrames_;
+    std::uint64_t trace_ = 14695981039346656037ull;
     ScratchDir scratch_;
     std::unique_ptr<GameApp> app_;
     bool loadedOnce_ = false;
@@ -699,6 +711,7 @@ void search(Judge& j, LevelCheck& out) {
         if (broken) return;
     }
     out.judged = j.judged();
+    out.trace = j.trace();
     j.spots().report(out.faults);
     out.reasonKeys = j.reasons();
     // A reason that names a character could as well have named each of its twins.
@@ -856,7 +869,7 @@ namespace {
 // Everything that needs the level in the judging game: data, search, texts. False when the
 // stored solution is not worth playing.
 bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& settings) {
-    Judge j(app, out.number);
+    Judge j(app, out.number, settings.plainFrames);
     if (!j.bootError().empty()) {
         out.faults.push_back("the main scene does not load: " + j.bootError());
         return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -25,6 +26,7 @@ struct LevelCheck {
     std::vector<Crossing> solution;       // an optimal one, when solvable
     std::set<std::string> reasonKeys;     // failure-reason keys written during the search
     int judged = 0;                       // crossings judged by the rule components
+    std::uint64_t trace = 0;              // digest of every judgement: verdict, result, frame
     std::vector<std::string> faults;
     bool ok() const { return faults.empty(); }
 };
@@ -32,6 +34,9 @@ struct LevelCheck {
 struct CheckSettings {
     bool playStored = true;   // play the stored solution through the game
     bool checkTexts = true;   // rules text and reasons in every language
+    // Judge running every frame in full instead of passing quickly over frames in which
+    // nothing is due: slower, and the same judgements, which is what it is there to show.
+    bool plainFrames = false;
 };
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).

@@ -1,6 +1,9 @@
 #pragma once
 // Declaring component types, their editor fields and their operations. Include this only in
 // the .cpp file that registers a type: it brings in the JSON library.
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -40,6 +43,19 @@ struct RecordInfo {
     }
 };
 
+// A number that fits a float as a finite value (JSON has no NaN, but 1e999 reads as infinity).
+inline bool finiteFloat(const Json& v) {
+    double d = v.get<double>();
+    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+}
+
+// An integer that fits an int: a larger one would wrap around silently.
+inline bool fitsInt(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    auto i = v.get<std::int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+}
+
 template <class T, class = void>
 struct Codec;
 
@@ -57,6 +73,7 @@ struct Codec<int> {
     static std::string expected() { return "an integer"; }
     static void apply(int* out, const Json& v, LoadContext&) {
         if (!v.is_number_integer()) throw FieldError{"expected an integer, got " + v.dump()};
+        if (!fitsInt(v)) throw FieldError{"expected an integer from -2147483648 to 2147483647, got " + v.dump()};
         if (out) *out = v.get<int>();
     }
 };
@@ -65,6 +82,7 @@ struct Codec<float> {
     static std::string expected() { return "a number"; }
     static void apply(float* out, const Json& v, LoadContext&) {
         if (!v.is_number()) throw FieldError{"expected a number, got " + v.dump()};
+        if (!finiteFloat(v)) throw FieldError{"expected a finite number, got " + v.dump()};
         if (out) *out = v.get<float>();
     }
 };
@@ -91,7 +109,7 @@ struct Codec<Vec3> {
         if (!v.is_array() || v.size() < 2 || v.size() > 3)
             throw FieldError{"expected [x, y, z], got " + v.dump()};
         for (auto& e : v)
-            if (!e.is_number()) throw FieldError{"expected [x, y, z], got " + v.dump()};
+            if (!e.is_number() || !finiteFloat(e)) throw FieldError{"expected [x, y, z] of finite numbers, got " + v.dump()};
         if (out) *out = Vec3{v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
     }
 };
@@ -101,6 +119,7 @@ struct Codec<Vec2> {
     static void apply(Vec2* out, const Json& v, LoadContext&) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             throw FieldError{"expected [x, y], got " + v.dump()};
+        if (!finiteFloat(v[0]) || !finiteFloat(v[1])) throw FieldError{"expected [x, y] of finite numbers, got " + v.dump()};
         if (out) *out = Vec2{v[0].get<float>(), v[1].get<float>()};
     }
 };
@@ -141,6 +160,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void apply(E* out, const Json& v, LoadContext&) {
         auto& names = enumNames<E>();
         if (v.is_number_integer()) {
+            if (!fitsInt(v)) throw FieldError{"expected a value of the enumeration, got " + v.dump()};
             int i = v.get<int>();
             if (i < 0 || (!names.empty() && i >= static_cast<int>(names.size())))
                 throw FieldError{"expected a value of the enumeration, got " + v.dump()};

@@ -10,6 +10,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/loadcontext.hpp"
+#include "engine/data/registry.hpp"
 #include "engine/data/typeinfo.hpp"
 
 namespace fl {
@@ -88,6 +89,9 @@ struct NodeSpec {
     }
 };
 
+// Far more than any template needs, far less than what would overflow the stack.
+constexpr std::size_t kMaxNesting = 200;
+
 std::string where(const std::string& file, const NodeSpec& n) {
     return file + ": " + n.path();
 }
@@ -121,28 +125,89 @@ void substitute(Json& j, const std::map<std::string, std::string>& vars) {
 
 Vec3 readVec(const Json& v, const std::string& ctx, const char* key) {
     if (v.is_number()) {
+        if (!finiteFloat(v)) throw LoadError(ctx + ": \"" + key + "\": expected a finite number, got " + v.dump());
         float f = v.get<float>();
         return {f, f, f};
     }
     if (!v.is_array() || v.size() < 2 || v.size() > 3)
         throw LoadError(ctx + ": \"" + key + "\": expected [x, y, z], got " + v.dump());
     for (auto& e : v)
-        if (!e.is_number()) throw LoadError(ctx + ": \"" + key + "\": expected [x, y, z], got " + v.dump());
+        if (!e.is_number() || !finiteFloat(e))
+            throw LoadError(ctx + ": \"" + key + "\": expected [x, y, z] of finite numbers, got " + v.dump());
     return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
 }
 
+// The variables a template declares: its "vars" defaults and every ${var} its texts use.
+std::set<std::string> declaredVars(const Json& t) {
+    std::set<std::string> out;
+    if (t.is_object() && t.contains("vars") && t["vars"].is_object())
+        for (auto it = t["vars"].begin(); it != t["vars"].end(); ++it) out.insert(it.key());
+    std::vector<const Json*> todo{&t};
+    while (!todo.empty()) {
+        const Json* j = todo.back();
+        todo.pop_back();
+        if (j->is_structured()) {
+            for (auto& e : *j) todo.push_back(&e);
+        } else if (j->is_string()) {
+            const std::string& s = j->get_ref<const std::string&>();
+            for (auto at = s.find("${"); at != std::string::npos; at = s.find("${", at + 2)) {
+                auto end = s.find('}', at);
+                if (end == std::string::npos) break;
+                out.insert(s.substr(at + 2, end - at - 2));
+            }
+        }
+    }
+    return out;
+}
+
+// Deepest nesting of arrays and objects, counted without recursion: a hostile file must not
+// overflow the stack before it is refused.
+std::size_t nesting(const Json& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Json*, std::size_t>> todo{{&root, 1}};
+    while (!todo.empty()) {
+        auto [j, d] = todo.back();
+        todo.pop_back();
+        if (!j->is_structured()) continue;
+        deepest = std::max(deepest, d);
+        if (d > kMaxNesting) break;
+        for (auto& e : *j) todo.push_back({&e, d + 1});
+    }
+    return deepest;
+}
+
+// Reads a template and the templates it uses. A fault is noted and reading goes on, so one
+// pass reports every fault of a file; only a file that cannot be read at all stops it.
 class Parser {
 public:
-    Parser(Resources& res, Resources::Cache& cache) : res_(res), cache_(cache) {}
+    Parser(Resources& res, Resources::Cache& cache, std::vector<std::string>& faults)
+        : res_(res), cache_(cache), faults_(faults) {}
 
     const Json& load(const std::string& path) {
         auto it = cache_.json.find(path);
         if (it != cache_.json.end()) return it->second;
         std::string text = res_.readText(path, ".json");
+        Json j;
         try {
-            return cache_.json.emplace(path, Json::parse(text)).first->second;
-        } catch (const Json::parse_error& e) {
+            j = Json::parse(text);
+        } catch (const Json::exception& e) {  // a syntax fault, or a number no type can hold
             throw LoadError(res_.file(path, ".json").string() + ": malformed JSON: " + e.what());
+        }
+        if (nesting(j) > kMaxNesting)
+            throw LoadError(fileName(path) + ": nested more than " + std::to_string(kMaxNesting) +
+                            " levels deep (objects and lists)");
+        return cache_.json.emplace(path, std::move(j)).first->second;
+    }
+
+    // Runs one step of reading; a fault it throws is noted and reading goes on.
+    template <class F>
+    bool attempt(F&& step) {
+        try {
+            step();
+            return true;
+        } catch (const LoadError& e) {
+            faults_.push_back(e.what());
+            return false;
         }
     }
 
@@ -154,9 +219,14 @@ public:
         Json j = load(path);
         // A template's own "vars" are the defaults of its ${var} placeholders.
         std::map<std::string, std::string> all = vars;
-        if (j.is_object() && j.contains("vars") && j["vars"].is_object())
-            for (auto it = j["vars"].begin(); it != j["vars"].end(); ++it)
-                all.emplace(it.key(), it.value().is_string() ? it.value().get<std::string>() : it.value().dump());
+        if (j.is_object() && j.contains("vars")) {
+            if (!j["vars"].is_object())
+                faults_.push_back(fileName(path) + ": \"vars\": expected an object of default values, got " +
+                                  j["vars"].dump());
+            else
+                for (auto it = j["vars"].begin(); it != j["vars"].end(); ++it)
+                    all.emplace(it.key(), it.value().is_string() ? it.value().get<std::string>() : it.value().dump());
+        }
         if (!all.empty()) substitute(j, all);
         return parseNode(j, fileName(path), parent, nullptr, depth);
     }
@@ -171,29 +241,18 @@ public:
         if (!j.is_object()) throw LoadError(ctxName("?") + ": expected an object, got " + j.dump());
         static const std::set<std::string> keys = {"name", "tag", "active", "position", "scale", "rotation",
                                                    "components", "children", "use", "vars", "comment"};
-        std::string name = j.value("name", std::string{});
+        std::string name;
+        if (j.contains("name")) {
+            if (j["name"].is_string()) name = j["name"].get<std::string>();
+            else faults_.push_back(ctxName("?") + ": \"name\": expected a text, got " + j["name"].dump());
+        }
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!keys.count(it.key()))
-                throw LoadError(ctxName(name.empty() ? "?" : name) + ": unknown key \"" + it.key() + "\"");
+                faults_.push_back(ctxName(name.empty() ? "?" : name) + ": unknown key \"" + it.key() + "\"");
 
         std::unique_ptr<NodeSpec> node;
-        if (j.contains("use")) {
-            if (!j["use"].is_string()) throw LoadError(ctxName(name) + ": \"use\": expected a template path");
-            std::map<std::string, std::string> vars;
-            if (j.contains("vars")) {
-                if (!j["vars"].is_object()) throw LoadError(ctxName(name) + ": \"vars\": expected an object");
-                for (auto it = j["vars"].begin(); it != j["vars"].end(); ++it)
-                    vars[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
-            }
-            std::string usePath = j["use"].get<std::string>();
-            if (!res_.exists(usePath, ".json"))
-                throw LoadError(ctxName(name) + ": \"use\": no template " + usePath +
-                                " in the content directory");
-            if (!name.empty()) vars["name"] = name;
-            else vars.emplace("name", "");
-            node = parseFile(usePath, vars, parent, depth + 1);
-            if (!name.empty()) node->name = name;
-        } else {
+        if (j.contains("use")) attempt([&] { node = parseUse(j, name, ctxName(name), parent, depth); });
+        if (!node) {
             node = std::make_unique<NodeSpec>();
             node->parent = parent;
             node->file = file;
@@ -201,25 +260,57 @@ public:
         }
         NodeSpec* root = fileRoot ? fileRoot : node.get();
         std::string ctx = ctxName(node->name);
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) throw LoadError(ctx + ": \"tag\": expected a text");
-            node->tag = j["tag"].get<std::string>();
-        }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw LoadError(ctx + ": \"active\": expected true or false");
-            node->active = j["active"].get<bool>();
-        }
-        if (j.contains("position")) node->pos = readVec(j["position"], ctx, "position");
-        if (j.contains("scale")) node->scale = readVec(j["scale"], ctx, "scale");
-        if (j.contains("rotation")) node->rot = readVec(j["rotation"], ctx, "rotation");
+        if (j.contains("tag")) attempt([&] {
+                if (!j["tag"].is_string()) throw LoadError(ctx + ": \"tag\": expected a text, got " + j["tag"].dump());
+                node->tag = j["tag"].get<std::string>();
+            });
+        if (j.contains("active")) attempt([&] {
+                if (!j["active"].is_boolean())
+                    throw LoadError(ctx + ": \"active\": expected true or false, got " + j["active"].dump());
+                node->active = j["active"].get<bool>();
+            });
+        if (j.contains("position")) attempt([&] { node->pos = readVec(j["position"], ctx, "position"); });
+        if (j.contains("scale")) attempt([&] { node->scale = readVec(j["scale"], ctx, "scale"); });
+        if (j.contains("rotation")) attempt([&] { node->rot = readVec(j["rotation"], ctx, "rotation"); });
         if (j.contains("components")) {
-            if (!j["components"].is_array()) throw LoadError(ctx + ": \"components\": expected a list");
-            for (auto& cj : j["components"]) mergeComponent(*node, cj, file, root, ctx);
+            if (!j["components"].is_array())
+                faults_.push_back(ctx + ": \"components\": expected a list, got " + j["components"].dump());
+            else
+                for (auto& cj : j["components"]) attempt([&] { mergeComponent(*node, cj, file, root, ctx); });
         }
         if (j.contains("children")) {
-            if (!j["children"].is_array()) throw LoadError(ctx + ": \"children\": expected a list");
-            for (auto& ch : j["children"]) node->kids.push_back(parseNode(ch, file, node.get(), root, depth));
+            if (!j["children"].is_array())
+                faults_.push_back(ctx + ": \"children\": expected a list, got " + j["children"].dump());
+            else
+                for (auto& ch : j["children"])
+                    attempt([&] { node->kids.push_back(parseNode(ch, file, node.get(), root, depth)); });
         }
+        return node;
+    }
+
+    // An instance of another template: its own values are the template's variables.
+    std::unique_ptr<NodeSpec> parseUse(const Json& j, const std::string& name, const std::string& ctx,
+                                       NodeSpec* parent, int depth) {
+        if (!j["use"].is_string()) throw LoadError(ctx + ": \"use\": expected a template path, got " + j["use"].dump());
+        std::string usePath = j["use"].get<std::string>();
+        if (!res_.exists(usePath, ".json"))
+            throw LoadError(ctx + ": \"use\": no template " + usePath + " in the content directory");
+        const Json& used = load(usePath);
+        std::map<std::string, std::string> vars;
+        if (j.contains("vars")) {
+            if (!j["vars"].is_object()) throw LoadError(ctx + ": \"vars\": expected an object, got " + j["vars"].dump());
+            const std::set<std::string> declared = declaredVars(used);
+            for (auto it = j["vars"].begin(); it != j["vars"].end(); ++it) {
+                // A misspelt variable would be silently ignored and the template's default used.
+                if (it.key() != "name" && !declared.count(it.key()))
+                    faults_.push_back(ctx + ": \"vars\": " + usePath + " has no variable \"" + it.key() + "\"");
+                vars[it.key()] = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+            }
+        }
+        if (!name.empty()) vars["name"] = name;
+        else vars.emplace("name", "");
+        auto node = parseFile(usePath, vars, parent, depth + 1);
+        if (!name.empty()) node->name = name;
         return node;
     }
 
@@ -260,6 +351,7 @@ public:
 private:
     Resources& res_;
     Resources::Cache& cache_;
+    std::vector<std::string>& faults_;
 };
 
 // Resolves "@path[#Type]" against the parsed nodes; when installing, maps them to objects.
@@ -352,21 +444,24 @@ void forEachNode(NodeSpec& n, const std::function<void(NodeSpec&)>& fn) {
     for (auto& k : n.kids) forEachNode(*k, fn);
 }
 
-void applyValues(NodeSpec& outer, bool installing) {
+// Checks (or, installing, sets) every field value; the faults of a check are all noted.
+void applyValues(NodeSpec& outer, bool installing, std::vector<std::string>& faults) {
     SpecContext ctx(outer, installing);
     forEachNode(outer, [&](NodeSpec& n) {
         for (std::size_t ci = 0; ci < n.comps.size(); ++ci) {
             auto& c = n.comps[ci];
             for (auto& v : c.values) {
                 const FieldInfo* f = c.type->findField(v.field);
-                if (!f)
-                    throw LoadError(where(v.file, n) + ": " + c.type->name + "." + v.field +
-                                    ": unknown field of " + c.type->name);
+                if (!f) {
+                    faults.push_back(where(v.file, n) + ": " + c.type->name + "." + v.field + ": unknown field of " +
+                                     c.type->name);
+                    continue;
+                }
                 ctx.base = v.fileRoot;
                 try {
                     f->apply(installing ? n.builtComps[ci] : nullptr, v.value, ctx);
                 } catch (const FieldError& e) {
-                    throw LoadError(where(v.file, n) + ": " + c.type->name + "." + v.field + ": " + e.what);
+                    faults.push_back(where(v.file, n) + ": " + c.type->name + "." + v.field + ": " + e.what);
                 }
             }
         }
@@ -393,9 +488,20 @@ Object* build(World& world, NodeSpec& n, Object* parent) {
 
 NodeSpec& parseAndCheck(Resources& res, Resources::Cache& cache, std::string_view path) {
     if (auto it = cache.checked.find(path); it != cache.checked.end()) return *it->second;
-    Parser parser(res, cache);
-    auto root = parser.parseFile(std::string(path), {}, nullptr, 0);
-    applyValues(*root, false);
+    std::vector<std::string> faults;
+    Parser parser(res, cache, faults);
+    std::unique_ptr<NodeSpec> root;
+    try {
+        root = parser.parseFile(std::string(path), {}, nullptr, 0);
+        applyValues(*root, false, faults);
+    } catch (const Json::exception& e) {  // a value of a type no check above expected
+        throw LoadError(std::string(path) + ".json: " + e.what());
+    }
+    if (!faults.empty()) {
+        std::string all;
+        for (auto& f : faults) all += (all.empty() ? "" : "\n") + f;
+        throw LoadError(all);
+    }
     return *cache.checked.emplace(std::string(path), std::move(root)).first->second;
 }
 
@@ -409,7 +515,8 @@ Object* Resources::instantiate(World& world, std::string_view path, Object* pare
     // only then wake and enable, so no component sees a half-built template.
     World::Batch batch(world);
     Object* obj = build(world, *root, parent);
-    applyValues(*root, true);
+    std::vector<std::string> faults;  // none: the template was checked
+    applyValues(*root, true, faults);
     return obj;
 }
 

@@ -105,6 +105,7 @@ void movboat::weightproblemCondition() {
     auto* lm = levelmanager1::instance.get();
     if (lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel") && (weight < 1 || weight > 100)) {
         fl::logLine("weight is more than 100");
+        OnRefused.raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
         return;
     }
     MoveBoat();
@@ -112,7 +113,9 @@ void movboat::weightproblemCondition() {
 
 void movboat::MoveBoat() {
     fl::logLine("MoveBoat");
-    if (!movcondition() || isboatmoving) return;
+    bool rower = movcondition();
+    if (!rower && !isboatmoving) OnRefused.raise("ui/refuse_norower", weight, object().position());
+    if (!rower || isboatmoving) return;
     if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
     Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([] {

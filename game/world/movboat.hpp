@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -9,6 +10,9 @@
 class movboat : public fl::Component {
 public:
     static inline fl::Event<> OnBoatMoved;
+    // Raised when a crossing is asked for and refused, with the key of the sentence that says
+    // why, the load and where the boat is.
+    static inline fl::Event<const std::string&, int, fl::Vec3> OnRefused;
 
 private:
     int weight = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
@@ -257,8 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "@Fine: Root/Fine has no LoaderBase component"},
         BrokenCase{"OuterRefOutsideItsLevel", "loader/prefabs/character",
                    "loader/prefabs/character.json: Character: LoaderBase.hud: dangling reference "
-                   "@/Hud: no object "
-                   "\"Hud\" under Character"},
+                   "@/Hud: no object \"Hud\" under Character\n"
+                   "loader/prefabs/character.json: Character: LoaderBase.up: dangling reference "
+                   "@../../Hud: no parent above Character"},
         BrokenCase{"FaultInAPrefabNamesItAndTheInstance",
                    "loader/broken/uses_broken_prefab",
                    "loader/broken/bad_prefab.json: Root/Father: LoaderBase.speed: expected a "
@@ -279,11 +282,53 @@ INSTANTIATE_TEST_SUITE_P(
                    "loader/broken/button_extra_arg.json: Root/Play: Button.onClick: [0]: "
                    "LoaderBase.Ping takes no "
                    "argument"},
+        BrokenCase{"IntegerOutOfRange", "loader/broken/integer_out_of_range",
+                   "loader/broken/integer_out_of_range.json: Root/Boat: LoaderBase.weight: expected an integer "
+                   "from -2147483648 to 2147483647, got 4294967346"},
+        BrokenCase{"FloatTooLarge", "loader/broken/float_too_large",
+                   "loader/broken/float_too_large.json: Root/Boat: LoaderBase.speed: expected a finite number, "
+                   "got 1e+300"},
+        BrokenCase{"PositionTooLarge", "loader/broken/position_too_large",
+                   "loader/broken/position_too_large.json: Root/Boat: \"position\": expected [x, y, z] of finite "
+                   "numbers, got [0,1e+300,0]"},
+        BrokenCase{"NumberBeyondAnyType", "loader/broken/number_overflow", "number overflow parsing '1e999'", false},
+        BrokenCase{"UndeclaredTemplateVariable", "loader/broken/undeclared_var",
+                   "loader/broken/undeclared_var.json: Root/Shore1/Girl: \"vars\": loader/prefabs/character has "
+                   "no variable \"lok\""},
+        BrokenCase{"NameNotAText", "loader/broken/name_not_text",
+                   "loader/broken/name_not_text.json: Root/?: \"name\": expected a text, got {\"first\":\"Boat\"}"},
+        BrokenCase{"NestedTooDeeply", "loader/broken/too_deep",
+                   "loader/broken/too_deep.json: nested more than 200 levels deep (objects and lists)"},
+        // Every fault of a file, one line each: the objects' faults first, then the field values'.
+        BrokenCase{"SeveralFaultsAllReported", "loader/broken/several_faults",
+                   "loader/broken/several_faults.json: Root/Cart: \"tag\": expected a text, got 7\n"
+                   "loader/broken/several_faults.json: Root/Cart: unknown component type \"NoSuchThing\"\n"
+                   "loader/broken/several_faults.json: Root/Boat: LoaderBase.speed: expected a number, got "
+                   "\"fast\"\n"
+                   "loader/broken/several_faults.json: Root/Boat: LoaderBase.weight: expected an integer, got "
+                   "\"heavy\""},
         BrokenCase{"MalformedJson", "loader/broken/malformed", "malformed JSON", false},
         BrokenCase{"MissingFile", "loader/no_such_template", "no such file", false},
         // A "use" of a missing template names the file and object that use it.
         BrokenCase{"UseOfAMissingTemplate", "loader/broken/uses_missing_prefab", "Root/Shore1/Father", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Deep enough to overflow the stack of any recursive reader: refused with a message instead.
+TEST_F(Loader, HundredThousandNestedChildrenAreRefusedNotACrash) {
+    TempDir content;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "{\"name\": \"A\", \"children\": [";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    { std::ofstream(content.path / "deep.json") << deep; }
+    makeWorld(content.path);
+    try {
+        world->instantiateOrThrow("deep");
+        FAIL() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "deep.json: nested more than 200 levels deep (objects and lists)");
+    }
+    EXPECT_TRUE(world->topLevel().empty());
+}
 
 TEST_F(Loader, MalformedJsonNamesTheLine) {
     try {

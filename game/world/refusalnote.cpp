@@ -1,0 +1,55 @@
+#include "game/world/refusalnote.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/world/movboat.hpp"
+
+void refusalnote::start() {
+    movboat::OnRefused.add(this, &refusalnote::OnRefused);
+    subscribed = true;
+    if (note) note->setActive(false);
+}
+
+void refusalnote::onDestroy() {
+    if (subscribed) movboat::OnRefused.remove(this, &refusalnote::OnRefused);
+    subscribed = false;
+}
+
+void refusalnote::OnRefused(const std::string& key, int load, fl::Vec3 boatAt) {
+    if (!note || !label) return;
+    auto* lib = fl::Localization::current();
+    std::string text = lib ? lib->translate(key, "", false) : std::string{};
+    auto put = [&text](const std::string& token, int value) {
+        if (auto at = text.find(token); at != std::string::npos) text.replace(at, token.size(), std::to_string(value));
+    };
+    put("{load}", load);
+    put("{limit}", limit);
+    label->text = text;
+    // Just above the boat, kept on the screen; the note hangs from the middle of the screen.
+    fl::Vec2 p = fl::worldToScreen(boatAt + fl::Vec3{0, 2.0f, 0});
+    float halfWidth = 0;
+    if (auto* r = note->getComponent<fl::UIRect>()) halfWidth = r->size.x / 2;
+    float x = std::clamp(p.x, halfWidth + 20, fl::kScreenWidth - halfWidth - 20);
+    note->setLocalPosition({x - fl::kScreenWidth / 2, fl::kScreenHeight / 2 - p.y, 0});
+    note->setActive(true);
+    cancelInvoke("Hidenote");
+    invoke("Hidenote", seconds);
+}
+
+void refusalnote::Hidenote() {
+    if (note) note->setActive(false);
+}
+
+FL_REGISTER(refusalnote, "", [](auto& t) {
+    t.field("note", &refusalnote::note);
+    t.field("label", &refusalnote::label);
+    t.field("seconds", &refusalnote::seconds);
+    t.field("limit", &refusalnote::limit);
+    t.op("Hidenote", &refusalnote::Hidenote);
+});
