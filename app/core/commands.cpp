@@ -39,6 +39,7 @@ int runScript(const std::vector<std::string>& args, AppOptions& opt) {
         std::fprintf(stderr, "ferrylogic: usage: ferrylogic script FILE\n");
         return 2;
     }
+    opt.templateErrorsToStderr = true;
     GameApp app(opt);
     if (!app.loadError().empty()) {
         std::fprintf(stderr, "ferrylogic: %s\n", app.loadError().c_str());

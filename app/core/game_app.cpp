@@ -1,5 +1,6 @@
 #include "app/core/game_app.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/audio/audio.hpp"
@@ -19,6 +20,10 @@ void GameApp::boot() {
     cfg.dataDir = options_.dataDir;
     if (options_.makeAudio) cfg.audio = options_.makeAudio();
     world_ = std::make_unique<World>(std::move(cfg));
+    if (options_.templateErrorsToStderr)
+        world_->onTemplateError = [](const std::string& message) {
+            std::fprintf(stderr, "ferrylogic: template error: %s\n", message.c_str());
+        };
     loadError_.clear();
     if (options_.mainScene.empty()) return;
     try {

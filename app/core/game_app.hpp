@@ -14,6 +14,8 @@ struct AppOptions {
     std::filesystem::path dataDir;
     std::string mainScene = "scenes/main";
     bool echoLog = false;
+    // Template errors met while playing (a broken level file) go to standard error too.
+    bool templateErrorsToStderr = false;
     // Makes the audio backend for each start; null: the silent, recording one.
     std::function<std::unique_ptr<AudioBackend>()> makeAudio;
 };

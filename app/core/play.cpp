@@ -23,6 +23,7 @@ int runPlay(const std::vector<std::string>& args, AppOptions& options) {
                      "Try `ferrylogic script FILE` to play headless.\n");
         return 1;
     }
+    options.templateErrorsToStderr = true;
     return playHook()(args, options);
 }
 

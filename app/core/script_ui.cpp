@@ -118,6 +118,8 @@ void registerUiScriptCommands() {
                 if (!l || !t || l->key.empty() || !o.activeInHierarchy() || !wrong.empty()) return;
                 ++checked;
                 auto want = lib.text(l->key, a[0]);
+                // A phrase with {tokens} reads with the game's values in the current language.
+                if (want && a[0] == lib.language()) want = lib.translate(l->key, "", true);
                 if (!want || want->empty())
                     wrong = o.path() + ": no " + a[0] + " text for " + l->key;
                 else if (t->text != *want)

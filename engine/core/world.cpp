@@ -84,6 +84,7 @@ Object* World::instantiate(std::string_view path, Object* parent) {
         return instantiateOrThrow(path, parent);
     } catch (const LoadError& e) {
         logLine(std::string("template error: ") + e.what());
+        if (onTemplateError) onTemplateError(e.what());
         return nullptr;
     }
 }

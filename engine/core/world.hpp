@@ -99,6 +99,8 @@ public:
 
     // Called at the end of each frame (the window front-end draws here).
     std::function<void()> onRender;
+    // Told the message of every template that instantiate() refuses (it is logged as well).
+    std::function<void(const std::string&)> onTemplateError;
     // Run at the start of every frame, before input: where events that service threads
     // handed over reach the main thread, between frames. Kept for the world's life.
     void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }

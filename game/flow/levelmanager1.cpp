@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/audio/SoundManager.hpp"
@@ -42,11 +43,27 @@ void levelmanager1::instantiatethislevel(int number) {
         return;
     }
     if (allLevelsComplete) allLevelsComplete->setActive(false);
+    if (levelBroken) levelBroken->setActive(false);
     levelName = entry->NAME_LEVEL;
     if (text) text->text = "Level " + std::to_string(number);
+    // A translated title ("ui/level_title" with {level}) follows the player's language.
+    if (auto* title = text ? text->getComponent<fl::LocalizedText>() : nullptr; title && !title->key.empty()) {
+        if (auto* lib = fl::Localization::current()) lib->setParameter("level", std::to_string(number));
+        title->refresh();
+    }
     fl::logLine(levelName);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel = fl::Ref<fl::Object>(world().instantiate(levelName));
+    if (!thisLevel) {
+        // A broken level file (the loader has said why): back on the map with a note, and the
+        // progress stays as it was, so the broken level unlocks nothing.
+        if (GameManager::instance) {
+            GameManager::instance->OnDisableallpopup();
+            GameManager::instance->SetState(GameStates::levelsstate);
+        }
+        if (levelBroken) levelBroken->setActive(true);
+        return;
+    }
     if (GameCanvas::instance) GameCanvas::instance->moves = 0;
     maxlevelno = std::max(maxlevelno, number);
     world().settings().setInt("maxunlockedlevel", maxlevelno);
@@ -99,6 +116,7 @@ FL_REGISTER(levelmanager1, "", [](auto& t) {
     t.field("levelData", &levelmanager1::levelData);
     t.field("text", &levelmanager1::text);
     t.field("allLevelsComplete", &levelmanager1::allLevelsComplete);
+    t.field("levelBroken", &levelmanager1::levelBroken);
     t.op("instantiatethislevel", &levelmanager1::instantiatethislevel);
     t.op("LevelLoader", &levelmanager1::LevelLoader);
     t.op("OnNext", &levelmanager1::OnNext);

@@ -23,6 +23,8 @@ public:
     int levelno = 0;
     // Shown on the map when the player goes past the last level of the list.
     fl::Ref<fl::Object> allLevelsComplete;
+    // Editor field: the note on the map that the chosen level's file is broken.
+    fl::Ref<fl::Object> levelBroken;
 
     void awake() override;
     void start() override;

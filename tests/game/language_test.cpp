@@ -89,14 +89,13 @@ TEST_F(Language, EveryLabelOfEveryScreenReadsHindi) {
             if (l && !l->key.empty()) {
                 ++keyed;
                 auto want = lib.text(l->key, "Hindi");
+                if (want) want = lib.translate(l->key, "", true);  // with the game's values
                 if (!want || want->empty())
                     wrong.insert(o.path() + ": no Hindi text for " + l->key);
                 else if (t->text != *want)
                     wrong.insert(o.path() + " shows \"" + t->text + "\"");
                 return;
             }
-            // The level title is written by level loading as "Level " and the number.
-            if (o.name() == "LevelTitle") return;
             // A lone letter is a name ("Mom A" in a rules text); a Latin word is English.
             if (std::adjacent_find(t->text.begin(), t->text.end(), [&](char a, char b) {
                     return letter(a) && letter(b);

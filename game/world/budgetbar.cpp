@@ -1,0 +1,40 @@
+#include "game/world/budgetbar.hpp"
+
+#include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/rules/Timetakenwincondition.hpp"
+#include "game/rules/leastmovesGameOver.hpp"
+#include "game/world/GameCanvas.hpp"
+
+std::string budgetbar::line(const std::string& key, int used, int limit) const {
+    auto* lib = fl::Localization::current();
+    std::string s = lib ? lib->translate(key, "", false) : std::string{};
+    auto put = [&s](const std::string& token, int value) {
+        if (auto at = s.find(token); at != std::string::npos) s.replace(at, token.size(), std::to_string(value));
+    };
+    put("{used}", used);
+    put("{limit}", limit);
+    return s;
+}
+
+void budgetbar::update() {
+    if (!pill || !label) return;
+    fl::Object* level = levelmanager1::instance ? levelmanager1::instance->thisLevel.get() : nullptr;
+    std::string text;
+    if (level) {
+        if (auto* t = level->getComponentInChildren<Timetakenwincondition>())
+            text = line("ui/budget_time", t->timetaken, t->giventime);
+        else if (auto* m = level->getComponentInChildren<leastmovesGameOver>())
+            text = line("ui/budget_moves", GameCanvas::instance ? GameCanvas::instance->moves : 0,
+                        m->Minimummovesallowed);
+    }
+    if (pill->activeSelf() != !text.empty()) pill->setActive(!text.empty());
+    if (!text.empty() && label->text != text) label->text = text;
+}
+
+FL_REGISTER(budgetbar, "", [](auto& t) {
+    t.field("pill", &budgetbar::pill);
+    t.field("label", &budgetbar::label);
+});

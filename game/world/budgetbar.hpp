@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.hpp"
+
+namespace fl {
+class Text;
+}
+
+// Under the top bar, on levels with a budget: the time used and allowed (time levels), or
+// the moves made and allowed (move-limit levels).
+class budgetbar : public fl::Component {
+public:
+    // Editor fields: the pill shown on budget levels and its label.
+    fl::Ref<fl::Object> pill;
+    fl::Ref<fl::Text> label;
+
+    void update() override;
+
+private:
+    std::string line(const std::string& key, int used, int limit) const;
+};
