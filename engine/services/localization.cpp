@@ -107,6 +107,17 @@ std::string Localization::translate(const std::string& phrase, const std::string
     return replace ? replaceTokens(text) : text;
 }
 
+std::string Localization::format(const std::string& phrase,
+                                 const std::vector<std::pair<std::string, std::string>>& values) const {
+    std::string text = translate(phrase).value_or("");
+    for (auto& [name, value] : values) {
+        std::string token = "{" + name + "}";
+        for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
+    return replaceTokens(text);
+}
+
 void Localization::setParameter(const std::string& name, const std::string& value) {
     params_[name] = value;
 }

@@ -2,6 +2,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -44,6 +45,10 @@ public:
     // The phrase in a given language, whatever the current one is.
     std::optional<std::string> text(const std::string& phrase, const std::string& language) const;
     void setParameter(const std::string& name, const std::string& value);
+    // The phrase in the current language with its {name} tokens replaced by these values
+    // (other tokens as translate() replaces them); empty when the phrase is missing.
+    std::string format(const std::string& phrase,
+                       const std::vector<std::pair<std::string, std::string>>& values) const;
 
     // Raised after every language change, after the labels were re-translated.
     static inline Event<> OnLanguageChanged;

@@ -74,13 +74,9 @@ void StarManager::record() {
 void StarManager::writeMoves() {
     if (!movesText) return;
     auto* lib = fl::Localization::current();
-    std::string line = lib ? lib->translate("ui/win_moves", "", false) : std::string{};
-    auto put = [&line](const std::string& token, int value) {
-        if (auto at = line.find(token); at != std::string::npos) line.replace(at, token.size(), std::to_string(value));
-    };
-    put("{moves}", static_cast<int>(movesNow()));
-    put("{best}", static_cast<int>(minimummoves));
-    movesText->text = line;
+    movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(movesNow()))},
+                                                         {"best", std::to_string(static_cast<int>(minimummoves))}})
+                          : std::string{};
 }
 
 void StarManager::Starcalculator() {

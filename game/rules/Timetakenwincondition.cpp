@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
 
@@ -37,7 +38,15 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         // the attempt.
         playSound("Failed_State");
         enterFailedState();
-        if (GameManager::instance) GameManager::instance->GOReason(timeReason());
+        // The designer's fixed sentence goes to the debug log; the player reads how long the
+        // crossings took, in their language.
+        fl::logLine(timeReason());
+        auto* lib = fl::Localization::current();
+        if (GameManager::instance)
+            GameManager::instance->GOReason(
+                lib ? lib->format("ui/reason_too_slow",
+                                  {{"taken", std::to_string(timetaken)}, {"limit", std::to_string(giventime)}})
+                    : timeReason());
     }
 }
 

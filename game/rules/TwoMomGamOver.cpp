@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 
@@ -18,10 +19,16 @@ void TwoMomGamOver::Gameovercondition() {
             if (!t) continue;
             condemn();
             playcharachteranimation(t, v.get(), guard);
-            // A fixed sentence, not a translated one.
+            // The designer's fixed sentence goes to the debug log; the player reads one in their
+            // language.
             std::string connector = s ? " is not comaptible                    with "
                                       : "is not comaptible                    with";
-            if (GameManager::instance) GameManager::instance->GOReason(v->name() + connector + t->name());
+            std::string fixed = v->name() + connector + t->name();
+            fl::logLine(fixed);
+            auto* lib = fl::Localization::current();
+            if (GameManager::instance)
+                GameManager::instance->GOReason(
+                    lib ? lib->format("ui/reason_left_with", {{"victim", v->name()}, {"threat", t->name()}}) : fixed);
             return;
         }
     }

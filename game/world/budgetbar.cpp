@@ -10,13 +10,7 @@
 
 std::string budgetbar::line(const std::string& key, int used, int limit) const {
     auto* lib = fl::Localization::current();
-    std::string s = lib ? lib->translate(key, "", false) : std::string{};
-    auto put = [&s](const std::string& token, int value) {
-        if (auto at = s.find(token); at != std::string::npos) s.replace(at, token.size(), std::to_string(value));
-    };
-    put("{used}", used);
-    put("{limit}", limit);
-    return s;
+    return lib ? lib->format(key, {{"used", std::to_string(used)}, {"limit", std::to_string(limit)}}) : std::string{};
 }
 
 void budgetbar::update() {

@@ -24,13 +24,8 @@ void refusalnote::onDestroy() {
 void refusalnote::OnRefused(const std::string& key, int load, fl::Vec3 boatAt) {
     if (!note || !label) return;
     auto* lib = fl::Localization::current();
-    std::string text = lib ? lib->translate(key, "", false) : std::string{};
-    auto put = [&text](const std::string& token, int value) {
-        if (auto at = text.find(token); at != std::string::npos) text.replace(at, token.size(), std::to_string(value));
-    };
-    put("{load}", load);
-    put("{limit}", limit);
-    label->text = text;
+    label->text =
+        lib ? lib->format(key, {{"load", std::to_string(load)}, {"limit", std::to_string(limit)}}) : std::string{};
     // Just above the boat, kept on the screen; the note hangs from the middle of the screen.
     fl::Vec2 p = fl::worldToScreen(boatAt + fl::Vec3{0, 2.0f, 0});
     float halfWidth = 0;

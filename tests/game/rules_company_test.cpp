@@ -198,7 +198,8 @@ TEST_F(RuleBench, EachProtectorGuardsAgainstItsOwnGroupOnly) {
     EXPECT_EQ(arrive(), GameStates::playstate);
     put("Thief", At::Boat2);
     EXPECT_EQ(arrive(), GameStates::FailedState);
-    EXPECT_EQ(reason(), "Sonis not comaptible                    withThief");
+    EXPECT_TRUE(debugLog().contains("Sonis not comaptible                    withThief"));
+    EXPECT_EQ(reason(), "Son was left with Thief, and nobody was there to protect them.");
 }
 
 TEST_F(RuleBench, ArchEnemiesAloneInTheBoatLoseWhateverWaitsAshore) {

@@ -183,7 +183,10 @@ TEST_P(TimedBudget, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
     movboat::OnBoatMoved.raise();
     EXPECT_EQ(GameManager::GetState(), c.state);
     if (*c.reason) {
-        EXPECT_EQ(reason(), c.reason);
+        // The designer's sentence in the debug log; the player reads how long it took.
+        EXPECT_TRUE(debugLog().contains(c.reason));
+        EXPECT_EQ(reason(), "Too slow: the crossings took " + std::to_string(t->timetaken) + " minutes, and only " +
+                                std::to_string(c.budget) + " were allowed.");
     }
 }
 
