@@ -7,6 +7,7 @@ namespace fl {
 // Every FL_REGISTER in engine/ needs its line here (a test keeps the list complete).
 // Directly in fl, where the engine's registrations are.
 static void registerAll() {
+    FL_USE_DATA(LocaleLanguage);
     // engine/audio/
     FL_USE_TYPE(AudioSource);
     FL_USE_TYPE(AudioMixer);

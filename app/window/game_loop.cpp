@@ -96,6 +96,7 @@ bool GameLoop::frame() {
             firstFrame_ = now() - started_;
             logLine("window: first frame after " +
                     std::to_string(static_cast<int>(firstFrame_ * 1000)) + " ms");
+            if (options_.onFirstFrame) options_.onFirstFrame(firstFrame_);
         }
         if (options_.mayWait && !window_->vsync()) {
             double hold = pacer.holdSeconds(t, now());

@@ -2,6 +2,7 @@
 // The game running in a window, one frame per call: input, the simulation's fixed frames and
 // the picture. Its state lives on the heap so that a browser, which owns the real loop, can
 // call frame() from its animation callback.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     struct Options {
         double quitAfter = -1;  // seconds; negative: until the player closes the window
         bool mayWait = true;    // sleep for input when idle (never in a browser)
+        // Told, once, how many seconds passed from start() to the first picture shown.
+        std::function<void(double)> onFirstFrame;
     };
     // Null, with a message for the player in `error`, when the game cannot start.
     static std::unique_ptr<GameLoop> start(AppOptions app, Options options, std::string& error);

@@ -1,5 +1,6 @@
 // `ferrylogic play`: the game in a window. On the desktop the loop below runs the frames; in
-// a browser the page's animation callback does.
+// a browser the page's animation callback does, and the page hears of the first picture, the
+// cost of each frame and each stored file written (app/web/ferry.js).
 #include <SDL.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "engine/store/stored_file.hpp"
 #endif
 
 namespace fl {
@@ -18,7 +21,9 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 void browserFrame(void* loop) {
+    double start = emscripten_get_now();
     static_cast<GameLoop*>(loop)->frame();
+    EM_ASM({ if (Module.ferryFrame) Module.ferryFrame($0); }, emscripten_get_now() - start);
 }
 #endif
 
@@ -36,6 +41,10 @@ int runWindow(const std::vector<std::string>& args, AppOptions& options) {
     }
 #ifdef __EMSCRIPTEN__
     loopOptions.mayWait = false;
+    loopOptions.onFirstFrame = [](double seconds) {
+        EM_ASM({ if (Module.ferryFirstFrame) Module.ferryFirstFrame($0); }, seconds * 1000);
+    };
+    setStoredFileListener([] { EM_ASM({ if (Module.ferryStored) Module.ferryStored(); }); });
 #endif
     std::string error;
     auto loop = GameLoop::start(options, loopOptions, error);

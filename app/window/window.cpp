@@ -122,6 +122,11 @@ void Window::toggleFullscreen() {
 }
 
 void Window::sizeChanged(Settings& settings, int w, int h) {
+#ifdef __EMSCRIPTEN__
+    // A page is as large as the browser's viewport: nothing the player chose.
+    (void)settings, (void)w, (void)h;
+    return;
+#endif
     Uint32 flags = SDL_GetWindowFlags(window());
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))
         return;

@@ -438,7 +438,9 @@ bool World::runOverlaps(const std::vector<BoxCollider2D*>& cols) {
     const bool any = !started.empty();
     for (auto& [a, b] : started) {
         Ref<Object> ra(a), rb(b);
-        for (auto [self, other] : {std::pair{ra, rb}, std::pair{rb, ra}}) {
+        for (auto pair : {std::pair{ra, rb}, std::pair{rb, ra}}) {
+            // Named copies: the browser's compiler cannot capture structured bindings.
+            Ref<Object> self = pair.first, other = pair.second;
             if (!self || !other) continue;
             forEachComponentOf(*self, [&](Component& c) {
                 if (c.isActiveAndEnabled() && other) c.onCollisionEnter2D(*other);

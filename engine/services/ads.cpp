@@ -17,15 +17,6 @@
 
 namespace fl {
 
-namespace {
-// A browser build without threads answers loads from the pumping thread instead.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kWorkerThread = false;
-#else
-constexpr bool kWorkerThread = true;
-#endif
-}  // namespace
-
 AdSize AdSize::anchoredAdaptive(AdOrientation orientation, int width) {
     const int screenWidth = orientation == AdOrientation::Portrait ? 1080 : 1920;
     int w = width == FullWidth ? screenWidth : std::clamp(width, 1, screenWidth);
@@ -235,7 +226,9 @@ struct LocalAdNetwork::Impl {
 LocalAdNetwork::LocalAdNetwork(AdNetworkSettings settings) : impl_(std::make_unique<Impl>()) {
     impl_->settings = settings;
     impl_->rng.seed(settings.seed);
-    if (kWorkerThread) impl_->worker = std::thread([this] { work(); });
+#ifndef FERRY_NO_THREADS
+    impl_->worker = std::thread([this] { work(); });
+#endif
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
@@ -324,18 +317,19 @@ void LocalAdNetwork::advanceTo(double now) {
             show->earned = true;
             if (auto onReward = show->onReward) raiseLocked([onReward] { onReward(AdReward{"hint", 1}); }, impl_->clock);
         }
-        if (impl_->worker.joinable()) {
-            impl_->wake.notify_all();
-            impl_->idle.wait(lock, [this] { return !impl_->working && !impl_->dueTask(); });
-        } else {
-            while (impl_->dueTask()) {
-                Impl::Task task = std::move(impl_->tasks.front());
-                impl_->tasks.erase(impl_->tasks.begin());
-                lock.unlock();
-                task.work();
-                lock.lock();
-            }
+#ifdef FERRY_NO_THREADS
+        // No worker in a single-threaded build: the due tasks run here, in the worker's order.
+        while (impl_->dueTask()) {
+            Impl::Task task = std::move(impl_->tasks.front());
+            impl_->tasks.erase(impl_->tasks.begin());
+            lock.unlock();
+            task.work();
+            lock.lock();
         }
+#else
+        impl_->wake.notify_all();
+        impl_->idle.wait(lock, [this] { return !impl_->working && !impl_->dueTask(); });
+#endif
         run.swap(impl_->mainQueue);
         impl_->deliveries.onMainThread += static_cast<long>(run.size());
     }

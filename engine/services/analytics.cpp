@@ -1,6 +1,9 @@
 #include "engine/services/analytics.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -35,8 +38,19 @@ std::string_view toString(DependencyStatus status) {
 
 std::string formatAnalyticsNumber(double value) {
     char buf[64];
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     return ec == std::errc{} ? std::string(buf, end) : std::string("0");
+#else
+    // A C++ library without floating-point to_chars (the browser's): the shortest form that
+    // reads back as the same number.
+    if (!std::isfinite(value)) return "0";
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    return buf;
+#endif
 }
 
 void JsonLinesFile::append(const std::string& jsonLine) {

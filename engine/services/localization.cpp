@@ -1,11 +1,15 @@
 #include "engine/services/localization.hpp"
 
+#include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
+
+FL_RECORD(fl::LocaleLanguage);
 
 namespace fl {
 
@@ -24,7 +28,29 @@ void Localization::awake() {
     currentLibrary() = this;
     loadTables();
     std::string stored = world().settings().getString("language", "");
-    language_ = (!stored.empty() && knows(stored)) ? stored : defaultLanguage;
+    if (!stored.empty() && knows(stored))
+        language_ = stored;
+    else if (auto device = languageOfDevice(); !device.empty())
+        language_ = device;
+    else
+        language_ = defaultLanguage;
+}
+
+std::string Localization::languageOfDevice(const std::string& locale) const {
+    std::string setting = locale;
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (!setting.empty()) break;
+        if (const char* v = std::getenv(var); v && *v) setting = v;
+    }
+    // "hi_IN.UTF-8", "hi-IN", "hi:en": the first language code, in lower case.
+    std::string code;
+    for (char c : setting) {
+        if (c == '_' || c == '-' || c == '.' || c == ':' || c == '@') break;
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (auto& d : deviceLanguages)
+        if (!code.empty() && d.locale == code && knows(d.language)) return d.language;
+    return "";
 }
 
 void Localization::loadTables() {
@@ -159,9 +185,16 @@ void LocalizedText::refresh() {
     text->text = lib->translate(key, "", true);
 }
 
+FL_REGISTER_DATA(LocaleLanguage) {
+    registerRecord<LocaleLanguage>("LocaleLanguage", [](auto& r) {
+        r.field("locale", &LocaleLanguage::locale);
+        r.field("language", &LocaleLanguage::language);
+    });
+}
 FL_REGISTER(Localization, "", [](auto& t) {
     t.field("tables", &Localization::tables);
     t.field("defaultLanguage", &Localization::defaultLanguage);
+    t.field("deviceLanguages", &Localization::deviceLanguages);
 });
 FL_REGISTER(LocalizedText, "", [](auto& t) { t.field("key", &LocalizedText::key); });
 

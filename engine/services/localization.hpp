@@ -16,15 +16,30 @@ namespace fl {
 // Tables are JSON: {"phrases": {"ui/next": {"English": "Next", "Hindi": "..."}}}; a "note"
 // field of a phrase is for translators and is ignored. A later table overrides an earlier
 // one phrase by phrase.
+// The first run, before the player chose, follows the device's language where the scene
+// names it in `deviceLanguages`, else the default language.
 //
 // A language that no table knows may still be made current: every phrase then reads as
 // missing (an empty label). At start, a stored language that no table knows (say, one
 // dropped from the tables) is not restored; the default language is used instead.
+// A language the device's own language setting picks on the first run: locale "hi" (from
+// hi_IN.UTF-8 or a browser's hi-IN) picks "Hindi".
+struct LocaleLanguage {
+    std::string locale;
+    std::string language;
+};
+
 class Localization : public Component {
 public:
     // Resources paths of the tables, e.g. "i18n/ui", "i18n/levels".
     std::vector<std::string> tables;
     std::string defaultLanguage = "English";
+    // Until the player chooses a language, the device's language picks one of these, if any.
+    std::vector<LocaleLanguage> deviceLanguages;
+
+    // The language `deviceLanguages` gives for a locale setting such as "hi_IN.UTF-8" (from
+    // LANGUAGE, LC_ALL, LC_MESSAGES or LANG when empty), or "" when none matches.
+    std::string languageOfDevice(const std::string& locale = "") const;
 
     // The library of the running scene (the last one that woke), or null.
     static Localization* current();

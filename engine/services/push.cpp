@@ -14,11 +14,15 @@
 
 namespace fl {
 
-LocalPushMessaging::LocalPushMessaging(std::filesystem::path inbox, double pollSeconds, double settleSeconds)
-    : inbox_(std::move(inbox)), pollSeconds_(pollSeconds), settleSeconds_(settleSeconds) {
+LocalPushMessaging::LocalPushMessaging(std::filesystem::path inbox, double pollSeconds, double settleSeconds,
+                                       bool watchOnThread)
+    : inbox_(std::move(inbox)), pollSeconds_(pollSeconds), settleSeconds_(settleSeconds), polled_(!watchOnThread) {
     std::error_code ec;
     std::filesystem::create_directories(inbox_, ec);
-    thread_ = std::thread([this] { watch(); });
+    if (polled_)
+        nextScan_ = std::chrono::steady_clock::now();
+    else
+        thread_ = std::thread([this] { watch(); });
 }
 
 LocalPushMessaging::~LocalPushMessaging() {
@@ -27,7 +31,7 @@ LocalPushMessaging::~LocalPushMessaging() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 std::optional<PushMessage> LocalPushMessaging::parseMessage(const std::string& json) {
@@ -192,6 +196,11 @@ bool LocalPushMessaging::hasPending() const {
 }
 
 void LocalPushMessaging::dispatch() {
+    if (auto now = std::chrono::steady_clock::now(); polled_ && now >= nextScan_) {
+        scanOnce();
+        nextScan_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(pollSeconds_));
+    }
     std::deque<Inbound> messages;
     std::deque<std::string> tokens;
     std::vector<std::string> notices;

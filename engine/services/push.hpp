@@ -69,8 +69,16 @@ public:
 class LocalPushMessaging : public PushMessagingService {
 public:
     static constexpr std::uintmax_t kMaxMessageBytes = 64 * 1024;
+#ifdef FERRY_NO_THREADS
+    static constexpr bool kHaveThreads = false;
+#else
+    static constexpr bool kHaveThreads = true;
+#endif
 
-    explicit LocalPushMessaging(std::filesystem::path inbox, double pollSeconds = 0.25, double settleSeconds = 2.0);
+    // Without a thread of its own (a single-threaded build has none), dispatch looks in the
+    // folder instead, every `pollSeconds`.
+    explicit LocalPushMessaging(std::filesystem::path inbox, double pollSeconds = 0.25, double settleSeconds = 2.0,
+                                bool watchOnThread = kHaveThreads);
     ~LocalPushMessaging() override;
     LocalPushMessaging(const LocalPushMessaging&) = delete;
     LocalPushMessaging& operator=(const LocalPushMessaging&) = delete;
@@ -123,6 +131,8 @@ private:
     std::vector<MessageHandler> messageHandlers_;
     std::vector<TokenHandler> tokenHandlers_;
     std::thread thread_;
+    bool polled_;
+    std::chrono::steady_clock::time_point nextScan_;
 };
 
 // The push service the game reaches; the local one over <data dir>/inbox of the running world

@@ -15,6 +15,13 @@
 
 namespace fl {
 
+namespace {
+std::function<void()>& storedFileListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+}  // namespace
+
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -52,8 +59,11 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& t
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (storedFileListener()) storedFileListener()();
     return true;
 }
+
+void setStoredFileListener(std::function<void()> listener) { storedFileListener() = std::move(listener); }
 
 // A stored integer must fit the game's 32-bit numbers; anything else is not a value it wrote.
 std::optional<int> storedInt(const nlohmann::json& v) {

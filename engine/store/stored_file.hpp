@@ -11,6 +11,8 @@ namespace fl {
 // Writes `text` to `file` atomically: a temporary file, flushed to disk, renamed over the old
 // one, then the folder flushed so the rename itself survives a power cut.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+// Called after each file written that way: a browser copies its files to persistent storage.
+void setStoredFileListener(std::function<void()> listener);
 
 // How many copies of one file's unreadable versions are kept: the first one (most likely the
 // progress worth recovering) and the most recent others.

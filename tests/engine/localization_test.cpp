@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -113,6 +115,62 @@ TEST_F(Tables, TheLanguagePersistsAndAnUnknownStoredOneIsNotRestored) {
     frames(1);
     makeWorld(content.path);
     EXPECT_EQ(library().language(), "English") << "a run must not start with every label empty";
+}
+
+// The device's language settings for one test, put back afterwards.
+struct DeviceLocale {
+    static constexpr const char* kVars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    explicit DeviceLocale(const char* lang) {
+        for (const char* v : kVars) {
+            const char* old = std::getenv(v);
+            saved.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+            unsetenv(v);
+        }
+        if (lang) setenv("LANG", lang, 1);
+    }
+    ~DeviceLocale() {
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i]) setenv(kVars[i], saved[i]->c_str(), 1);
+            else unsetenv(kVars[i]);
+        }
+    }
+};
+
+TEST_F(Tables, TheDeviceLanguageNamesALanguageOnlyWhenTheSceneListsItAndTheTablesKnowIt) {
+    Localization& lib = library();
+    lib.deviceLanguages = {{"hi", "Hindi"}, {"tlh", "Klingon"}};
+    struct Case {
+        const char* locale;
+        const char* language;
+    };
+    for (auto c : {Case{"hi_IN.UTF-8", "Hindi"}, Case{"hi-IN", "Hindi"}, Case{"HI", "Hindi"},
+                   Case{"hi:en_GB", "Hindi"}, Case{"hi@latin", "Hindi"}, Case{"en_US.UTF-8", ""},
+                   Case{"hin", ""}, Case{"C", ""}, Case{"tlh", ""}})
+        EXPECT_EQ(lib.languageOfDevice(c.locale), c.language) << c.locale;
+}
+
+TEST_F(Tables, TheFirstRunFollowsAHindiDeviceUntilThePlayerChooses) {
+    DeviceLocale hindi("hi_IN.UTF-8");
+    auto start = [&] {
+        makeWorld(content.path);
+        Object& o = world->createObject("Localization");
+        o.setActive(false);
+        auto* lib = o.addComponent<Localization>();
+        lib->tables = {"i18n/ui", "i18n/levels"};
+        lib->deviceLanguages = {{"hi", "Hindi"}};
+        o.setActive(true);
+        return lib;
+    };
+    EXPECT_EQ(start()->language(), "Hindi");
+    start()->setLanguage("English");
+    frames(1);
+    EXPECT_EQ(start()->language(), "English") << "the player's choice outlives the device's";
+
+    DeviceLocale english("en_GB.UTF-8");
+    world->settings().deleteAll();
+    world->settings().save();
+    EXPECT_EQ(start()->language(), "English");
 }
 
 TEST_F(Tables, LabelsFollowTheLanguageHiddenOnesToo) {

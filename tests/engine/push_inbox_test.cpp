@@ -191,5 +191,24 @@ TEST_F(PushInboxWatch, TopicsAndPermissionCompleteAtOnce) {
     EXPECT_EQ(push->requestPermission().state(), TaskState::Completed);
 }
 
+// A single-threaded build has no watcher: dispatch itself reads the folder, in name order.
+TEST_F(PushInboxWatch, WithoutAThreadDispatchReadsTheInbox) {
+    std::filesystem::create_directories(dir.path / "inbox");
+    drop("002.json", R"({"from": "second"})");
+    drop("001.json", R"({"from": "first"})");
+    push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01, 2.0, false);
+    push->addMessageReceived([this](const PushMessage& m) { received.push_back(m); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "inbox" / "001.json")) << "nothing reads between dispatches";
+    push->dispatch();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].from, "first");
+    EXPECT_EQ(received[1].from, "second");
+    drop("003.json", R"({"from": "third"})");
+    dispatchUntil([&] { return received.size() >= 3; });
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2].from, "third");
+}
+
 }  // namespace
 }  // namespace fl::test

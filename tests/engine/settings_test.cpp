@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {
@@ -346,6 +347,21 @@ TEST_F(WorldSettings, ChangesReachTheDataDirAtTheEndOfTheFrame) {
     Settings onDisk(file);
     EXPECT_EQ(onDisk.getInt("level"), 8);
     EXPECT_EQ(onDisk.getFloat("volume", -1.0f), 1.0f);
+}
+
+// A browser copies the data folder to persistent storage after each write: it must hear of
+// every finished write, and of no failed one.
+TEST(StoredFileListener, HearsOfEachFileOnceItIsInPlace) {
+    TempDir dir;
+    auto file = dir.path / "settings.json";
+    std::vector<bool> inPlace;
+    setStoredFileListener([&] { inPlace.push_back(readFile(file) == "{\"a\": 1}\n"); });
+    EXPECT_TRUE(writeFileAtomically(file, "{\"a\": 1}\n"));
+    std::ofstream(dir.path / "blocked") << "a file where a folder should be";
+    EXPECT_FALSE(writeFileAtomically(dir.path / "blocked" / "save.json", "{}\n"));
+    setStoredFileListener(nullptr);
+    EXPECT_TRUE(writeFileAtomically(file, "{}\n"));
+    EXPECT_EQ(inPlace, std::vector<bool>{true});
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+# The browser build of `ferrylogic`: ferrylogic.js and ferrylogic.wasm, started by the page in
+# app/web with `--data-dir /data play`. The content comes as a separate package (made by
+# ./ferry web), so the page can show its size and progress while it downloads.
+set_target_properties(ferrylogic PROPERTIES SUFFIX ".js")
+target_link_options(ferrylogic PRIVATE
+  -sALLOW_MEMORY_GROWTH=1
+  -sFORCE_FILESYSTEM=1
+  -sENVIRONMENT=web
+  -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]"
+  # SDL's audio needs two helpers which the toolchain leaves out by default; their names start
+  # with $, so they come from a file rather than through the shell.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library_funcs.json")
