@@ -173,7 +173,7 @@ TEST_F(Popups, TheNamedControlsExistAndAreBound) {
     for (auto name :
          {"SettingsButton", "SettingsCloseButton", "LanguageButton", "LanguageCloseButton",
           "EnglishButton", "HindiButton", "InventoryButton", "InventoryCloseButton",
-          "HintCanvasButton", "RulesButton", "RulesCloseButton"}) {
+          "HintCanvasButton", "RulesButton", "RulesCloseButton", "RemoveAdsButton"}) {
         auto& b = comp<Button>(name);
         EXPECT_FALSE(b.onClick.empty()) << name;
         for (auto& c : b.onClick) EXPECT_TRUE(c.target) << name;
