@@ -6,6 +6,10 @@ set -uo pipefail
 name="$1" exe="$2" seconds="$3" work="$4" findings="$5" summary="$6"
 shift 6
 mkdir -p "$work" "$findings"
+# The fuzzing engine stops at a folder that is missing (a target without findings yet).
+inputs=()
+for dir in "$@"; do [ -d "$dir" ] && inputs+=("$dir"); done
+set -- "${inputs[@]}"
 log="$work.log"
 "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
   -artifact_prefix="$findings/" "$work" "$@" >"$log" 2>&1
