@@ -25,6 +25,7 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/data/checkfacts.hpp"
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
@@ -35,32 +36,11 @@
 #include "game/flow/levelmanager1.hpp"
 #include "game/flow/win.hpp"
 #include "game/hints/levelhint.hpp"
-#include "game/rules/Boysgirlswincondition.hpp"
-#include "game/rules/Greaternowin.hpp"
-#include "game/rules/ObjectGo.hpp"
 #include "game/rules/RuleFrame.hpp"
-#include "game/rules/Savior.hpp"
-#include "game/rules/StrongestManGo.hpp"
-#include "game/rules/TimeGame.hpp"
-#include "game/rules/Timetakenwincondition.hpp"
-#include "game/rules/TraitorScript.hpp"
-#include "game/rules/HuntersandSheepGameOver.hpp"
-#include "game/rules/TwoMomGamOver.hpp"
-#include "game/rules/archenimiesGO.hpp"
-#include "game/rules/dogaandpigsGameover.hpp"
-#include "game/rules/gretaernowin2.hpp"
-#include "game/rules/kingandpawn.hpp"
-#include "game/rules/leastmovesGameOver.hpp"
-#include "game/rules/lionandfoxGameover.hpp"
-#include "game/rules/twomomGame.hpp"
-#include "game/rules/wolfandchildwincondition.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
 #include "game/world/InputController.hpp"
-#include "game/world/NewBehaviourScript.hpp"
-#include "game/world/Timetaken.hpp"
 #include "game/world/movboat.hpp"
-#include "game/world/objects.hpp"
 
 namespace fl {
 namespace {
@@ -105,13 +85,26 @@ enum class Verdict { Refused, Continue, Lost, Won };
 struct Arrangement {
     std::uint32_t bank1 = 0;  // bit i: character i on bank 1
     bool boat1 = true;
-    int time = 0;  // time spent so far, on timed levels
+    int time = 0;  // what a rule keeps from crossing to crossing (the time spent, on timed levels)
     std::uint64_t key() const {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(time)) << 33) |
                (static_cast<std::uint64_t>(bank1) << 1) | (boat1 ? 1u : 0u);
     }
 };
 
+
+// Every component of the level with its type and the types it derives from, in level order.
+template <class F>
+void eachDeclaration(Object& root, F&& fn) {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        for (std::size_t i = 0; i < o.componentCount(); ++i) {
+            Component* c = o.component(i);
+            fn(*c, c->type());
+        }
+        for (auto* ch : o.children()) walk(*ch);
+    };
+    walk(root);
+}
 
 // The level in a headless game, ready to judge crossings.
 class Judge {
@@ -206,7 +199,15 @@ private:
             }
         }
         start_.boat1 = true;
-        timeRule_ = Ref<Timetakenwincondition>(level_->getComponentInChildren<Timetakenwincondition>());
+        keeper_.reset();
+        keep_ = nullptr;
+        eachDeclaration(*level_, [&](Component& c, const TypeInfo* t) {
+            for (; t && !keeper_; t = t->base)
+                if (t->checker.carried) {
+                    keeper_ = Ref<Component>(&c);
+                    keep_ = t->checker.carried;
+                }
+        });
     }
 
     void place(const Arrangement& a, int moves) {
@@ -221,7 +222,7 @@ private:
         boat_->object().setPosition(a.boat1 ? boat_->dock1() : boat_->dock2());
         boat_->boatAtShore1 = a.boat1;
         boat_->recomputeLoad();
-        if (timeRule_) timeRule_->timetaken = a.time;
+        if (keeper_) *keep_(*keeper_) = a.time;
         if (GameCanvas::instance) GameCanvas::instance->moves = moves;
     }
 
@@ -283,7 +284,7 @@ private:
         for (std::size_t i = 0; i < chars_.size(); ++i)
             if (chars_[i]->getComponent<CharacterMovement>()->charatshor1) after.bank1 |= (1u << i);
         after.boat1 = boat_->boatAtShore1;
-        after.time = timeRule_ ? timeRule_->timetaken : 0;
+        after.time = keeper_ ? *keep_(*keeper_) : 0;
         return Verdict::Continue;
     }
 
@@ -296,7 +297,8 @@ private:
     Ref<Object> level_;
     Ref<movboat> boat_;
     Listener listener_;
-    Ref<Timetakenwincondition> timeRule_;
+    Ref<Component> keeper_;
+    std::function<int*(Component&)> keep_;
     std::vector<Ref<Object>> chars_;
     std::vector<std::string> paths_;
     std::vector<Vec3> home1_, home2_;
@@ -305,243 +307,121 @@ private:
     SpotWatch spots_;
 };
 
-// ---- data faults --------------------------------------------------------------------------
+// ---- what the level's components declare ---------------------------------------------------
 
-struct FaultList {
-    std::vector<std::string>& out;
-    void add(std::string s) { out.push_back(std::move(s)); }
+class LevelFaults : public DataFaults {
+public:
+    LevelFaults(std::vector<std::string>& out, const std::vector<Ref<Object>>& chars) : out_(out) {
+        for (auto& c : chars) chars_.push_back(c.get());
+    }
+    void fault(const std::string& message) override { out_.push_back(message); }
+    const std::vector<Object*>& characters() const override { return chars_; }
+
+private:
+    std::vector<std::string>& out_;
+    std::vector<Object*> chars_;
 };
 
-
-void listEntries(FaultList& f, const std::string& where, const CharacterList& list, bool mustBeCharacter = true) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) f.add(where + " entry " + std::to_string(i) + " is empty");
-        else if (mustBeCharacter && !list[i]->getComponent<CharacterMovement>())
-            f.add(where + " entry " + std::to_string(i) + " (" + list[i]->name() + ") is not a character");
-    }
-}
-
-void protectedEntries(FaultList& f, const std::string& where, const CharacterList& list, bool needSaviour,
-                      bool groupPerProtector) {
-    for (auto& c : list) {
-        if (!c) continue;
-        auto* nb = c->getComponent<NewBehaviourScript>();
-        std::string who = where + ": " + c->name();
-        if (!nb) {
-            f.add(who + " is not a protected character (NewBehaviourScript)");
-            continue;
-        }
-        if (nb->Notcompatible.empty()) f.add(who + " has no Notcompatible entry 0");
-        if (needSaviour && nb->saviour.empty()) f.add(who + " has no saviour entry 0");
-        if (groupPerProtector && nb->Notcompatible.size() < nb->saviour.size())
-            f.add(who + " has " + std::to_string(nb->saviour.size()) + " protectors but only " +
-                  std::to_string(nb->Notcompatible.size()) + " Notcompatible entries");
-        listEntries(f, who + " saviour", nb->saviour);
-        for (std::size_t i = 0; i < nb->Notcompatible.size(); ++i)
-            listEntries(f, who + " Notcompatible[" + std::to_string(i) + "].NC", nb->Notcompatible[i].NC);
-    }
-}
-
-template <class T>
-std::vector<T*> all(Object& root) {
-    std::vector<T*> out;
-    std::function<void(Object&)> walk = [&](Object& o) {
-        for (auto* c : o.getComponents<T>()) out.push_back(c);
-        for (auto* ch : o.children()) walk(*ch);
-    };
-    walk(root);
-    return out;
-}
-
-// Returns false when the rules' data is too broken to judge crossings with it.
-bool dataFaults(Judge& j, FaultList& f) {
+// Returns false when the level's data is too broken to judge crossings with it.
+bool dataFaults(Judge& j, std::vector<std::string>& out) {
     Object& lv = *j.level();
-    if (!lv.find("Shore1") || !lv.find("Shore2")) f.add("the level has no Shore1 or Shore2");
+    if (!lv.find("Shore1") || !lv.find("Shore2")) out.push_back("the level has no Shore1 or Shore2");
     if (!j.boat()) {
-        f.add("the level has no Boat with a movboat");
+        out.push_back("the level has no Boat with a movboat");
         return false;
     }
-    for (auto* r : all<TraitorScript>(lv)) {
-        listEntries(f, "TraitorScript.traitors", r->traitors);
-        listEntries(f, "TraitorScript.people", r->people);
-    }
-    for (auto* r : all<HuntersandSheepGameOver>(lv)) {
-        listEntries(f, "HuntersandSheepGameOver.Hunters", r->Hunters);
-        listEntries(f, "HuntersandSheepGameOver.goat", r->goat);
-    }
-    for (auto* r : all<dogaandpigsGameover>(lv)) protectedEntries(f, "dogaandpigsGameover.people", r->people, false, false);
-    for (auto* r : all<lionandfoxGameover>(lv)) protectedEntries(f, "lionandfoxGameover.people", r->people, false, false);
-    for (auto* r : all<Greaternowin>(lv)) {
-        listEntries(f, "Greaternowin.Dominant", r->Dominant);
-        listEntries(f, "Greaternowin.Weak", r->Weak);
-    }
-    for (auto* r : all<gretaernowin2>(lv)) {
-        listEntries(f, "gretaernowin2.Saviour", r->Saviour);
-        listEntries(f, "gretaernowin2.Dominant", r->Dominant);
-        listEntries(f, "gretaernowin2.Weak", r->Weak);
-    }
-    for (auto* r : all<Boysgirlswincondition>(lv)) {
-        auto* g = r->getComponent<Greaternowin>();
-        if (!g) f.add("Boysgirlswincondition has no Greaternowin on its own object");
-        else if (g->Weak.size() != g->Dominant.size())
-            f.add("Boysgirlswincondition: Greaternowin.Weak and Dominant differ in length (" +
-                  std::to_string(g->Weak.size()) + " and " + std::to_string(g->Dominant.size()) + ")");
-    }
-    for (auto* r : all<Savior>(lv)) protectedEntries(f, "Savior.charachters", r->charachters, false, false);
-    for (auto* r : all<twomomGame>(lv)) {
-        protectedEntries(f, "twomomGame.charachters", r->charachters, true, false);
-        listEntries(f, "twomomGame.Men", r->Men);
-    }
-    for (auto* r : all<TwoMomGamOver>(lv)) protectedEntries(f, "TwoMomGamOver.charcater", r->charcater, false, true);
-    for (auto* r : all<archenimiesGO>(lv)) {
-        if (r->archEnemies.empty()) f.add("archenimiesGO.archEnemies is empty");
-        listEntries(f, "archenimiesGO.archEnemies", r->archEnemies);
-        listEntries(f, "archenimiesGO.otherCharacters", r->otherCharacters);
-    }
-    for (auto* r : all<ObjectGo>(lv)) {
-        listEntries(f, "ObjectGo.people", r->people);
-        listEntries(f, "ObjectGo.objects", r->objects);
-        if (r->objects.size() < r->people.size())
-            f.add("ObjectGo.objects has fewer entries (" + std::to_string(r->objects.size()) + ") than people (" +
-                  std::to_string(r->people.size()) + ")");
-        for (auto& o : r->objects)
-            if (o && !o->getComponent<objects>()) f.add("ObjectGo.objects: " + o->name() + " is not a coin object (objects)");
-    }
-    for (auto* r : all<StrongestManGo>(lv)) {
-        if (!r->boat) f.add("StrongestManGo.boat is not set");
-        bool strongest = false;
-        for (auto& c : j.characters())
-            if (c->name() == "Strongest") strongest = true;
-        if (!strongest) f.add("StrongestManGo: no character is named Strongest");
-    }
-    for (auto* r : all<TimeGame>(lv)) {
-        if (!r->boat) f.add("TimeGame.boat is not set");
-        auto comps = r->object().getComponents<Component>();
-        auto at = [&](Component* c) { return std::find(comps.begin(), comps.end(), c) - comps.begin(); };
-        auto* t = r->getComponent<Timetakenwincondition>();
-        if (!t) f.add("TimeGame has no Timetakenwincondition on its own object");
-        else if (at(t) < at(r)) f.add("TimeGame must come before Timetakenwincondition on its object, so that it adds the crossing first");
-        if (j.boat() && j.boat()->object().childCount() + 2 > 5)
-            f.add("TimeGame: the boat can hold more than five children (seat anchors and passengers)");
-        for (auto& c : j.characters())
-            if (!c->getComponent<Timetaken>()) f.add("TimeGame: " + c->name() + " has no crossing time (Timetaken)");
-    }
-    if (!all<StrongestManGo>(lv).empty() || !all<TimeGame>(lv).empty()) {
-        // These rules count the boat's own children: anything but the seat anchors skews them.
-        std::size_t anchors = j.boat()->SeatsTransform.size();
-        if (j.boat()->object().childCount() != anchors)
-            f.add("the boat has " + std::to_string(j.boat()->object().childCount()) + " children but " +
-                  std::to_string(anchors) + " seats; the boat-counting rules need only the seat anchors there");
-    }
-    for (auto* r : all<Timetakenwincondition>(lv)) {
-        if (!r->getComponent<levelhint>()) f.add("Timetakenwincondition has no levelhint on its own object");
-        listEntries(f, "Timetakenwincondition.charchater", r->charchater);
-    }
-    for (auto* r : all<wolfandchildwincondition>(lv)) listEntries(f, "wolfandchildwincondition.players", r->players);
-    for (auto* r : all<win>(lv))
-        if (r->characters().empty()) f.add("win: G1 is not set or has no characters");
-
-    const bool judgeable = f.out.empty();
-    auto hints = all<levelhint>(lv);
-    if (hints.size() != 1) {
-        f.add("the level needs exactly one levelhint, it has " + std::to_string(hints.size()));
-        return judgeable;
-    }
-    auto* h = hints[0];
-    if (h->steps.empty()) f.add("levelhint.steps is empty: no stored solution");
-    else if (!h->steps[0].boat) f.add("levelhint.steps[0].boat is not set (the first step's boat is always set)");
-    for (std::size_t i = 0; i < h->steps.size(); ++i) {
-        auto& s = h->steps[i];
-        if (s.type == StepType::CharacterMovement && !s.character)
-            f.add("levelhint.steps[" + std::to_string(i) + "] taps no character");
-        if (s.type == StepType::BoatMovement && !s.boat) f.add("levelhint.steps[" + std::to_string(i) + "] moves no boat");
-    }
-    for (auto& c : j.characters()) {
-        bool listed = false;
-        for (auto& g : h->gamechar) listed = listed || g.get() == c.get();
-        if (!listed) f.add("levelhint.gamechar lacks " + c->name());
-    }
-    bool boatListed = false;
-    for (auto& g : h->gamechar) boatListed = boatListed || (g && g.get() == &j.boat()->object());
-    if (!boatListed) f.add("levelhint.gamechar lacks the Boat");
+    LevelFaults f(out, j.characters());
+    int hints = 0;
+    eachDeclaration(lv, [&](Component& c, const TypeInfo* t) {
+        if (dynamic_cast<levelhint*>(&c)) ++hints;
+        for (; t; t = t->base)
+            if (t->checker.check) t->checker.check(c, f);
+    });
+    // The stored solution's own faults do not keep the search from judging.
+    bool judgeable = true;
+    for (auto& m : out)
+        if (m.rfind("levelhint.", 0) != 0) judgeable = false;
+    if (hints != 1) out.push_back("the level needs exactly one levelhint, it has " + std::to_string(hints));
     return judgeable;
 }
 
 // ---- the search ---------------------------------------------------------------------------
 
-// Twins: characters that the level's data cannot tell apart (same kind, tag and numbers, and
-// every reference list holds both or neither, the same way). Swapping twins changes no
-// verdict, so the search counts how many of each family stand on bank 1 instead of telling
-// them apart. Only data of components whose verdicts depend on list membership is read; any
-// other component in the level switches the reduction off.
+// Twins: characters that nothing of the level tells apart (the same tag, bank and values, and
+// every list of every component holds both or neither, the same way), as each component type
+// declares what it reads. Swapping twins changes no verdict, so the search counts how many of
+// each family stand on bank 1 instead of telling them apart. A component whose type declares
+// nothing, or tells characters apart by their names, switches the reduction off.
 struct Families {
     std::vector<std::vector<int>> members;  // per family, character indexes in level order
     std::vector<int> of;                    // family of each character
+    std::string off;                        // why there are no twins, when there are none by rule
 };
 
-using Fact = std::vector<int>;
+// A fact: who owns it (a character index, or -2 - the component's number), what it is, and
+// the characters or the value it holds.
+struct Fact {
+    int owner = 0;
+    std::string name;
+    bool ordered = false;
+    std::vector<int> who;
+    double value = 0;
+    auto operator<=>(const Fact&) const = default;
+};
 
-std::set<Fact> facts(Judge& j, bool& known) {
-    const auto& chars = j.characters();
-    auto index = [&](const Ref<Object>& o) {
-        for (std::size_t i = 0; i < chars.size(); ++i)
-            if (chars[i].get() == o.get()) return static_cast<int>(i);
+class FactSet : public CharacterFacts {
+public:
+    FactSet(const std::vector<Ref<Object>>& chars) : chars_(chars) {}
+    int owner = 0;
+    std::string prefix;
+    bool apart = false;
+    std::set<Fact> facts;
+
+    int index(const Object* o) const {
+        for (std::size_t i = 0; i < chars_.size(); ++i)
+            if (chars_[i].get() == o) return static_cast<int>(i);
         return -1;
-    };
-    std::set<Fact> out;
-    int listId = 0;
-    auto set = [&](int kind, std::vector<int> head, const CharacterList& l) {
-        Fact f{kind};
-        f.insert(f.end(), head.begin(), head.end());
-        std::vector<int> m;
-        for (auto& o : l) m.push_back(index(o));
-        std::sort(m.begin(), m.end());
-        f.push_back(-1000);  // separates the head from the members
-        f.insert(f.end(), m.begin(), m.end());
-        out.insert(f);
-    };
-    static const std::set<std::string> plain{"SpriteRenderer", "BoxCollider2D", "Animator", "CharacterMovement",
-                                             "NewBehaviourScript", "objects", "Timetaken", "movboat", "win",
-                                             "levelhint", "leastmovesGameOver", "wolfandchildwincondition",
-                                             "kingandpawn", "Boysgirlswincondition", "TimeGame",
-                                             "Timetakenwincondition", "BoatSkin"};
-    known = true;
-    std::function<void(Object&)> walk = [&](Object& o) {
-        for (std::size_t i = 0; i < o.componentCount(); ++i) {
-            Component* c = o.component(i);
-            int id = listId++;
-            if (auto* r = dynamic_cast<TraitorScript*>(c)) set(1, {id, 0}, r->traitors), set(1, {id, 1}, r->people);
-            else if (auto* r = dynamic_cast<HuntersandSheepGameOver*>(c)) set(1, {id, 0}, r->Hunters), set(1, {id, 1}, r->goat);
-            else if (auto* r = dynamic_cast<dogaandpigsGameover*>(c)) set(1, {id, 0}, r->people);
-            else if (auto* r = dynamic_cast<lionandfoxGameover*>(c)) set(1, {id, 0}, r->people);
-            else if (auto* r = dynamic_cast<Greaternowin*>(c)) set(1, {id, 0}, r->Dominant), set(1, {id, 1}, r->Weak);
-            else if (auto* r = dynamic_cast<gretaernowin2*>(c))
-                set(1, {id, 0}, r->Saviour), set(1, {id, 1}, r->Dominant), set(1, {id, 2}, r->Weak);
-            else if (auto* r = dynamic_cast<Savior*>(c)) set(1, {id, 0}, r->charachters);
-            else if (auto* r = dynamic_cast<twomomGame*>(c)) set(1, {id, 0}, r->Men), set(1, {id, 1}, r->charachters);
-            else if (auto* r = dynamic_cast<TwoMomGamOver*>(c)) set(1, {id, 0}, r->charcater);
-            else if (auto* r = dynamic_cast<archenimiesGO*>(c)) set(1, {id, 0}, r->archEnemies), set(1, {id, 1}, r->otherCharacters);
-            else if (auto* r = dynamic_cast<ObjectGo*>(c)) {
-                for (std::size_t k = 0; k < r->people.size(); ++k)
-                    out.insert(Fact{2, id, index(r->people[k]), k < r->objects.size() ? index(r->objects[k]) : -1});
-                set(1, {id, 1}, r->objects);
-            } else if (!plain.count(c->typeName())) {
-                known = false;
-            }
-            if (auto* nb = dynamic_cast<NewBehaviourScript*>(c)) {
-                int me = index(Ref<Object>(&o));
-                set(3, {me}, nb->saviour);
-                for (std::size_t k = 0; k < nb->Notcompatible.size(); ++k)
-                    set(4, {me, static_cast<int>(k)}, nb->Notcompatible[k].NC);
-            }
-            if (auto* w = dynamic_cast<Timetakenwincondition*>(c)) set(1, {id, 0}, w->charchater);
-            if (auto* w = dynamic_cast<wolfandchildwincondition*>(c)) set(1, {id, 0}, w->players);
-            if (auto* w = dynamic_cast<win*>(c)) set(1, {id, 0}, w->characters());
+    }
+    void members(const std::string& name, const std::vector<Ref<Object>>& list) override { add(name, list, false); }
+    void sequence(const std::string& name, const std::vector<Ref<Object>>& list) override { add(name, list, true); }
+    void value(const std::string& name, double v) override { facts.insert(Fact{owner, prefix + name, false, {}, v}); }
+    void tellsApart() override { apart = true; }
+
+private:
+    void add(const std::string& name, const std::vector<Ref<Object>>& list, bool ordered) {
+        Fact f{owner, prefix + name, ordered, {}, 0};
+        for (auto& o : list) f.who.push_back(index(o.get()));
+        if (!ordered) std::sort(f.who.begin(), f.who.end());
+        facts.insert(std::move(f));
+    }
+    const std::vector<Ref<Object>>& chars_;
+};
+
+std::set<Fact> facts(Judge& j, std::string& off) {
+    FactSet set(j.characters());
+    int number = 0;
+    eachDeclaration(*j.level(), [&](Component& c, const TypeInfo* type) {
+        const int me = set.index(&c.object());
+        set.owner = me >= 0 ? me : -2 - number;
+        ++number;
+        bool declared = false;
+        for (const TypeInfo* t = type; t; t = t->base) {
+            declared = declared || t->checker.declared;
+            set.prefix = t->name + ".";
+            if (t->checker.reads) t->checker.reads(c, set);
         }
-        for (auto* ch : o.children()) walk(*ch);
-    };
-    walk(*j.level());
-    return out;
+        if (!declared && off.empty())
+            off = (type ? type->name : std::string("a component of no registered type")) +
+                  " does not declare which characters it reads";
+    });
+    if (set.apart && off.empty()) off = "a rule tells characters apart by their names";
+    // What the game itself tells characters by: the tag (who rows) and the bank they start on.
+    for (std::size_t i = 0; i < j.characters().size(); ++i) {
+        int me = static_cast<int>(i);
+        set.facts.insert(Fact{me, "tag " + j.characters()[i]->tag(), false, {}, 0});
+        set.facts.insert(Fact{me, "start", false, {}, static_cast<double>((j.start().bank1 >> i) & 1u)});
+    }
+    return set.facts;
 }
 
 // The facts with characters a and b swapped.
@@ -549,26 +429,12 @@ std::set<Fact> swapped(const std::set<Fact>& in, int a, int b) {
     std::set<Fact> out;
     auto sw = [&](int v) { return v == a ? b : v == b ? a : v; };
     for (Fact f : in) {
-        auto sep = std::find(f.begin(), f.end(), -1000);
-        if (f[0] == 2) {
-            for (std::size_t k = 2; k < f.size(); ++k) f[k] = sw(f[k]);
-        } else {
-            if (f[0] == 3 || f[0] == 4) f[1] = sw(f[1]);
-            for (auto it = sep + 1; it != f.end(); ++it) *it = sw(*it);
-            std::sort(sep + 1, f.end());
-        }
-        out.insert(f);
+        f.owner = sw(f.owner);
+        for (int& w : f.who) w = sw(w);
+        if (!f.ordered) std::sort(f.who.begin(), f.who.end());
+        out.insert(std::move(f));
     }
     return out;
-}
-
-std::string scalarSignature(Object& c) {
-    auto* cm = c.getComponent<CharacterMovement>();
-    std::string sig = cm->typeName() + "|" + c.tag() + "|" + std::to_string(cm->weight) + "|" +
-                      (cm->charatshor1 ? "1" : "2");
-    if (auto* v = c.getComponent<objects>()) sig += "|v" + std::to_string(v->objval);
-    if (auto* t = c.getComponent<Timetaken>()) sig += "|t" + std::to_string(t->timetaken);
-    return sig;
 }
 
 Families families(Judge& j) {
@@ -579,19 +445,15 @@ Families families(Judge& j) {
         auto& p = parent[static_cast<std::size_t>(i)];
         return p == i ? i : p = root(p);
     };
-    bool known = false;
-    auto base = facts(j, known);
-    if (known) {
+    Families f;
+    auto base = facts(j, f.off);
+    if (f.off.empty()) {
         for (int a = 0; a < n; ++a)
             for (int b = a + 1; b < n; ++b) {
                 if (root(a) == root(b)) continue;
-                if (scalarSignature(*j.characters()[static_cast<std::size_t>(a)]) !=
-                    scalarSignature(*j.characters()[static_cast<std::size_t>(b)]))
-                    continue;
                 if (swapped(base, a, b) == base) parent[static_cast<std::size_t>(root(b))] = root(a);
             }
     }
-    Families f;
     f.of.assign(static_cast<std::size_t>(n), -1);
     std::map<int, int> idOf;
     for (int i = 0; i < n; ++i) {
@@ -655,8 +517,12 @@ struct Node {
 void search(Judge& j, LevelCheck& out) {
     const int seats = j.seats();
     const Families fam = families(j);
+    out.twinsOff = fam.off;
     // Where a rule counts moves, the same arrangement reached later is a different situation.
-    const bool countsMoves = !all<leastmovesGameOver>(*j.level()).empty();
+    bool countsMoves = false;
+    eachDeclaration(*j.level(), [&](Component&, const TypeInfo* t) {
+        for (; t; t = t->base) countsMoves = countsMoves || t->checker.readsMoveCount;
+    });
     const std::size_t nf = fam.members.size();
     std::map<StateKey, Node> seen;
     std::deque<StateKey> queue;
@@ -888,8 +754,7 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         for (auto& s : h->steps)
             if (s.type == StepType::BoatMovement) ++out.stored;
     }
-    FaultList f{out.faults};
-    if (!dataFaults(j, f)) return false;  // judging with broken rule data would only add noise
+    if (!dataFaults(j, out.faults)) return false;  // judging with broken rule data would only add noise
     const bool storedUsable = out.faults.empty();
     if (j.characters().size() > 31) {
         out.faults.push_back("too many characters to search (more than 31)");
@@ -1034,7 +899,8 @@ int runCheck(const std::vector<std::string>& args, AppOptions& opt) {
         std::printf("%s\n", summaryLine(c).c_str());
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
-            std::printf("       judged %d crossings in %.1f s; reasons:", c.judged, secs);
+            std::printf("       judged %d crossings in %.1f s%s%s; reasons:", c.judged, secs,
+                        c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
             std::printf("\n");
         }

@@ -27,6 +27,7 @@ struct LevelCheck {
     std::set<std::string> reasonKeys;     // failure-reason keys written during the search
     int judged = 0;                       // crossings judged by the rule components
     std::uint64_t trace = 0;              // digest of every judgement: verdict, result, frame
+    std::string twinsOff;                 // why look-alike characters were told apart (empty: they were not)
     std::vector<std::string> faults;
     bool ok() const { return faults.empty(); }
 };

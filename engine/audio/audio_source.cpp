@@ -63,6 +63,7 @@ void AudioSource::setPitch(float p) {
 }
 
 FL_REGISTER(AudioSource, "", [](auto& t) {
+    t.readsNoCharacters();
     t.field("clip", &AudioSource::clip);
     t.field("mute", &AudioSource::mute);
     t.field("loop", &AudioSource::loop);

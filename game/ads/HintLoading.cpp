@@ -11,7 +11,12 @@ void HintLoading::update() {
     if (indicator) indicator->setActive(loading);
 }
 
+bool HintLoading::resting() const {
+    return (MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading()) == loading_;
+}
+
 FL_REGISTER(HintLoading, "", [](auto& t) {
+    t.restsWhen(&HintLoading::resting);
     t.field("button", &HintLoading::button);
     t.field("indicator", &HintLoading::indicator);
 });

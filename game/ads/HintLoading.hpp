@@ -11,6 +11,7 @@ public:
     fl::Ref<fl::Object> indicator;
 
     void update() override;
+    bool resting() const;
 
 private:
     bool loading_ = false;

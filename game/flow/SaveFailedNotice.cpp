@@ -10,4 +10,13 @@ void SaveFailedNotice::update() {
     if (notice->activeSelf() != failing) notice->setActive(failing);
 }
 
-FL_REGISTER(SaveFailedNotice, "", [](auto& t) { t.field("notice", &SaveFailedNotice::notice); });
+bool SaveFailedNotice::resting() const {
+    if (!notice) return true;
+    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved();
+    return notice->activeSelf() == failing;
+}
+
+FL_REGISTER(SaveFailedNotice, "", [](auto& t) {
+    t.field("notice", &SaveFailedNotice::notice);
+    t.restsWhen(&SaveFailedNotice::resting);
+});

@@ -9,4 +9,5 @@ public:
     fl::Ref<fl::Object> notice;
 
     void update() override;
+    bool resting() const;
 };

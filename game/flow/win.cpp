@@ -73,4 +73,10 @@ void win::aftergamewin() {
     if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
 }
 
-FL_REGISTER(win, "", [](auto& t) { t.field("G1", &win::G1); });
+FL_REGISTER(win, "", [](auto& t) {
+    t.field("G1", &win::G1);
+    t.readsCharacters([](const win& w, fl::CharacterFacts& f) { f.members("G1", w.characters()); });
+    t.checksData([](const win& w, fl::DataFaults& f) {
+        if (w.characters().empty()) f.fault("win: G1 is not set or has no characters");
+    });
+});

@@ -59,4 +59,5 @@ FL_REGISTER(helperlevel, "", [](auto& t) {
     t.field("hand", &helperlevel::hand);
     t.field("row", &helperlevel::row);
     t.restsWhen(&helperlevel::resting);
+    t.readsNoCharacters();  // the hand only points
 });

@@ -117,4 +117,5 @@ FL_REGISTER(helperlevel2, "", [](auto& t) {
     t.field("ground1", &helperlevel2::ground1);
     t.field("characterOffset", &helperlevel2::characterOffset);
     t.restsWhen(&helperlevel2::resting);
+    t.readsNoCharacters();  // the hand only points
 });

@@ -305,4 +305,25 @@ FL_REGISTER(levelhint, "", [](auto& t) {
     t.op("shownextstep", &levelhint::shownextstep);
     t.op("Showpreviousstep", &levelhint::Showpreviousstep);
     t.op("oncloseclick", &levelhint::oncloseclick);
+    t.readsNoCharacters();  // it plays the stored solution only when asked, and then decides nothing
+    t.checksData([](const levelhint& h, fl::DataFaults& f) {
+        if (h.steps.empty()) f.fault("levelhint.steps is empty: no stored solution");
+        else if (!h.steps[0].boat) f.fault("levelhint.steps[0].boat is not set (the first step's boat is always set)");
+        for (std::size_t i = 0; i < h.steps.size(); ++i) {
+            auto& s = h.steps[i];
+            if (s.type == StepType::CharacterMovement && !s.character)
+                f.fault("levelhint.steps[" + std::to_string(i) + "] taps no character");
+            if (s.type == StepType::BoatMovement && !s.boat) f.fault("levelhint.steps[" + std::to_string(i) + "] moves no boat");
+        }
+        auto listed = [&](const fl::Object* o) {
+            for (auto& g : h.gamechar)
+                if (g.get() == o) return true;
+            return false;
+        };
+        for (auto* c : f.characters())
+            if (!listed(c)) f.fault("levelhint.gamechar lacks " + c->name());
+        bool boat = false;
+        for (auto& g : h.gamechar) boat = boat || (g && g->getComponent<movboat>());
+        if (!boat) f.fault("levelhint.gamechar lacks the Boat");
+    });
 });

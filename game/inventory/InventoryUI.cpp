@@ -294,6 +294,7 @@ FL_REGISTER_AS(Korv::Inventory::ReplacePart, ReplacePart, "ItemChangeListner", [
     t.field("positionTransform", &ReplacePart::positionTransform);
 });
 FL_REGISTER_AS(Korv::Inventory::BoatSkin, BoatSkin, "ItemChangeListner", [](auto& t) {
+    t.readsNoCharacters();
     t.field("hull", &BoatSkin::hull);
     t.field("front", &BoatSkin::front);
     t.field("hulls", &BoatSkin::hulls);

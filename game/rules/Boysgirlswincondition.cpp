@@ -72,4 +72,14 @@ bool Boysgirlswincondition::resting() const {
     return !(n > 0 && crossed == n) && !(!girls.empty() && waiting == static_cast<int>(girls.size()));
 }
 
-FL_REGISTER(Boysgirlswincondition, "", [](auto& t) { t.restsWhen(&Boysgirlswincondition::resting); });
+FL_REGISTER(Boysgirlswincondition, "", [](auto& t) {
+    t.restsWhen(&Boysgirlswincondition::resting);
+    t.readsNoCharacters();  // the groups are its Greaternowin's
+    t.checksData([](const Boysgirlswincondition& r, fl::DataFaults& f) {
+        auto* g = r.template getComponent<Greaternowin>();
+        if (!g) f.fault("Boysgirlswincondition has no Greaternowin on its own object");
+        else if (g->Weak.size() != g->Dominant.size())
+            f.fault("Boysgirlswincondition: Greaternowin.Weak and Dominant differ in length (" +
+                    std::to_string(g->Weak.size()) + " and " + std::to_string(g->Dominant.size()) + ")");
+    });
+});

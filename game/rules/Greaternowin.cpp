@@ -50,4 +50,12 @@ FL_REGISTER(Greaternowin, "", [](auto& t) {
     t.field("cloud", &Greaternowin::cloud);
     t.op("GreaternowinGameover", &Greaternowin::GreaternowinGameover);
     t.op("GameOver", &Greaternowin::GameOver);
+    t.readsCharacters([](const Greaternowin& r, fl::CharacterFacts& f) {
+        f.members("Dominant", r.Dominant);
+        f.members("Weak", r.Weak);
+    });
+    t.checksData([](const Greaternowin& r, fl::DataFaults& f) {
+        RuleFrame::checkList(f, "Greaternowin.Dominant", r.Dominant);
+        RuleFrame::checkList(f, "Greaternowin.Weak", r.Weak);
+    });
 });

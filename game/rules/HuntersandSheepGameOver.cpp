@@ -51,4 +51,12 @@ FL_REGISTER(HuntersandSheepGameOver, "", [](auto& t) {
     t.field("Cloud", &HuntersandSheepGameOver::Cloud);
     t.op("Gameovercondition", &HuntersandSheepGameOver::Gameovercondition);
     t.op("GameOver", &HuntersandSheepGameOver::GameOver);
+    t.readsCharacters([](const HuntersandSheepGameOver& r, fl::CharacterFacts& f) {
+        f.members("Hunters", r.Hunters);
+        f.members("goat", r.goat);
+    });
+    t.checksData([](const HuntersandSheepGameOver& r, fl::DataFaults& f) {
+        RuleFrame::checkList(f, "HuntersandSheepGameOver.Hunters", r.Hunters);
+        RuleFrame::checkList(f, "HuntersandSheepGameOver.goat", r.goat);
+    });
 });

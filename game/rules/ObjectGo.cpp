@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/core/object.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/world/objects.hpp"
 
@@ -77,4 +78,18 @@ FL_REGISTER(ObjectGo, "", [](auto& t) {
     t.field("objects", &ObjectGo::objects);
     t.op("CheckGameOver", &ObjectGo::CheckGameOver);
     t.op("GameOver", &ObjectGo::GameOver);
+    // Person k owns bag k: both lists are read in their order.
+    t.readsCharacters([](const ObjectGo& r, fl::CharacterFacts& f) {
+        f.sequence("people", r.people);
+        f.sequence("objects", r.objects);
+    });
+    t.checksData([](const ObjectGo& r, fl::DataFaults& f) {
+        RuleFrame::checkList(f, "ObjectGo.people", r.people);
+        RuleFrame::checkList(f, "ObjectGo.objects", r.objects);
+        if (r.objects.size() < r.people.size())
+            f.fault("ObjectGo.objects has fewer entries (" + std::to_string(r.objects.size()) + ") than people (" +
+                    std::to_string(r.people.size()) + ")");
+        for (auto& o : r.objects)
+            if (o && !o->getComponent<objects>()) f.fault("ObjectGo.objects: " + o->name() + " is not a coin object (objects)");
+    });
 });

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/log.hpp"
+#include "engine/data/checkfacts.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/services/localization.hpp"
@@ -116,6 +117,40 @@ int RuleFrame::countnoatshore1(const CharacterList& list, bool atshore) {
     for (auto& c : list)
         if (c && checkcharatshore1(c.get()) == atshore) ++n;
     return n;
+}
+
+void RuleFrame::checkList(fl::DataFaults& f, const std::string& where, const CharacterList& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) f.fault(where + " entry " + std::to_string(i) + " is empty");
+        else if (!mover(list[i].get()))
+            f.fault(where + " entry " + std::to_string(i) + " (" + list[i]->name() + ") is not a character");
+    }
+}
+
+void RuleFrame::checkProtected(fl::DataFaults& f, const std::string& where, const CharacterList& list,
+                               bool needSaviour, bool groupPerProtector) {
+    for (auto& c : list) {
+        if (!c) continue;
+        auto* nb = protectedOne(c.get());
+        std::string who = where + ": " + c->name();
+        if (!nb) {
+            f.fault(who + " is not a protected character (NewBehaviourScript)");
+            continue;
+        }
+        if (nb->Notcompatible.empty()) f.fault(who + " has no Notcompatible entry 0");
+        if (needSaviour && nb->saviour.empty()) f.fault(who + " has no saviour entry 0");
+        if (groupPerProtector && nb->Notcompatible.size() < nb->saviour.size())
+            f.fault(who + " has " + std::to_string(nb->saviour.size()) + " protectors but only " +
+                    std::to_string(nb->Notcompatible.size()) + " Notcompatible entries");
+        checkList(f, who + " saviour", nb->saviour);
+        for (std::size_t i = 0; i < nb->Notcompatible.size(); ++i)
+            checkList(f, who + " Notcompatible[" + std::to_string(i) + "].NC", nb->Notcompatible[i].NC);
+    }
+}
+
+std::size_t RuleFrame::countAnchors(const fl::Object& boat) {
+    auto* b = boat.getComponent<movboat>();
+    return b ? b->SeatsTransform.size() : 0;
 }
 
 std::string RuleFrame::reasonKey(const std::string& suffix) {

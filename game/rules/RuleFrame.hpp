@@ -14,6 +14,7 @@ class CharacterMovement;
 class NewBehaviourScript;
 namespace fl {
 class Animator;
+class DataFaults;
 }
 
 using CharacterList = std::vector<fl::Ref<fl::Object>>;
@@ -53,6 +54,15 @@ public:
     static std::string writeReason(const fl::Object* suffixCharacter);
     // The reason key of the current level with that suffix.
     static std::string reasonKey(const std::string& suffix);
+
+    // Data checks for the level checker: every entry set and a character; for protected
+    // characters also their own lists (at least one incompatible group, a protector when
+    // needed, a group per protector when the rule reads them in pairs).
+    static void checkList(fl::DataFaults& f, const std::string& where, const CharacterList& list);
+    static void checkProtected(fl::DataFaults& f, const std::string& where, const CharacterList& list,
+                               bool needSaviour, bool groupPerProtector);
+    // The seats of a boat object (its seat anchors).
+    static std::size_t countAnchors(const fl::Object& boat);
 
 protected:
     // The check after each crossing. Rules that work every frame do not attach.

@@ -40,4 +40,8 @@ FL_REGISTER(Savior, "", [](auto& t) {
     t.field("cloud", &Savior::cloud);
     t.op("Gameovercondition", &Savior::Gameovercondition);
     t.op("GameOver", &Savior::GameOver);
+    t.readsCharacters([](const Savior& r, fl::CharacterFacts& f) { f.members("charachters", r.charachters); });
+    t.checksData([](const Savior& r, fl::DataFaults& f) {
+        RuleFrame::checkProtected(f, "Savior.charachters", r.charachters, false, false);
+    });
 });

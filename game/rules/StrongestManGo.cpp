@@ -27,4 +27,15 @@ FL_REGISTER(StrongestManGo, "", [](auto& t) {
     t.field("boat", &StrongestManGo::boat);
     t.op("strongestman", &StrongestManGo::strongestman);
     t.op("GameOver", &StrongestManGo::GameOver);
+    // It knows the strongest man by his name.
+    t.readsCharacters([](const StrongestManGo&, fl::CharacterFacts& f) { f.tellsApart(); });
+    t.checksData([](const StrongestManGo& r, fl::DataFaults& f) {
+        if (!r.boat) f.fault("StrongestManGo.boat is not set");
+        bool strongest = false;
+        for (auto* c : f.characters()) strongest = strongest || c->name() == "Strongest";
+        if (!strongest) f.fault("StrongestManGo: no character is named Strongest");
+        if (r.boat && r.boat->childCount() != RuleFrame::countAnchors(*r.boat))
+            f.fault("the boat has " + std::to_string(r.boat->childCount()) + " children but " +
+                    std::to_string(RuleFrame::countAnchors(*r.boat)) + " seats; StrongestManGo counts only the seat anchors there");
+    });
 });

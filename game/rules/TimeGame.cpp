@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/object.hpp"
 #include "engine/data/registry.hpp"
 #include "game/rules/Timetakenwincondition.hpp"
 #include "game/world/Timetaken.hpp"
@@ -33,4 +34,21 @@ void TimeGame::timelevel() {
 FL_REGISTER(TimeGame, "", [](auto& t) {
     t.field("boat", &TimeGame::boat);
     t.op("timelevel", &TimeGame::timelevel);
+    t.readsNoCharacters();  // the crossing times are the characters' own values
+    t.checksData([](const TimeGame& r, fl::DataFaults& f) {
+        if (!r.boat) f.fault("TimeGame.boat is not set");
+        auto comps = r.object().template getComponents<fl::Component>();
+        auto at = [&](const fl::Component* c) { return std::find(comps.begin(), comps.end(), c) - comps.begin(); };
+        auto* w = r.template getComponent<Timetakenwincondition>();
+        if (!w) f.fault("TimeGame has no Timetakenwincondition on its own object");
+        else if (at(w) < at(&r))
+            f.fault("TimeGame must come before Timetakenwincondition on its object, so that it adds the crossing first");
+        if (r.boat && r.boat->childCount() + 2 > 5)
+            f.fault("TimeGame: the boat can hold more than five children (seat anchors and passengers)");
+        if (r.boat && r.boat->childCount() != RuleFrame::countAnchors(*r.boat))
+            f.fault("the boat has " + std::to_string(r.boat->childCount()) + " children but " +
+                    std::to_string(RuleFrame::countAnchors(*r.boat)) + " seats; TimeGame counts only the seat anchors there");
+        for (auto* c : f.characters())
+            if (!c->getComponent<Timetaken>()) f.fault("TimeGame: " + c->name() + " has no crossing time (Timetaken)");
+    });
 });

@@ -54,4 +54,10 @@ FL_REGISTER(Timetakenwincondition, "", [](auto& t) {
     t.field("giventime", &Timetakenwincondition::giventime);
     t.field("charchater", &Timetakenwincondition::charchater);
     t.op("CHECKGAMEOVERCONDITION", &Timetakenwincondition::CHECKGAMEOVERCONDITION);
+    t.readsCharacters([](const Timetakenwincondition& r, fl::CharacterFacts& f) { f.members("charchater", r.charchater); });
+    t.carries(&Timetakenwincondition::timetaken);
+    t.checksData([](const Timetakenwincondition& r, fl::DataFaults& f) {
+        if (!r.template getComponent<levelhint>()) f.fault("Timetakenwincondition has no levelhint on its own object");
+        RuleFrame::checkList(f, "Timetakenwincondition.charchater", r.charchater);
+    });
 });

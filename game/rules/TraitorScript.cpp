@@ -54,4 +54,12 @@ FL_REGISTER(TraitorScript, "", [](auto& t) {
     t.field("Cloud", &TraitorScript::Cloud);
     t.op("CheckGameOver", &TraitorScript::CheckGameOver);
     t.op("GameOver", &TraitorScript::GameOver);
+    t.readsCharacters([](const TraitorScript& r, fl::CharacterFacts& f) {
+        f.members("traitors", r.traitors);
+        f.members("people", r.people);
+    });
+    t.checksData([](const TraitorScript& r, fl::DataFaults& f) {
+        RuleFrame::checkList(f, "TraitorScript.traitors", r.traitors);
+        RuleFrame::checkList(f, "TraitorScript.people", r.people);
+    });
 });

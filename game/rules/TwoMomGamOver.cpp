@@ -52,4 +52,8 @@ FL_REGISTER(TwoMomGamOver, "", [](auto& t) {
     t.field("Clould", &TwoMomGamOver::Clould);
     t.op("Gameovercondition", &TwoMomGamOver::Gameovercondition);
     t.op("GameOver", &TwoMomGamOver::GameOver);
+    t.readsCharacters([](const TwoMomGamOver& r, fl::CharacterFacts& f) { f.members("charcater", r.charcater); });
+    t.checksData([](const TwoMomGamOver& r, fl::DataFaults& f) {
+        RuleFrame::checkProtected(f, "TwoMomGamOver.charcater", r.charcater, false, true);
+    });
 });

@@ -41,4 +41,13 @@ FL_REGISTER(archenimiesGO, "", [](auto& t) {
     t.field("otherCharacters", &archenimiesGO::otherCharacters);
     t.op("checkcondition", &archenimiesGO::checkcondition);
     t.op("GameOver", &archenimiesGO::GameOver);
+    t.readsCharacters([](const archenimiesGO& r, fl::CharacterFacts& f) {
+        f.members("archEnemies", r.archEnemies);
+        f.members("otherCharacters", r.otherCharacters);
+    });
+    t.checksData([](const archenimiesGO& r, fl::DataFaults& f) {
+        if (r.archEnemies.empty()) f.fault("archenimiesGO.archEnemies is empty");
+        RuleFrame::checkList(f, "archenimiesGO.archEnemies", r.archEnemies);
+        RuleFrame::checkList(f, "archenimiesGO.otherCharacters", r.otherCharacters);
+    });
 });

@@ -37,4 +37,8 @@ FL_REGISTER(dogaandpigsGameover, "", [](auto& t) {
     t.field("cloud", &dogaandpigsGameover::cloud);
     t.op("Gameovercondition", &dogaandpigsGameover::Gameovercondition);
     t.op("GameOver", &dogaandpigsGameover::GameOver);
+    t.readsCharacters([](const dogaandpigsGameover& r, fl::CharacterFacts& f) { f.members("people", r.people); });
+    t.checksData([](const dogaandpigsGameover& r, fl::DataFaults& f) {
+        RuleFrame::checkProtected(f, "dogaandpigsGameover.people", r.people, false, false);
+    });
 });

@@ -50,4 +50,14 @@ FL_REGISTER(gretaernowin2, "", [](auto& t) {
     t.field("cloud", &gretaernowin2::cloud);
     t.op("GreaternowinGameover", &gretaernowin2::GreaternowinGameover);
     t.op("GameOver", &gretaernowin2::GameOver);
+    t.readsCharacters([](const gretaernowin2& r, fl::CharacterFacts& f) {
+        f.members("Saviour", r.Saviour);
+        f.members("Dominant", r.Dominant);
+        f.members("Weak", r.Weak);
+    });
+    t.checksData([](const gretaernowin2& r, fl::DataFaults& f) {
+        RuleFrame::checkList(f, "gretaernowin2.Saviour", r.Saviour);
+        RuleFrame::checkList(f, "gretaernowin2.Dominant", r.Dominant);
+        RuleFrame::checkList(f, "gretaernowin2.Weak", r.Weak);
+    });
 });

@@ -25,4 +25,6 @@ void leastmovesGameOver::writegameovercondition() { writeReason(""); }
 FL_REGISTER(leastmovesGameOver, "", [](auto& t) {
     t.field("Minimummovesallowed", &leastmovesGameOver::Minimummovesallowed);
     t.restsWhen(&leastmovesGameOver::resting);
+    t.readsNoCharacters();
+    t.readsMoveCount();
 });

@@ -40,4 +40,8 @@ FL_REGISTER(lionandfoxGameover, "", [](auto& t) {
     t.field("people", &lionandfoxGameover::people);
     t.op("Gameovercondition", &lionandfoxGameover::Gameovercondition);
     t.op("GameOver", &lionandfoxGameover::GameOver);
+    t.readsCharacters([](const lionandfoxGameover& r, fl::CharacterFacts& f) { f.members("people", r.people); });
+    t.checksData([](const lionandfoxGameover& r, fl::DataFaults& f) {
+        RuleFrame::checkProtected(f, "lionandfoxGameover.people", r.people, false, false);
+    });
 });

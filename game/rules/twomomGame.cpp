@@ -66,4 +66,12 @@ FL_REGISTER(twomomGame, "", [](auto& t) {
     t.field("charachters", &twomomGame::charachters);
     t.op("Gameovercondition", &twomomGame::Gameovercondition);
     t.op("GameOver", &twomomGame::GameOver);
+    t.readsCharacters([](const twomomGame& r, fl::CharacterFacts& f) {
+        f.sequence("Men", r.Men);  // a reason names the mother by her place in the list
+        f.members("charachters", r.charachters);
+    });
+    t.checksData([](const twomomGame& r, fl::DataFaults& f) {
+        RuleFrame::checkProtected(f, "twomomGame.charachters", r.charachters, true, false);
+        RuleFrame::checkList(f, "twomomGame.Men", r.Men);
+    });
 });

@@ -18,4 +18,8 @@ bool wolfandchildwincondition::resting() const {
 FL_REGISTER(wolfandchildwincondition, "", [](auto& t) {
     t.field("players", &wolfandchildwincondition::players);
     t.restsWhen(&wolfandchildwincondition::resting);
+    t.readsCharacters([](const wolfandchildwincondition& r, fl::CharacterFacts& f) { f.members("players", r.players); });
+    t.checksData([](const wolfandchildwincondition& r, fl::DataFaults& f) {
+        RuleFrame::checkList(f, "wolfandchildwincondition.players", r.players);
+    });
 });

@@ -12,4 +12,9 @@ FL_REGISTER_DATA(Student) {
 FL_REGISTER(NewBehaviourScript, "CharacterMovement", [](auto& t) {
     t.field("saviour", &NewBehaviourScript::saviour);
     t.field("Notcompatible", &NewBehaviourScript::Notcompatible);
+    t.readsCharacters([](const NewBehaviourScript& c, fl::CharacterFacts& f) {
+        f.members("saviour", c.saviour);
+        for (std::size_t k = 0; k < c.Notcompatible.size(); ++k)
+            f.members("Notcompatible[" + std::to_string(k) + "].NC", c.Notcompatible[k].NC);
+    });
 });

@@ -2,4 +2,7 @@
 
 #include "engine/data/registry.hpp"
 
-FL_REGISTER(Timetaken, "CharacterMovement", [](auto& t) { t.field("timetaken", &Timetaken::timetaken); });
+FL_REGISTER(Timetaken, "CharacterMovement", [](auto& t) {
+    t.field("timetaken", &Timetaken::timetaken);
+    t.readsCharacters([](const Timetaken& c, fl::CharacterFacts& f) { f.value("timetaken", c.timetaken); });
+});

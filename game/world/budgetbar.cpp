@@ -13,8 +13,7 @@ std::string budgetbar::line(const std::string& key, int used, int limit) const {
     return lib ? lib->format(key, {{"used", std::to_string(used)}, {"limit", std::to_string(limit)}}) : std::string{};
 }
 
-void budgetbar::update() {
-    if (!pill || !label) return;
+std::string budgetbar::budgetText() const {
     fl::Object* level = levelmanager1::instance ? levelmanager1::instance->thisLevel.get() : nullptr;
     std::string text;
     if (level) {
@@ -24,11 +23,24 @@ void budgetbar::update() {
             text = line("ui/budget_moves", GameCanvas::instance ? GameCanvas::instance->moves : 0,
                         m->Minimummovesallowed);
     }
+    return text;
+}
+
+void budgetbar::update() {
+    if (!pill || !label) return;
+    std::string text = budgetText();
     if (pill->activeSelf() != !text.empty()) pill->setActive(!text.empty());
     if (!text.empty() && label->text != text) label->text = text;
+}
+
+bool budgetbar::resting() const {
+    if (!pill || !label) return true;
+    std::string text = budgetText();
+    return pill->activeSelf() == !text.empty() && (text.empty() || label->text == text);
 }
 
 FL_REGISTER(budgetbar, "", [](auto& t) {
     t.field("pill", &budgetbar::pill);
     t.field("label", &budgetbar::label);
+    t.restsWhen(&budgetbar::resting);
 });

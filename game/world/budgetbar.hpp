@@ -16,7 +16,9 @@ public:
     fl::Ref<fl::Text> label;
 
     void update() override;
+    bool resting() const;
 
 private:
     std::string line(const std::string& key, int used, int limit) const;
+    std::string budgetText() const;
 };

@@ -145,4 +145,5 @@ FL_REGISTER(movboat, "", [](auto& t) {
     t.op("weightproblemCondition", &movboat::weightproblemCondition);
     t.op("onboatmove", &movboat::onboatmove);
     t.restsWhen(&movboat::resting);
+    t.readsNoCharacters();
 });

@@ -80,6 +80,26 @@ TEST_F(CheckFixtures, EachBrokenLevelIsReportedClearly) {
     }
 }
 
+// Look-alike characters are searched as one: a decorative component changes nothing of that, a
+// component that does not say what it reads of the characters keeps them apart (and says so).
+TEST_F(CheckFixtures, ADecorativeComponentKeepsTheLookAlikeReduction) {
+    CheckSettings s;
+    s.playStored = false;
+    s.checkTexts = false;
+    LevelCheck plain = checkLevel(options(), 9, s);
+    LevelCheck flag = checkLevel(options(), 7, s);
+    LevelCheck button = checkLevel(options(), 8, s);
+    for (auto* c : {&plain, &flag, &button}) {
+        EXPECT_TRUE(c->ok()) << c->number << faults(*c);
+        EXPECT_EQ(c->optimum, std::optional<int>(11)) << c->number;
+    }
+    EXPECT_EQ(plain.twinsOff, "");
+    EXPECT_EQ(flag.twinsOff, "");
+    EXPECT_EQ(flag.judged, plain.judged);
+    EXPECT_EQ(button.twinsOff, "Button does not declare which characters it reads");
+    EXPECT_GT(button.judged, 2 * plain.judged) << "three missionaries and three cannibals told apart";
+}
+
 TEST_F(CheckFixtures, SolveWritesStepsThatReplayToTheOptimum) {
     CheckSettings s;
     s.playStored = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "game/audio/SoundManager.hpp"
@@ -366,6 +368,40 @@ TEST_F(Puzzle, CloudMovesToWhatItTouchesAndLinesUseLocalPoints) {
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_EQ(pts[0], (Vec3{1, 2, 0}));
     EXPECT_EQ(pts[1], (Vec3{-4, 0.5f, 0}));
+}
+
+}  // namespace
+}  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// What the rules depend on can be seen on the characters: an oar on whoever can row where not
+// everybody can, the weight on each character of a weight level.
+struct Badges : GameFixture {};
+
+TEST_F(Badges, ShowWhoRowsAndWhatEachWeighs) {
+    for (int n = 1; n <= 25; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        levelmanager1::instance->LevelLoader(n);
+        frames(1);
+        std::vector<Object*> cast;
+        for (const char* bank : {"Shore1", "Shore2"})
+            if (Object* s = level().find(bank))
+                for (Object* c : s->children())
+                    if (c->getComponent<CharacterMovement>()) cast.push_back(c);
+        bool someCannot = std::any_of(cast.begin(), cast.end(), [](Object* c) { return !c->compareTag("rower"); });
+        for (Object* c : cast) {
+            SCOPED_TRACE(c->name());
+            EXPECT_EQ(c->find("OarBadge") != nullptr, someCannot && c->compareTag("rower"));
+            if (level().compareTag("weightlevel")) {
+                Object* w = c->find("WeightBadge");
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(w->getComponent<SpriteRenderer>()->sprite,
+                          "art/badges/kg" + std::to_string(c->getComponent<CharacterMovement>()->weight));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -63,3 +63,8 @@ while read -r name out w h; do
 done < "$here/authored.txt"
 
 echo "baked into $art"
+
+# Badges on the characters (who rows, weights, coin values, who belongs to whom): 128x128.
+for f in "$src"/badges/*.svg; do
+    render "$f" "$art/badges/$(basename "$f" .svg).png" 128 128
+done
