@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "app/core/check_spots.hpp"
@@ -366,7 +367,11 @@ struct Fact {
     bool ordered = false;
     std::vector<int> who;
     double value = 0;
-    auto operator<=>(const Fact&) const = default;
+    // Spelled out: the browser's C++ library has no <=> for strings and vectors yet.
+    bool operator<(const Fact& o) const {
+        return std::tie(owner, name, ordered, who, value) < std::tie(o.owner, o.name, o.ordered, o.who, o.value);
+    }
+    bool operator==(const Fact&) const = default;
 };
 
 class FactSet : public CharacterFacts {
