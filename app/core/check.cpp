@@ -107,6 +107,25 @@ void eachDeclaration(Object& root, F&& fn) {
     walk(root);
 }
 
+// Nothing of the level is scheduled, moving or about to act in its next update.
+bool levelQuiet(World& w, Object& level) {
+    if (w.tweens().running() > 0) return false;
+    bool pending = false;
+    std::function<void(Object&)> walk = [&](Object& o) {
+        for (std::size_t i = 0; i < o.componentCount() && !pending; ++i) {
+            const Component& c = *o.component(i);
+            const TypeInfo* t = c.type();
+            if (w.hasCall(c, "") || w.hasRoutine(c) ||
+                (c.isActiveAndEnabled() && (!t || (t->updates && (!t->resting || !t->resting(c))))))
+                pending = true;
+        }
+        for (auto* ch : o.children())
+            if (!pending) walk(*ch);
+    };
+    walk(level);
+    return !pending;
+}
+
 // The level in a headless game, ready to judge crossings.
 class Judge {
 public:
@@ -235,24 +254,7 @@ private:
         return GameManager::GetState() == GameStates::WinState ? Verdict::Won : Verdict::Lost;
     }
 
-    // Nothing of the level is scheduled, moving or about to act in its next update.
-    bool quiet() {
-        if (world().tweens().running() > 0) return false;
-        bool pending = false;
-        std::function<void(Object&)> walk = [&](Object& o) {
-            for (std::size_t i = 0; i < o.componentCount() && !pending; ++i) {
-                const Component& c = *o.component(i);
-                const TypeInfo* t = c.type();
-                if (world().hasCall(c, "") || world().hasRoutine(c) ||
-                    (c.isActiveAndEnabled() && (!t || (t->updates && (!t->resting || !t->resting(c))))))
-                    pending = true;
-            }
-            for (auto* ch : o.children())
-                if (!pending) walk(*ch);
-        };
-        walk(*level_);
-        return !pending;
-    }
+    bool quiet() { return levelQuiet(world(), *level_); }
 
     Verdict cross(const std::vector<int>& passengers, Arrangement& after) {
         for (int p : passengers) {
@@ -367,11 +369,10 @@ struct Fact {
     bool ordered = false;
     std::vector<int> who;
     double value = 0;
-    // Spelled out: the browser's C++ library has no <=> for strings and vectors yet.
-    bool operator<(const Fact& o) const {
-        return std::tie(owner, name, ordered, who, value) < std::tie(o.owner, o.name, o.ordered, o.who, o.value);
-    }
-    bool operator==(const Fact&) const = default;
+    // Spelled out: the browser build's standard library has no three-way compare for strings.
+    auto key() const { return std::tie(owner, name, ordered, who, value); }
+    bool operator==(const Fact& o) const { return key() == o.key(); }
+    bool operator<(const Fact& o) const { return key() < o.key(); }
 };
 
 class FactSet : public CharacterFacts {
@@ -619,6 +620,7 @@ void search(Judge& j, LevelCheck& out) {
 struct Playback {
     bool won = false;
     bool lost = false;
+    int lostAt = 0;  // the crossing that lost
     std::string lossReason;
     int moves = 0;
     int stars = -1;
@@ -647,6 +649,7 @@ Playback playStored(const AppOptions& base, int number) {
         w.step();
         if (GameManager::GetState() == GameStates::FailedState && !r.lost) {
             r.lost = true;
+            r.lostAt = GameCanvas::instance ? GameCanvas::instance->moves : 0;
             if (GameManager::instance && GameManager::instance->Goreason)
                 r.lossReason = GameManager::instance->Goreason->text;
         }
@@ -683,8 +686,11 @@ Playback playStored(const AppOptions& base, int number) {
             Object* c = s.character ? &s.character->object() : nullptr;
             auto* col = c ? c->getComponent<BoxCollider2D>() : nullptr;
             if (!c || !c->activeInHierarchy() || !col || !col->enabled()) {
-                r.fault = at + ": " + (c ? c->name() : std::string("its character")) + " cannot be tapped";
-                return r;
+                // A loss judged a little after its crossing puts the characters out of reach:
+                // that loss is the fault, not the tap it prevents.
+                for (int k = 0; k < 180 && !r.lost; ++k) frameWatch();
+                if (!r.lost) r.fault = at + ": " + (c ? c->name() : std::string("its character")) + " cannot be tapped";
+                break;
             }
             w.queueTap(*c);
             frameWatch();
@@ -696,6 +702,8 @@ Playback playStored(const AppOptions& base, int number) {
                 break;
             }
             waitFor(1.6);
+            // The arrival's judgement and its scene play out before the next step.
+            for (int k = 0; k < 240 && !r.lost && level && !levelQuiet(w, *level); ++k) frameWatch();
         }
     }
     for (int k = 0; k < 300 && !r.lost && GameManager::GetState() != GameStates::WinState; ++k) frameWatch();
@@ -784,7 +792,8 @@ LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& se
     Playback p = playStored(app, number);
     if (!p.fault.empty()) out.faults.push_back("stored solution: " + p.fault);
     if (p.lost)
-        out.faults.push_back("stored solution: loses (\"" + p.lossReason + "\")");
+        out.faults.push_back("stored solution: loses at crossing " + std::to_string(p.lostAt) + " (\"" +
+                             p.lossReason + "\")");
     else if (!p.won && p.fault.empty())
         out.faults.push_back("stored solution: does not win");
     if (p.won && out.optimum && p.moves != *out.optimum)

@@ -10,6 +10,8 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -84,18 +86,37 @@ void printTree(World& w) {
 
 }  // namespace
 
+// What a finger pressing the middle of the visible part of NAME would press: NAME itself, or
+// the script fails as a player would (scrolled out of view, under a popup or another thing).
+void needReachable(ScriptEnv& env, Object& o, const std::string& name) {
+    SceneLayout layout = SceneLayout::build(env.world());
+    Vec2 at;
+    if (const UIElement* e = layout.element(&o)) {
+        ScreenRect seen = e->clip.intersect(e->rect).intersect(kFullScreen);
+        if (seen.empty()) throw ScriptError{name + " is out of view (scroll to it first)"};
+        at = seen.centre();
+    } else if (!screenPosition(layout, o, at)) {
+        return;
+    }
+    Hit h = hitTest(layout, at);
+    if (h.object == &o) return;
+    throw ScriptError{name + " is covered by " + (h.object ? h.object->name() : std::string("nothing that takes a press"))};
+}
+
 void registerBuiltinScriptCommands() {
     registerScriptCommand("tap", "tap NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
         need(a, 1, "tap NAME");
         Object& o = env.object(a[0]);
         auto* col = o.getComponent<BoxCollider2D>();
         if (!col || !col->enabled()) throw ScriptError{a[0] + " is not tappable (no enabled collider)"};
+        needReachable(env, o, a[0]);
         env.world().queueTap(o);
         env.frame();
     });
     registerScriptCommand("click", "click NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
         need(a, 1, "click NAME");
         Object& o = env.object(a[0]);
+        needReachable(env, o, a[0]);
         if (auto* b = o.getComponent<Button>()) {
             if (!b->interactable || !b->enabled()) throw ScriptError{a[0] + " is not interactable"};
             Ref<Button> rb(b);
@@ -111,6 +132,28 @@ void registerBuiltinScriptCommands() {
         } else {
             throw ScriptError{a[0] + " is not a button or toggle"};
         }
+        env.frame();
+    });
+    // A finger drag starting on NAME by DX, DY design pixels (y down) over 0.3 s, through the
+    // window's pointer input.
+    registerScriptCommand("drag", "drag NAME DX DY", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        need(a, 3, "drag NAME DX DY");
+        Object& o = env.object(a[0]);
+        float dx = static_cast<float>(parseInt(a[1], "a number of pixels"));
+        float dy = static_cast<float>(parseInt(a[2], "a number of pixels"));
+        Vec2 from;
+        if (!screenPosition(SceneLayout::build(env.world()), o, from)) throw ScriptError{a[0] + " is not on the screen"};
+        PointerInput finger;
+        finger.press(env.world(), from);
+        const int steps = static_cast<int>(std::lround(0.3 / env.world().fixedDelta()));
+        Vec2 at = from;
+        for (int i = 1; i <= steps; ++i) {
+            float f = static_cast<float>(i) / static_cast<float>(steps);
+            at = {from.x + dx * f, from.y + dy * f};
+            finger.move(env.world(), at);
+            env.frame();
+        }
+        finger.release(env.world(), at);
         env.frame();
     });
     registerScriptCommand("wait", "wait SECONDS", [](ScriptEnv& env, const std::vector<std::string>& a) {

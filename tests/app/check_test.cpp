@@ -100,6 +100,19 @@ TEST_F(CheckFixtures, ADecorativeComponentKeepsTheLookAlikeReduction) {
     EXPECT_GT(button.judged, 2 * plain.judged) << "three missionaries and three cannibals told apart";
 }
 
+// The stored solution loses at its first crossing: that loss is the fault, not a later step the
+// failure scene makes impossible.
+TEST_F(CheckFixtures, AStoredSolutionThatLosesEarlyIsReportedAsThatLoss) {
+    CheckSettings s;
+    s.checkTexts = false;
+    LevelCheck c = checkLevel(options(), 10, s);
+    std::vector<std::string> stored;
+    for (auto& f : c.faults)
+        if (f.rfind("stored solution", 0) == 0) stored.push_back(f);
+    ASSERT_EQ(stored.size(), 1u) << faults(c);
+    EXPECT_EQ(stored[0].rfind("stored solution: loses at crossing 1 (\"", 0), 0u) << stored[0];
+}
+
 TEST_F(CheckFixtures, SolveWritesStepsThatReplayToTheOptimum) {
     CheckSettings s;
     s.playStored = false;

@@ -29,6 +29,10 @@ ferry_cli_test(script_fails 1 "fail\\.script:3: expected text \"Ferry\", got \"F
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/fail.script)
 ferry_cli_test(script_taps_hidden 1 "hidden\\.script:1: Hidden is hidden"
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/hidden.script)
+ferry_cli_test(script_clicks_covered 1 "covered\\.script:3: BackButton is covered by Rulespopup"
+               script ${FERRY_CLI_SCRIPTS}/covered.script)
+ferry_cli_test(script_clicks_out_of_view 1 "out_of_view\\.script:5: LevelButton1 is out of view"
+               script ${FERRY_CLI_SCRIPTS}/out_of_view.script)
 ferry_cli_test(script_malformed 1 "malformed\\.script:2: expected a number of seconds, got \"soon\""
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/malformed.script)
 ferry_cli_test(missing_content 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"

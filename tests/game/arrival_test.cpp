@@ -128,7 +128,7 @@ TEST_F(Arrival, ARuleWhoseFailureComesLaterStillOwnsTheCrossing) {
     board({"Lion", "Fox"});
     crossAndWatch(2);
     board({"Keeper", "Rabbit"});
-    ASSERT_EQ(placeOf(ch("Keeper")), "bank1");
+    ASSERT_STREQ(placeOf(ch("Keeper")), "bank1");
     Watched w = crossAndWatch(4);
     EXPECT_FALSE(w.everWon) << "no win popup at any moment";
     EXPECT_EQ(w.end, GameStates::FailedState);

@@ -421,7 +421,7 @@ TEST_F(Hint, ScriptCommandsForStarsAndAds) {
     };
     for (Case c :
          {Case{"ad reward\n", "no full-screen advertisement is showing"},
-          Case{"level 1\nclick HintButton\nad sideways\n", "expected `ad reward|close|fail"},
+          Case{"level 1\nclick RulesCloseButton\nclick HintButton\nad sideways\n", "expected `ad reward|close|fail"},
           Case{"level 1\nclick RulesCloseButton\nad close\n", "no full-screen advertisement is showing"},
           Case{"level 1\nclick RulesCloseButton\nclick HintButton\nad reward\nwait 0.4\nexpect state DemoState\n", ""},
           Case{"level 1\nclick RulesCloseButton\nclick HintButton\nwait 1\nad close\nad close\n",
