@@ -18,6 +18,16 @@ JOBS="$(nproc 2>/dev/null || echo 4)"
 
 say() { printf 'web-libs: %s\n' "$*" >&2; }
 
+# retry COMMAND...: the archive may drop a connection now and then.
+retry() {
+  local n
+  for n in 1 2 3; do
+    "$@" && return 0
+    [ "$n" = 3 ] || { say "failed, trying again in $((n * 10)) s: $*"; sleep $((n * 10)); }
+  done
+  return 1
+}
+
 mkdir -p "$CACHE"
 exec 9>"$CACHE/lock"
 flock 9  # two builds at once would trample one prefix
@@ -60,14 +70,14 @@ for p in "${SOURCES[@]}"; do
 done
 if [ "$need_fetch" = 1 ]; then
   say "fetching the source index"
-  apt-get "${APT_OPTS[@]}" -q update >&2
+  retry apt-get "${APT_OPTS[@]}" -q update >&2
   for p in "${SOURCES[@]}"; do
     if [ -f "$SRC/$p.dir" ] && [ -d "$(cat "$SRC/$p.dir")" ]; then continue; fi
     say "fetching the source of $p"
     work="$SRC/$p"
     rm -rf "$work"
     mkdir -p "$work"
-    (cd "$work" && apt-get "${APT_OPTS[@]}" -q source --download-only "$p" >&2)
+    (cd "$work" && retry apt-get "${APT_OPTS[@]}" -q source --download-only "$p" >&2)
     dsc="$(ls "$work"/*.dsc | head -n1)"
     (cd "$work" && dpkg-source --no-check -x "$dsc" tree >&2)
     echo "$work/tree" >"$SRC/$p.dir"
