@@ -23,6 +23,7 @@
 #include "engine/store/savefile.hpp"
 #include "engine/store/settings.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/InventorySystem.hpp"
 
 namespace {
