@@ -133,10 +133,13 @@ void registerUiScriptCommands() {
                               // A picture on a screen, or one in the world.
                               Object& o = anyObject(env, a[0]);
                               const std::string* shown = nullptr;
-                              if (auto* img = o.getComponent<Image>()) shown = &img->sprite;
-                              else if (auto* r = o.getComponent<SpriteRenderer>()) shown = &r->sprite;
+                              if (auto* img = o.getComponent<Image>())
+                                  shown = &img->sprite;
+                              else if (auto* r = o.getComponent<SpriteRenderer>())
+                                  shown = &r->sprite;
                               if (!shown) throw ScriptError{a[0] + " has no image"};
-                              if (*shown != a[1]) throw ScriptFailure{a[0] + " showing " + a[1], *shown};
+                              if (*shown != a[1])
+                                  throw ScriptFailure{a[0] + " showing " + a[1], *shown};
                           });
 
     registerScriptCommand(

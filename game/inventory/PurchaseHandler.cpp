@@ -47,7 +47,9 @@ std::string PriceText(const Cost& cost) {
 std::string LockedReason(const Item& item) {
     auto* lib = fl::Localization::current();
     const char* phrase = phrasesOf(item.cost.option).reason;
-    return lib && phrase ? lib->format(phrase, {{"item", DisplayName(item)}, {"price", item.cost.value}}) : std::string{};
+    return lib && phrase
+               ? lib->format(phrase, {{"item", DisplayName(item)}, {"price", item.cost.value}})
+               : std::string{};
 }
 
 }  // namespace Korv::Inventory

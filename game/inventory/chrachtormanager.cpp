@@ -5,7 +5,9 @@
 #include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
 
-void chrachtormanager::awake() { instance = this; }
+void chrachtormanager::awake() {
+    instance = this;
+}
 
 void chrachtormanager::start() {
     load();

@@ -8,11 +8,14 @@ void travelbuddy::onEnable() {
     Refresh();
 }
 
-void travelbuddy::onDisable() { chrachtormanager::OnBuddyChange.remove(this, &travelbuddy::Refresh); }
+void travelbuddy::onDisable() {
+    chrachtormanager::OnBuddyChange.remove(this, &travelbuddy::Refresh);
+}
 
 void travelbuddy::Refresh() {
     // Without a carousel (a level checked on its own) the editor's picture stays.
-    const charachter* buddy = chrachtormanager::instance ? chrachtormanager::instance->Chosen() : nullptr;
+    const charachter* buddy =
+        chrachtormanager::instance ? chrachtormanager::instance->Chosen() : nullptr;
     if (!buddy) return;
     if (sprite) sprite->sprite = buddy->charcahtersprite;
     if (image) image->sprite = buddy->charcahtersprite;

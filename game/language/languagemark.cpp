@@ -9,7 +9,9 @@ void languagemark::onEnable() {
     Refresh();
 }
 
-void languagemark::onDisable() { fl::Localization::OnLanguageChanged.remove(this, &languagemark::Refresh); }
+void languagemark::onDisable() {
+    fl::Localization::OnLanguageChanged.remove(this, &languagemark::Refresh);
+}
 
 void languagemark::Refresh() {
     auto* lib = fl::Localization::current();
