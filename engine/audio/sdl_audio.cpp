@@ -290,7 +290,8 @@ void SdlAudioBackend::mix(std::int16_t* out, int frames) {
     std::size_t n = static_cast<std::size_t>(frames) * kChannels;
     if (acc_.size() < n) acc_.resize(n);
     std::fill(acc_.begin(), acc_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
-    for (auto& [id, c] : channels_) {
+    for (auto& entry : channels_) {
+        Channel& c = entry.second;
         if (!mixVoice(c.voice, c.gain, c.pitch, acc_.data(), frames)) c.voice = {};
         std::erase_if(c.oneShots, [&](Voice& v) { return !mixVoice(v, c.gain, c.pitch, acc_.data(), frames); });
     }
