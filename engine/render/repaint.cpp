@@ -26,6 +26,21 @@ int clipPixel(int v, float scale) {
     return static_cast<int>(std::floor(static_cast<double>(v) * static_cast<double>(scale)));
 }
 
+// Software copies land on whole pixels: SDL cuts the scaled position and size down apart, so
+// a picture reaching the screen's edge could end a pixel short of it, and one over another a
+// pixel or two apart. Rounding the edges themselves keeps them where they belong; the rectangle
+// given back is one SDL cuts down to those edges.
+SDL_FRect onPixels(const SDL_FRect& d, float sx, float sy) {
+    auto edge = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
+    auto from = [](int p, float s) {
+        return (static_cast<float>(p) + (p > 0 ? 0.5f : -0.5f)) / s;
+    };
+    const int x0 = edge(d.x * sx), x1 = edge((d.x + d.w) * sx);
+    const int y0 = edge(d.y * sy), y1 = edge((d.y + d.h) * sy);
+    return {from(x0, sx), from(y0, sy), (static_cast<float>(x1 - x0) + 0.5f) / sx,
+            (static_cast<float>(y1 - y0) + 0.5f) / sy};
+}
+
 bool overlap(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -83,6 +98,20 @@ void Repainter::add(PaintStep s) {
     s.bounds = b;
     s.key = h.h;
     next_.push_back(std::move(s));
+}
+
+// The screen pixels a clip in reference pixels takes in, every one it touches. SDL itself would
+// scale its position and size apart and round both down, which can lose the last row.
+Repainter::PixelRect Repainter::clipPixels(const SDL_Rect& c, float sx, float sy, int outW,
+                                           int outH) {
+    auto lo = [](int v, float s) {
+        return static_cast<int>(std::floor(static_cast<double>(v) * static_cast<double>(s)));
+    };
+    auto hi = [](int v, float s) {
+        return static_cast<int>(std::ceil(static_cast<double>(v) * static_cast<double>(s)));
+    };
+    return {std::clamp(lo(c.x, sx), 0, outW), std::clamp(lo(c.y, sy), 0, outH),
+            std::clamp(hi(c.x + c.w, sx), 0, outW), std::clamp(hi(c.y + c.h, sy), 0, outH)};
 }
 
 std::vector<Repainter::PixelRect> Repainter::changedParts(float sx, float sy, int outW,
@@ -183,7 +212,8 @@ void Repainter::makeDrawnSizes(float sx, float sy) {
     for (auto& s : next_) {
         if (!s.texture || s.angle != 0 || s.flipX) continue;
         // As SDL works out the size of the copy.
-        int w = static_cast<int>(s.dst.w * sx), h = static_cast<int>(s.dst.h * sy);
+        const SDL_FRect d = onPixels(s.dst, sx, sy);
+        int w = static_cast<int>(d.w * sx), h = static_cast<int>(d.h * sy);
         Uint32 format = 0;
         int tw = 0, th = 0;
         if (w <= 0 || h <= 0 || w > 8192 || h > 8192 ||
@@ -211,15 +241,18 @@ void Repainter::draw(const PaintStep& s, float sx, float sy) {
         return;
     }
     SDL_Texture* t = s.texture;
-    if (software_ && s.angle == 0 && !s.flipX)
-        if (SDL_Texture* c = atDrawnSize(t, static_cast<int>(s.dst.w * sx),
-                                         static_cast<int>(s.dst.h * sy)))
+    SDL_FRect d = s.dst;
+    if (software_ && s.angle == 0 && !s.flipX) {
+        d = onPixels(d, sx, sy);
+        if (SDL_Texture* c = atDrawnSize(t, static_cast<int>(d.w * sx),
+                                         static_cast<int>(d.h * sy)))
             t = c;
+    }
     SDL_SetTextureColorMod(t, s.tint.r, s.tint.g, s.tint.b);
     SDL_SetTextureAlphaMod(t, s.tint.a);
     SDL_SetTextureBlendMode(t, s.blend);
     if (s.angle == 0 && !s.flipX)
-        SDL_RenderCopyF(renderer_, t, nullptr, &s.dst);
+        SDL_RenderCopyF(renderer_, t, nullptr, &d);
     else
         SDL_RenderCopyExF(renderer_, t, nullptr, &s.dst, s.angle, nullptr,
                           s.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -263,7 +296,13 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         for (auto& s : next_) {
-            SDL_RenderSetClipRect(renderer_, s.clipped ? &s.clip : nullptr);
+            SDL_Rect sc;
+            if (!s.clipped)
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            else if (logicalFor(clipPixels(s.clip, sx, sy, outW, outH), sx, sy, sc))
+                SDL_RenderSetClipRect(renderer_, &sc);
+            else
+                SDL_RenderSetClipRect(renderer_, &s.clip);
             draw(s, sx, sy);
         }
         painted = static_cast<long>(outW) * outH;
@@ -288,10 +327,9 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
                 if (!overlap(reach, area)) continue;
                 PixelRect q = p;
                 if (s.clipped) {
-                    int cx = clipPixel(s.clip.x, sx), cy = clipPixel(s.clip.y, sy);
-                    q = {std::max(q.x0, cx), std::max(q.y0, cy),
-                         std::min(q.x1, cx + clipPixel(s.clip.w, sx)),
-                         std::min(q.y1, cy + clipPixel(s.clip.h, sy))};
+                    const PixelRect c = clipPixels(s.clip, sx, sy, outW, outH);
+                    q = {std::max(q.x0, c.x0), std::max(q.y0, c.y0), std::min(q.x1, c.x1),
+                         std::min(q.y1, c.y1)};
                     if (q.x0 >= q.x1 || q.y0 >= q.y1) continue;
                 }
                 SDL_Rect sc = c;

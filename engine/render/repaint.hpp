@@ -58,6 +58,7 @@ private:
         int x0, y0, x1, y1;
     };
     std::vector<PixelRect> changedParts(float sx, float sy, int outW, int outH) const;
+    static PixelRect clipPixels(const SDL_Rect& c, float sx, float sy, int outW, int outH);
     bool logicalFor(const PixelRect& p, float sx, float sy, SDL_Rect& out) const;
     void draw(const PaintStep& s, float sx, float sy);
     SDL_Texture* atDrawnSize(SDL_Texture* t, int w, int h);
