@@ -70,12 +70,11 @@ struct BenchWorld {
 };
 
 fl::Object& mustInstantiate(fl::World& w, const char* path) {
-    fl::Object* o = w.instantiate(path);
-    if (!o) {
-        auto& lines = fl::debugLog().lines();
-        throw std::runtime_error(lines.empty() ? "template failed" : lines.back());
+    try {
+        return *w.instantiateOrThrow(path);
+    } catch (const fl::LoadError& e) {
+        throw std::runtime_error(e.what());
     }
-    return *o;
 }
 
 // Checking and building a level of 24 prefab characters and a canvas of 16 UI elements.

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto content = fl::fuzz::overlayContent("levels/list.json");
     fl::fuzz::writeFile(content / "levels" / "list.json", data, size);
-    fl::debugLog().clear();
     fl::AppOptions options;
     options.contentDir = content;
     options.dataDir = fl::fuzz::scratch() / "data";

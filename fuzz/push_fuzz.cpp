@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/services/push.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
@@ -12,10 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > fl::LocalPushMessaging::kMaxMessageBytes) return -1;  // refused unread
     auto message = fl::LocalPushMessaging::parseMessage(std::string(reinterpret_cast<const char*>(data), size));
     if (!message) return 0;
-    fl::debugLog().clear();
-    Analytics_Controller controller;
+    // One world for the run: the component logs to it, and starting it again per input would
+    // only measure the start-up.
+    static fl::World world([] {
+        fl::WorldConfig config;
+        config.dataDir = fl::fuzz::scratch() / "push";
+        return config;
+    }());
+    static Analytics_Controller& controller = *world.createObject("Analytics").addComponent<Analytics_Controller>();
+    world.log().clear();
     controller.OnMessageReceived(*message);
-    if (fl::debugLog().lines().empty() || fl::debugLog().lines().front() != "Received a new message")
+    if (world.log().lines().empty() || world.log().lines().front() != "Received a new message")
         fl::fuzz::broken("a message was not logged");
     return 0;
 }

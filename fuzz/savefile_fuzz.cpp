@@ -37,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(dir);
     auto file = dir / "Selection_Inventory";
     fl::fuzz::writeFile(file, data, size);
-    fl::debugLog().clear();
+    fl::processLog().clear();
 
     std::string first = loadAndRewrite(dir, true);
     auto copies = fl::keptCopies(file).size();
-    fl::debugLog().clear();
+    fl::processLog().clear();
     std::string second = loadAndRewrite(dir, false);
     const std::string off = "\"~probe~\": false", on = "\"~probe~\": true";
     if (auto at = second.find(off); at != std::string::npos) second.replace(at, off.size(), on);
-    if (fl::keptCopies(file).size() != copies || !fl::debugLog().lines().empty())
+    if (fl::keptCopies(file).size() != copies || !fl::processLog().lines().empty())
         fl::fuzz::broken("a save file written back did not read back cleanly: " + first);
     if (first != second) fl::fuzz::broken("a save file changed over a read-write cycle:\n" + first + "\n" + second);
     return 0;

@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     if (tooSlow(text)) return -1;
-    fl::debugLog().clear();
     auto dataDir = fl::fuzz::scratch() / "data";
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(dir);
     auto file = dir / "settings.json";
     fl::fuzz::writeFile(file, data, size);
-    fl::debugLog().clear();
+    fl::processLog().clear();
 
     std::string first = loadAndRewrite(file);
     auto copies = fl::keptCopies(file).size();
-    fl::debugLog().clear();
+    fl::processLog().clear();
     std::string second = loadAndRewrite(file);
-    if (fl::keptCopies(file).size() != copies || !fl::debugLog().lines().empty())
+    if (fl::keptCopies(file).size() != copies || !fl::processLog().lines().empty())
         fl::fuzz::broken("settings written back did not read back cleanly: " + first);
     if (first != second) fl::fuzz::broken("settings changed over a read-write cycle:\n" + first + "\n" + second);
     return 0;

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto content = fl::fuzz::overlayContent("levels/FuzzLevel.json");
     fl::fuzz::writeFile(content / "levels" / "FuzzLevel.json", data, size);
-    fl::debugLog().clear();
     fl::WorldConfig config;
     config.contentDir = content;
     config.dataDir = fl::fuzz::scratch() / "data";
@@ -23,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fl::Object* built = world.instantiate("levels/FuzzLevel");
     if (!built) {
         if (world.topLevel().size() != before) fl::fuzz::broken("a refused template left objects behind");
-        if (fl::debugLog().lines().empty()) fl::fuzz::broken("a template was refused without a word");
+        if (world.log().lines().empty()) fl::fuzz::broken("a template was refused without a word");
         return 0;
     }
     for (int i = 0; i < 5; ++i) world.step();

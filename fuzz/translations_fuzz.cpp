@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto content = fl::fuzz::overlayContent("i18n/fuzz.json");
     fl::fuzz::writeFile(content / "i18n" / "fuzz.json", data, size);
-    fl::debugLog().clear();
     fl::WorldConfig config;
     config.contentDir = content;
     config.dataDir = fl::fuzz::scratch() / "data";

@@ -632,7 +632,7 @@ Playback playStored(const AppOptions& base, int number) {
     o.echoLog = false;
     GameApp app(o);
     World& w = app.world();
-    auto* lm = levelmanager1::instance(world()).get();
+    auto* lm = levelmanager1::instance(w).get();
     if (!lm) {
         r.fault = "the main scene has no level manager";
         return r;
@@ -644,11 +644,11 @@ Playback playStored(const AppOptions& base, int number) {
     w.step();
     auto frameWatch = [&] {
         w.step();
-        if (GameManager::GetState(world()) == GameStates::FailedState && !r.lost) {
+        if (GameManager::GetState(w) == GameStates::FailedState && !r.lost) {
             r.lost = true;
-            r.lostAt = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0;
-            if (GameManager::instance(world()) && GameManager::instance(world())->Goreason)
-                r.lossReason = GameManager::instance(world())->Goreason->text;
+            r.lostAt = GameCanvas::instance(w) ? GameCanvas::instance(w)->moves : 0;
+            if (GameManager::instance(w) && GameManager::instance(w)->Goreason)
+                r.lossReason = GameManager::instance(w)->Goreason->text;
         }
     };
     auto waitFor = [&](double s) {
@@ -674,9 +674,9 @@ Playback playStored(const AppOptions& base, int number) {
     }
     std::vector<GameStep> steps = hint->steps;
     bool usesWin = level->getComponentInChildren<win>() != nullptr;
-    Object* row = UIManager::instance(world()) ? UIManager::instance(world())->Rowbutton.get() : nullptr;
+    Object* row = UIManager::instance(w) ? UIManager::instance(w)->Rowbutton.get() : nullptr;
     for (std::size_t i = 0; i < steps.size() && !r.lost; ++i) {
-        if (GameManager::GetState(world()) == GameStates::WinState) break;  // the rest only tidies up
+        if (GameManager::GetState(w) == GameStates::WinState) break;  // the rest only tidies up
         const GameStep& s = steps[i];
         std::string at = "stored step " + std::to_string(i);
         if (s.type == StepType::CharacterMovement) {
@@ -703,12 +703,12 @@ Playback playStored(const AppOptions& base, int number) {
             for (int k = 0; k < 240 && !r.lost && level && !levelQuiet(w, *level); ++k) frameWatch();
         }
     }
-    for (int k = 0; k < 300 && !r.lost && GameManager::GetState(world()) != GameStates::WinState; ++k) frameWatch();
-    r.won = GameManager::GetState(world()) == GameStates::WinState;
-    r.moves = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : -1;
+    for (int k = 0; k < 300 && !r.lost && GameManager::GetState(w) != GameStates::WinState; ++k) frameWatch();
+    r.won = GameManager::GetState(w) == GameStates::WinState;
+    r.moves = GameCanvas::instance(w) ? GameCanvas::instance(w)->moves : -1;
     if (r.won && usesWin) {
         waitFor(2.0);
-        r.stars = StarManager::instance(world()) ? StarManager::instance(world())->shownStars() : -1;
+        r.stars = StarManager::instance(w) ? StarManager::instance(w)->shownStars() : -1;
     }
     return r;
 }
@@ -751,7 +751,7 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         return false;
     }
     std::string levelName;
-    if (auto* lm = levelmanager1::instance(world()).get())
+    if (auto* lm = levelmanager1::instance(j.world()).get())
         if (auto* e = lm->levelData ? lm->levelData->GetLevel(out.number) : nullptr) levelName = e->NAME_LEVEL;
     if (!levelName.empty()) out.title = titleOf(j.world(), levelName, out.number);
     if (std::string err = j.load(); !err.empty()) {
@@ -814,7 +814,7 @@ int levelCount(const AppOptions& app, std::string* error) {
         if (error) *error = g.loadError();
         return 0;
     }
-    auto* lm = levelmanager1::instance(world()).get();
+    auto* lm = levelmanager1::instance(g.world()).get();
     if (!lm || !lm->levelData) {
         if (error) *error = "the main scene has no level list";
         return 0;

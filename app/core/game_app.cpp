@@ -9,13 +9,19 @@
 
 namespace fl {
 
-GameApp::GameApp(AppOptions options) : options_(std::move(options)) { boot(); }
+GameApp::GameApp(AppOptions options)
+    : options_(std::move(options)), log_(options_.log ? options_.log : std::make_shared<Log>()) {
+    boot();
+}
 
 GameApp::~GameApp() { world_.reset(); }
 
 void GameApp::boot() {
-    debugLog().setEcho(options_.echoLog);
+    log_->setEcho(options_.echoLog);
+    // What the window and the sound device report belongs to the process, echoed alike.
+    if (options_.echoLog) processLog().setEcho(true);
     WorldConfig cfg;
+    cfg.log = log_;
     cfg.contentDir = options_.contentDir;
     cfg.dataDir = options_.dataDir;
     if (options_.makeAudio) cfg.audio = options_.makeAudio();
@@ -32,7 +38,7 @@ void GameApp::boot() {
         world_->step();
     } catch (const LoadError& e) {
         loadError_ = e.what();
-        logLine(std::string("template error: ") + e.what());
+        log_->write(std::string("template error: ") + e.what());
     }
 }
 

@@ -14,6 +14,8 @@ struct AppOptions {
     std::filesystem::path dataDir;
     std::string mainScene = "scenes/main";
     bool echoLog = false;
+    // The game's debug log, kept across restarts; null: one of the game's own.
+    std::shared_ptr<Log> log;
     // Template errors met while playing (a broken level file) go to standard error too.
     bool templateErrorsToStderr = false;
     // Makes the audio backend for each start; null: the silent, recording one.
@@ -28,6 +30,7 @@ public:
     ~GameApp();
 
     World& world() { return *world_; }
+    Log& log() { return *log_; }
     const AppOptions& options() const { return options_; }
     void restart();
     // Empty when the main scene loaded; the loader's message otherwise.
@@ -36,6 +39,7 @@ public:
 private:
     void boot();
     AppOptions options_;
+    std::shared_ptr<Log> log_;
     std::unique_ptr<World> world_;
     std::string loadError_;
 };

@@ -179,7 +179,7 @@ void registerBuiltinScriptCommands() {
                           });
     registerScriptCommand("expect log", "expect log \"TEXT\"", [](ScriptEnv& env, const std::vector<std::string>& a) {
         needArgs(a, 1, "expect log \"TEXT\"");
-        auto& log = debugLog();
+        auto& log = env.app.log();
         if (!log.contains(a[0], env.runner.logMark))
             throw ScriptFailure{"log line " + quote(a[0]), "no such line since the last `expect log`"};
         env.runner.logMark = log.size();
@@ -187,7 +187,7 @@ void registerBuiltinScriptCommands() {
     registerScriptCommand("expect nolog", "expect nolog \"TEXT\"",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
                               needArgs(a, 1, "expect nolog \"TEXT\"");
-                              if (debugLog().contains(a[0], env.runner.logMark))
+                              if (env.app.log().contains(a[0], env.runner.logMark))
                                   throw ScriptFailure{"no log line " + quote(a[0]), "it was written"};
                           });
     registerScriptCommand("expect setting", "expect setting KEY VALUE",
@@ -214,7 +214,7 @@ void registerBuiltinScriptCommands() {
         if (a[0] == "tree") {
             printTree(env.world());
         } else if (a[0] == "log") {
-            auto& lines = debugLog().lines();
+            auto& lines = env.app.log().lines();
             for (std::size_t i = env.runner.logMark; i < lines.size(); ++i) std::printf("%s\n", lines[i].c_str());
         } else if (a[0] == "state") {
             std::printf("time %.3f s, frame %ld\n", env.world().time(), env.world().frameCount());
@@ -315,7 +315,7 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
-    logMark = debugLog().size();
+    logMark = app_.log().size();
     while (std::getline(in, line)) {
         ++lineNo;
         std::vector<std::string> words;

@@ -27,25 +27,25 @@ void registerGameScriptCommands() {
     registerScriptCommand("level", "level N", [](ScriptEnv& env, const std::vector<std::string>& a) {
         needArgs(a, 1, "level N");
         int n = number(a[0]);
-        if (!levelmanager1::instance(world())) throw ScriptError{"the main scene has no level manager"};
-        Ref<levelmanager1> lm = levelmanager1::instance(world());
+        if (!levelmanager1::instance(env.world())) throw ScriptError{"the main scene has no level manager"};
+        Ref<levelmanager1> lm = levelmanager1::instance(env.world());
         env.world().queueInput([lm, n] {
             if (lm) lm->LevelLoader(n);
         });
         env.frame();
     });
-    registerScriptCommand("expect state", "expect state STATE", [](ScriptEnv&, const std::vector<std::string>& a) {
+    registerScriptCommand("expect state", "expect state STATE", [](ScriptEnv& env, const std::vector<std::string>& a) {
         needArgs(a, 1, "expect state STATE");
         GameStates want;
         if (!parseGameState(a[0], want)) throw ScriptError{"no game state named " + a[0]};
-        GameStates got = GameManager::GetState(world());
+        GameStates got = GameManager::GetState(env.world());
         if (got != want) throw ScriptFailure{std::string("state ") + a[0], toString(got)};
     });
-    registerScriptCommand("expect moves", "expect moves N", [](ScriptEnv&, const std::vector<std::string>& a) {
+    registerScriptCommand("expect moves", "expect moves N", [](ScriptEnv& env, const std::vector<std::string>& a) {
         needArgs(a, 1, "expect moves N");
         int want = number(a[0]);
-        if (!GameCanvas::instance(world())) throw ScriptError{"there is no move counter"};
-        int got = GameCanvas::instance(world())->moves;
+        if (!GameCanvas::instance(env.world())) throw ScriptError{"there is no move counter"};
+        int got = GameCanvas::instance(env.world())->moves;
         if (got != want) throw ScriptFailure{"moves " + a[0], std::to_string(got)};
     });
     registerScriptCommand("expect side", "expect side NAME 1|2", [](ScriptEnv& env, const std::vector<std::string>& a) {
@@ -65,9 +65,9 @@ void registerGameScriptCommands() {
                                   throw ScriptError{"expected bank1, bank2 or boat, got \"" + a[1] + "\""};
                               if (got != a[1]) throw ScriptFailure{a[0] + " in " + a[1], got};
                           });
-    registerScriptCommand("expect event", "expect event NAME", [](ScriptEnv&, const std::vector<std::string>& a) {
+    registerScriptCommand("expect event", "expect event NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
         needArgs(a, 1, "expect event NAME");
-        if (!Analytics_Controller::wasSent(a[0]))
+        if (!Analytics_Controller::wasSent(env.world(), a[0]))
             throw ScriptFailure{"analytics event " + a[0], "it was not sent"};
     });
 }

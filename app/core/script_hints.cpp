@@ -21,13 +21,13 @@ constexpr const char* kAdUsage =
 
 void registerHintScriptCommands() {
     registerScriptCommand(
-        "expect stars", "expect stars N", [](ScriptEnv&, const std::vector<std::string>& a) {
+        "expect stars", "expect stars N", [](ScriptEnv& env, const std::vector<std::string>& a) {
             needArgs(a, 1, "expect stars N");
             int want = scriptInt(a[0], "a number of stars");
             if (want < 0 || want > 3)
                 throw ScriptError{"expected a number of stars from 0 to 3, got \"" + a[0] + "\""};
-            if (!StarManager::instance(world())) throw ScriptError{"the main scene has no star manager"};
-            int got = StarManager::instance(world())->shownStars();
+            if (!StarManager::instance(env.world())) throw ScriptError{"the main scene has no star manager"};
+            int got = StarManager::instance(env.world())->shownStars();
             if (got != want) throw ScriptFailure{a[0] + " stars", std::to_string(got)};
         });
     registerScriptCommand("ad", kAdUsage, [](ScriptEnv& env, const std::vector<std::string>& a) {
@@ -36,18 +36,18 @@ void registerHintScriptCommands() {
         if (what == "reward" || what == "close" || what == "fail") {
             needArgs(a, 1, kAdUsage);
             // A hint press whose ad is still loading: the player waits for it to open.
-            for (int waited = 0; waited < 600 && adNetwork().screen().fullScreen == AdScreen::FullScreen::None &&
-                                 MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->rewardedLoading();
+            for (int waited = 0; waited < 600 && adNetwork(env.world()).screen().fullScreen == AdScreen::FullScreen::None &&
+                                 MobileAdManager::Instance(env.world()) && MobileAdManager::Instance(env.world())->rewardedLoading();
                  ++waited)
                 env.frame();
-            AdScreen screen = adNetwork().screen();
+            AdScreen screen = adNetwork(env.world()).screen();
             if (screen.fullScreen == AdScreen::FullScreen::None)
                 throw ScriptError{"no full-screen advertisement is showing"};
             if (what == "reward" && screen.fullScreen != AdScreen::FullScreen::Rewarded)
                 throw ScriptError{"the advertisement showing is an interstitial: it has no reward (use `ad close`)"};
             // The player's answer to the advertisement is the input of one frame.
-            env.world().queueInput([what] {
-                auto& network = adNetwork();
+            env.world().queueInput([what, &world = env.world()] {
+                auto& network = adNetwork(world);
                 if (what == "reward")
                     network.watchToEnd();
                 else if (what == "close")
@@ -64,19 +64,19 @@ void registerHintScriptCommands() {
         needArgs(a, 2, kAdUsage);
         std::string error;
         if (what == "fill" || what == "latency" || what == "seed") {
-            if (!setAdNetworkOverride(what + "=" + a[1], error)) throw ScriptError{error};
+            if (!changeAdNetworkSettings(env.world(), what + "=" + a[1], error)) throw ScriptError{error};
         } else if (what == "fail-loads" || what == "fail-opens") {
-            AdNetworkSettings s = adNetwork().settings();
+            AdNetworkSettings s = adNetwork(env.world()).settings();
             if (!parseAdNetworkSettings(what + "=" + a[1], s, error)) throw ScriptError{error};
-            adNetwork().setSettings(s);
+            adNetwork(env.world()).setSettings(s);
         } else {
             throw ScriptError{std::string("expected `") + kAdUsage + "`, got \"" + what + "\""};
         }
     });
     registerScriptCommand("expect ad", "expect ad none|interstitial|rewarded|banner|nobanner",
-                          [](ScriptEnv&, const std::vector<std::string>& a) {
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
                               needArgs(a, 1, "expect ad none|interstitial|rewarded|banner|nobanner");
-                              AdScreen screen = adNetwork().screen();
+                              AdScreen screen = adNetwork(env.world()).screen();
                               auto fullScreen = [&] {
                                   switch (screen.fullScreen) {
                                       case AdScreen::FullScreen::Interstitial: return std::string("interstitial");

@@ -99,7 +99,7 @@ bool GameLoop::frame() {
         pacer.drawn(now());
         if (firstFrame_ < 0) {
             firstFrame_ = now() - started_;
-            logLine("window: first frame after " +
+            processLog().write("window: first frame after " +
                     std::to_string(static_cast<int>(firstFrame_ * 1000)) + " ms");
             if (options_.onFirstFrame) options_.onFirstFrame(firstFrame_);
         }
@@ -109,7 +109,7 @@ bool GameLoop::frame() {
         }
     }
     if (int fps = pacer.framesPerSecond(t); fps >= 0)
-        logLine("frames per second: " + std::to_string(fps));
+        processLog().write("frames per second: " + std::to_string(fps));
     if (options_.quitAfter >= 0 && pacer.sinceStart(t) >= options_.quitAfter) running = false;
     return running;
 }

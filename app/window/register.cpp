@@ -23,7 +23,7 @@ void locateCommand(ScriptEnv& env, const std::vector<std::string>& a) {
     Vec2 p;
     if (!screenPosition(SceneLayout::build(env.world()), o, p))
         throw ScriptError{a[0] + " is not on the screen"};
-    p = sceneViewport(currentAdScreen()).toScreen(p);  // the banner's room
+    p = sceneViewport(currentAdScreen(env.world())).toScreen(p);  // the banner's room
     std::printf("locate %s %d %d\n", a[0].c_str(), static_cast<int>(std::lround(p.x)),
                 static_cast<int>(std::lround(p.y)));
     std::fflush(stdout);

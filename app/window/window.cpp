@@ -91,7 +91,7 @@ std::unique_ptr<Window> Window::open(Settings& settings,
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(win->renderer(), &info) == 0) {
         win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        logLine(std::string("window: renderer ") + info.name + (win->vsync_ ? " with vsync" : ""));
+        processLog().write(std::string("window: renderer ") + info.name + (win->vsync_ ? " with vsync" : ""));
     }
     SDL_RenderSetLogicalSize(win->renderer(), static_cast<int>(kScreenWidth),
                              static_cast<int>(kScreenHeight));

@@ -75,7 +75,7 @@ bool SdlAudioBackend::start() {
         c.oneShots.clear();
     }
     static bool reported = false;
-    if (!reported) logLine("audio: no sound device (" + error + "); the game plays silently");
+    if (!reported) processLog().write("audio: no sound device (" + error + "); the game plays silently");
     reported = true;
     return false;
 }
@@ -143,11 +143,11 @@ const SdlAudioBackend::Clip* SdlAudioBackend::clip(const std::string& name) {
             loaded->frames = loaded->samples.size() / static_cast<std::size_t>(loaded->channels);
             c = std::move(loaded);
         } else {
-            logLine("audio: cannot load " + f.string() + ": " + error);
+            processLog().write("audio: cannot load " + f.string() + ": " + error);
         }
         break;
     }
-    if (!c) logLine("audio: no sound file for " + name);
+    if (!c) processLog().write("audio: no sound file for " + name);
     return (clips_[name] = std::move(c)).get();
 }
 

@@ -13,6 +13,9 @@ const std::string& Component::typeName() const {
     return type_ ? type_->name : unknown;
 }
 
+void Component::logLine(std::string line) const { world().log().write(std::move(line)); }
+void Component::logError(std::string line) const { world().log().write(std::move(line), LogLevel::Error); }
+
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;

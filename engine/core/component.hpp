@@ -18,6 +18,9 @@ public:
 
     Object& object() const { return *object_; }
     World& world() const;
+    // Lines for the debug log of this component's world.
+    void logLine(std::string line) const;
+    void logError(std::string line) const;
     const TypeInfo* type() const { return type_; }
     const std::string& typeName() const;
 

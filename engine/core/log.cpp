@@ -68,7 +68,7 @@ void Log::clear() {
     mark_ = 0;
 }
 
-Log& debugLog() {
+Log& processLog() {
     static Log log;
     return log;
 }

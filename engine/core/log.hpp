@@ -8,8 +8,9 @@ namespace fl {
 
 enum class LogLevel { Info, Error };
 
-// The debug log: diagnostic lines for developers and tests. Players never see it. Service
-// threads write to it too, so every member takes the lock and readers get copies.
+// A debug log: diagnostic lines for developers and tests. Players never see it. Each world has
+// one (see WorldConfig); service threads write to it too, so every member takes the lock and
+// readers get copies.
 class Log {
 public:
     void write(std::string line, LogLevel level = LogLevel::Info);
@@ -35,8 +36,8 @@ private:
     bool echo_ = false;
 };
 
-Log& debugLog();
-inline void logLine(std::string line) { debugLog().write(std::move(line)); }
-inline void logError(std::string line) { debugLog().write(std::move(line), LogLevel::Error); }
+// The log of what belongs to the process rather than to a game: the window, the sound device,
+// the renderer. A game's own lines go to its world's log.
+Log& processLog();
 
 }  // namespace fl

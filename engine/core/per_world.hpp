@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -14,11 +15,19 @@ class WorldLocals {
 public:
     template <class T, class... Init>
     T& get(const void* key, const Init&... init) {
+        // Service threads reach their world's services too.
+        std::lock_guard lock(mutex_);
         auto it = slots_.find(key);
         if (it == slots_.end()) it = slots_.emplace(key, std::make_unique<Slot<T>>(init...)).first;
         return static_cast<Slot<T>&>(*it->second).value;
     }
-    void clear() { slots_.clear(); }
+    void clear() {
+        std::map<const void*, std::unique_ptr<SlotBase>> old;
+        {
+            std::lock_guard lock(mutex_);
+            old.swap(slots_);
+        }
+    }
 
 private:
     struct SlotBase {
@@ -30,10 +39,11 @@ private:
         explicit Slot(const T& initial) : value(initial) {}
         T value;
     };
+    std::recursive_mutex mutex_;
     std::map<const void*, std::unique_ptr<SlotBase>> slots_;
 };
 
-WorldLocals& localsOf(World& world);
+WorldLocals& localsOf(const World& world);
 
 // A static of the game (a manager's instance, the current game state) that each world has
 // for itself, so two games in one process do not share it and a restart starts it afresh.
@@ -45,7 +55,7 @@ public:
     PerWorld(const PerWorld&) = delete;
     PerWorld& operator=(const PerWorld&) = delete;
 
-    T& operator()(World& world) const {
+    T& operator()(const World& world) const {
         if constexpr (std::is_copy_constructible_v<T>)
             if (hasInitial_) return localsOf(world).get<T>(this, initial_);
         return localsOf(world).get<T>(this);

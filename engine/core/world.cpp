@@ -8,13 +8,11 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/statics.hpp"
 #include "engine/data/typeinfo.hpp"
 
 namespace fl {
 
 namespace {
-World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
@@ -38,22 +36,16 @@ struct World::RoutineSlot {
     bool stopped = false;
 };
 
-World& World::current() {
-    assert(g_current && "no world is running");
-    return *g_current;
-}
-bool World::exists() {
-    return g_current != nullptr;
-}
-
-WorldLocals& localsOf(World& world) {
+WorldLocals& localsOf(const World& world) {
     return world.locals_;
 }
 
 World::World(WorldConfig config)
-    : dataDir_(config.dataDir), fixedDelta_(config.fixedDelta), dt_(config.fixedDelta) {
-    assert(!g_current && "only one world at a time");
-    g_current = this;
+    : dataDir_(config.dataDir),
+      log_(config.log ? std::move(config.log) : std::make_shared<Log>()),
+      services_(std::move(config.services)),
+      fixedDelta_(config.fixedDelta),
+      dt_(config.fixedDelta) {
     settings_ = std::make_unique<Settings>(dataDir_ / "settings.json");
     resources_ = std::make_unique<Resources>(config.contentDir);
     audio_ = config.audio ? std::move(config.audio) : std::make_unique<RecordingAudioBackend>();
@@ -70,8 +62,6 @@ World::~World() {
     routines_.clear();
     settings_->save();
     locals_.clear();
-    resetStatics();
-    g_current = nullptr;
 }
 
 Object& World::createObject(std::string name, Object* parent) {
@@ -88,7 +78,7 @@ Object* World::instantiate(std::string_view path, Object* parent) {
     try {
         return instantiateOrThrow(path, parent);
     } catch (const LoadError& e) {
-        logLine(std::string("template error: ") + e.what());
+        log_->write(std::string("template error: ") + e.what());
         if (onTemplateError) onTemplateError(e.what());
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/per_world.hpp"
@@ -19,12 +20,29 @@
 namespace fl {
 
 class BoxCollider2D;
+class AnalyticsService;
+class ProgressAnalyticsService;
+class ServiceDependencies;
+class PushMessagingService;
 
+// The outside services a world's game talks to. Any left empty is the local one the game
+// ships, over the world's data directory, made when the game first reaches for it.
+struct WorldServices {
+    std::shared_ptr<AnalyticsService> analytics;
+    std::shared_ptr<ProgressAnalyticsService> progress;
+    std::shared_ptr<ServiceDependencies> dependencies;
+    std::shared_ptr<PushMessagingService> push;
+};
+
+// Everything a world takes from outside: nothing of it is shared with another world unless
+// the caller hands the same object to both.
 struct WorldConfig {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
     double fixedDelta = 1.0 / 60.0;
     std::unique_ptr<AudioBackend> audio;  // null: a silent, recording backend
+    std::shared_ptr<Log> log;             // null: a log of the world's own
+    WorldServices services;
 };
 
 // The scene and its frame loop. One frame, in this fixed order:
@@ -39,10 +57,6 @@ public:
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-
-    // The running world (one at a time); game code reaches time, settings and resources here.
-    static World& current();
-    static bool exists();
 
     // Scene.
     Object& createObject(std::string name, Object* parent = nullptr);
@@ -97,6 +111,10 @@ public:
     TweenSystem& tweens() { return tweens_; }
     AudioBackend& audio() { return *audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // The debug log of this world's game; shared so service threads can keep writing to it.
+    Log& log() { return *log_; }
+    const std::shared_ptr<Log>& sharedLog() const { return log_; }
+    const WorldServices& services() const { return services_; }
 
     // Called at the end of each frame (the window front-end draws here).
     std::function<void()> onRender;
@@ -129,7 +147,7 @@ public:
 private:
     friend class Object;
     friend class Component;
-    friend WorldLocals& localsOf(World& world);
+    friend WorldLocals& localsOf(const World& world);
 
     void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name);
     void cancelCalls(Component& owner, std::string_view name);
@@ -190,6 +208,8 @@ private:
     void resumeRoutine(RoutineSlot& slot);
 
     std::filesystem::path dataDir_;
+    std::shared_ptr<Log> log_;
+    WorldServices services_;
     double fixedDelta_;
     double time_ = 0, dt_;
     long frame_ = 0;
@@ -203,7 +223,7 @@ private:
     std::unique_ptr<AudioBackend> audio_;
     TweenSystem tweens_;
     std::unique_ptr<Object> root_;
-    WorldLocals locals_;
+    mutable WorldLocals locals_;  // the game's statics: not part of what a const world promises
     std::vector<std::function<void()>> input_;
     std::vector<std::function<void()>> frameStartHooks_;
     std::vector<Ref<Component>> pendingStarts_;
@@ -212,10 +232,5 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::pair<Ref<Object>, Ref<Object>>> overlaps_;
 };
-
-// Shorthands for game code.
-inline World& world() {
-    return World::current();
-}
 
 }  // namespace fl

@@ -46,7 +46,7 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
                 src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(s);
             } else {
-                logLine("render: cannot load " + file.string() + ": " + error);
+                processLog().write("render: cannot load " + file.string() + ": " + error);
             }
             break;
         }
@@ -204,11 +204,11 @@ SDL_Texture* TextureCache::get(const std::string& path) {
     } else {
         d = decodePicture(dirs_, path, sliceBorder(path) > 0);
     }
-    for (auto& e : d.errors) logLine(e);
+    for (auto& e : d.errors) processLog().write(e);
     SDL_Texture* tex = nullptr;
     if (d.surface) {
         tex = SDL_CreateTextureFromSurface(renderer_, d.surface);
-        if (!tex) logLine(std::string("render: cannot make a texture of ") + path + ": " +
+        if (!tex) processLog().write(std::string("render: cannot make a texture of ") + path + ": " +
                           SDL_GetError());
         if (sliceBorder(path) > 0 && !sources_.count(path))
             sources_[path] = d.surface;
@@ -235,7 +235,7 @@ int TextureCache::sliceBorder(const std::string& path) {
             std::ifstream in(f);
             auto j = nlohmann::json::parse(in, nullptr, false);
             if (!j.is_object()) {
-                logLine("render: " + f.string() + " is not a JSON object of picture: border");
+                processLog().write("render: " + f.string() + " is not a JSON object of picture: border");
                 continue;
             }
             for (auto it = j.begin(); it != j.end(); ++it)
@@ -997,7 +997,7 @@ void SceneRenderer::draw(World& world, const DrawInput& in) {
 bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in,
                          double budget) {
     // A full-screen ad hides the scene entirely.
-    const AdScreen ads = currentAdScreen();
+    const AdScreen ads = currentAdScreen(world);
     if (ads.fullScreen != AdScreen::FullScreen::None) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         drawAds(*this, renderer_, ads);

@@ -76,7 +76,7 @@ SceneSignature signatureOf(const World& world, const SceneLayout& layout, const 
         h.animator(o);
     }
     // The ads on screen, to the second of their countdowns.
-    AdScreen ads = currentAdScreen();
+    AdScreen ads = currentAdScreen(world);
     h.add(ads.bannerVisible), h.add(ads.bannerCreative), h.add(ads.bannerSize.height);
     h.add(static_cast<int>(ads.fullScreen)), h.add(ads.creative), h.add(ads.closable);
     h.add(static_cast<int>(std::ceil(ads.secondsLeft)));

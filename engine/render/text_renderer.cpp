@@ -88,7 +88,7 @@ TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, 
     auto file = fileOf(script, asset, bold);
     if (file.empty()) {
         std::string what = std::string(defaultFace(script, bold)) + " for " + asset;
-        if (!reported_[what]) logLine("text: no font file " + what);
+        if (!reported_[what]) processLog().write("text: no font file " + what);
         reported_[what] = true;
         return nullptr;
     }
@@ -96,7 +96,7 @@ TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, 
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(file.c_str(), px);
     if (!f) {
-        logLine("text: cannot open " + file.string() + ": " + TTF_GetError());
+        processLog().write("text: cannot open " + file.string() + ": " + TTF_GetError());
     } else {
         // Without the script the shaper places the short-i sign and conjuncts wrongly.
         TTF_SetFontScriptName(f, script == Script::Devanagari ? "Deva" : "Latn");

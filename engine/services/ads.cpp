@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine/core/log.hpp"
-#include "engine/core/statics.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 
 namespace fl {
@@ -535,8 +535,8 @@ bool LocalAdNetwork::clickBanner() {
 
 // ---- The handles.
 
-BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
-    : network_(adNetworkShared()), slot_(network_->newSlot(LocalAdNetwork::Format::Banner, std::move(unitId))),
+BannerView::BannerView(World& world, std::string unitId, AdSize size, AdPosition position)
+    : network_(adNetworkShared(world)), slot_(network_->newSlot(LocalAdNetwork::Format::Banner, std::move(unitId))),
       loaded(slot_->loaded), loadFailed(slot_->loadFailed), events(slot_->events) {
     std::lock_guard lock(network_->mutex());
     slot_->size = size;
@@ -569,8 +569,8 @@ InterstitialAd::InterstitialAd(std::shared_ptr<LocalAdNetwork> network, std::sha
 
 InterstitialAd::~InterstitialAd() = default;
 
-void InterstitialAd::load(const std::string& unitId, const AdRequest&, LoadCallback done) {
-    auto network = adNetworkShared();
+void InterstitialAd::load(World& world, const std::string& unitId, const AdRequest&, LoadCallback done) {
+    auto network = adNetworkShared(world);
     auto slot = network->newSlot(LocalAdNetwork::Format::Interstitial, unitId);
     network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
         if (!done) return;
@@ -595,8 +595,8 @@ RewardedAd::RewardedAd(std::shared_ptr<LocalAdNetwork> network, std::shared_ptr<
 
 RewardedAd::~RewardedAd() = default;
 
-void RewardedAd::load(const std::string& unitId, const AdRequest&, LoadCallback done) {
-    auto network = adNetworkShared();
+void RewardedAd::load(World& world, const std::string& unitId, const AdRequest&, LoadCallback done) {
+    auto network = adNetworkShared(world);
     auto slot = network->newSlot(LocalAdNetwork::Format::Rewarded, unitId);
     network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
         if (!done) return;
@@ -626,79 +626,81 @@ ServerSideVerificationOptions RewardedAd::serverSideVerificationOptions() const 
     return slot_->verification;
 }
 
-void initializeAds(std::function<void()> done) {
-    auto& network = adNetwork();
+void initializeAds(World& world, std::function<void()> done) {
+    auto& network = adNetwork(world);
     if (done) network.raise(std::move(done));
 }
 
-void setRaiseEventsOnMainThread(bool onMainThread) { adNetwork().setRaiseEventsOnMainThread(onMainThread); }
+void setRaiseEventsOnMainThread(World& world, bool onMainThread) {
+    adNetwork(world).setRaiseEventsOnMainThread(onMainThread);
+}
 
-// ---- The running game's network.
+// ---- Each world's network.
 
 namespace {
 
 struct Installed {
     std::mutex mutex;
     std::shared_ptr<LocalAdNetwork> network;
-    std::string overrideText;
 };
 
-Installed& installed() {
-    static Installed s;
-    static const int reset = addStaticReset([] {
-        std::shared_ptr<LocalAdNetwork> old;
-        {
-            std::lock_guard lock(s.mutex);
-            old.swap(s.network);
-        }
-    });
-    (void)reset;
-    return s;
+const PerWorld<Installed> installedIn;
+
+// The command line's settings hold for the whole run, every game of it included.
+struct Override {
+    std::mutex mutex;
+    std::string text;
+};
+
+Override& commandLineOverride() {
+    static Override o;
+    return o;
 }
 
-AdNetworkSettings settingsFor(const std::string& overrideText) {
+AdNetworkSettings settingsFor(World& world, const std::string& overrideText) {
     AdNetworkSettings settings;
-    if (World::exists()) {
-        auto file = World::current().dataDir() / kAdNetworkSettingsFile;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) {
-            std::ifstream in(file, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            std::string error;
-            if (!parseAdNetworkSettings(text.str(), settings, error))
-                logError("Ad network settings " + file.string() + ": " + error + "; using the defaults");
-        }
+    auto file = world.dataDir() / kAdNetworkSettingsFile;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!parseAdNetworkSettings(text.str(), settings, error))
+            world.log().write("Ad network settings " + file.string() + ": " + error + "; using the defaults",
+                              LogLevel::Error);
     }
     std::string error;
     parseAdNetworkSettings(overrideText, settings, error);  // checked when it was set
     return settings;
 }
 
+std::string overrideText() {
+    Override& o = commandLineOverride();
+    std::lock_guard lock(o.mutex);
+    return o.text;
+}
+
 }  // namespace
 
-std::shared_ptr<LocalAdNetwork> adNetworkShared() {
-    Installed& s = installed();
+std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world) {
+    Installed& s = installedIn(world);
     std::shared_ptr<LocalAdNetwork> created;
     {
         std::lock_guard lock(s.mutex);
         if (s.network) return s.network;
-        s.network = std::make_shared<LocalAdNetwork>(settingsFor(s.overrideText));
+        s.network = std::make_shared<LocalAdNetwork>(settingsFor(world, overrideText()));
         created = s.network;
     }
-    if (World::exists()) {
-        World::current().addFrameStartHook([] {
-            if (World::exists()) pumpAds(World::current().unscaledTime());
-        });
-        created->advanceTo(World::current().unscaledTime());
-    }
+    world.addFrameStartHook([&world] { pumpAds(world); });
+    created->advanceTo(world.unscaledTime());
     return created;
 }
 
-LocalAdNetwork& adNetwork() { return *adNetworkShared(); }
+LocalAdNetwork& adNetwork(World& world) { return *adNetworkShared(world); }
 
-std::shared_ptr<LocalAdNetwork> adNetworkIfRunning() {
-    Installed& s = installed();
+std::shared_ptr<LocalAdNetwork> adNetworkIfRunning(const World& world) {
+    Installed& s = installedIn(world);
     std::lock_guard lock(s.mutex);
     return s.network;
 }
@@ -706,14 +708,15 @@ std::shared_ptr<LocalAdNetwork> adNetworkIfRunning() {
 bool setAdNetworkOverride(const std::string& text, std::string& error) {
     AdNetworkSettings probe;
     if (!parseAdNetworkSettings(text, probe, error)) return false;
-    Installed& s = installed();
-    std::shared_ptr<LocalAdNetwork> live;
-    {
-        std::lock_guard lock(s.mutex);
-        s.overrideText += (s.overrideText.empty() ? "" : ",") + text;
-        live = s.network;
-    }
-    if (live) {
+    Override& o = commandLineOverride();
+    std::lock_guard lock(o.mutex);
+    o.text += (o.text.empty() ? "" : ",") + text;
+    return true;
+}
+
+bool changeAdNetworkSettings(World& world, const std::string& text, std::string& error) {
+    if (!setAdNetworkOverride(text, error)) return false;
+    if (auto live = adNetworkIfRunning(world)) {
         AdNetworkSettings current = live->settings();
         parseAdNetworkSettings(text, current, error);
         live->setSettings(current);
@@ -722,19 +725,13 @@ bool setAdNetworkOverride(const std::string& text, std::string& error) {
 }
 
 void clearAdNetworkOverride() {
-    Installed& s = installed();
-    std::lock_guard lock(s.mutex);
-    s.overrideText.clear();
+    Override& o = commandLineOverride();
+    std::lock_guard lock(o.mutex);
+    o.text.clear();
 }
 
-void pumpAds(double now) {
-    std::shared_ptr<LocalAdNetwork> network;
-    {
-        Installed& s = installed();
-        std::lock_guard lock(s.mutex);
-        network = s.network;
-    }
-    if (network) network->advanceTo(now);
+void pumpAds(World& world) {
+    if (auto network = adNetworkIfRunning(world)) network->advanceTo(world.unscaledTime());
 }
 
 }  // namespace fl

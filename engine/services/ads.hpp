@@ -18,6 +18,8 @@
 
 namespace fl {
 
+class World;
+
 struct AdError {
     std::string message;
 };
@@ -97,7 +99,7 @@ class BannerView {
     std::shared_ptr<AdSlot> slot_;
 
 public:
-    BannerView(std::string unitId, AdSize size, AdPosition position);
+    BannerView(World& world, std::string unitId, AdSize size, AdPosition position);
     ~BannerView();
     BannerView(const BannerView&) = delete;
     BannerView& operator=(const BannerView&) = delete;
@@ -120,7 +122,7 @@ class InterstitialAd {
 
 public:
     using LoadCallback = std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)>;
-    static void load(const std::string& unitId, const AdRequest& request, LoadCallback done);
+    static void load(World& world, const std::string& unitId, const AdRequest& request, LoadCallback done);
 
     bool canShow() const;
     void show();
@@ -141,7 +143,7 @@ class RewardedAd {
 
 public:
     using LoadCallback = std::function<void(std::shared_ptr<RewardedAd>, std::optional<AdError>)>;
-    static void load(const std::string& unitId, const AdRequest& request, LoadCallback done);
+    static void load(World& world, const std::string& unitId, const AdRequest& request, LoadCallback done);
 
     bool canShow() const;
     // `onReward` runs when the player has watched long enough to earn the reward.
@@ -160,8 +162,8 @@ public:
 };
 
 // Starts the service; `done` is raised like any other event.
-void initializeAds(std::function<void()> done);
-void setRaiseEventsOnMainThread(bool onMainThread);
+void initializeAds(World& world, std::function<void()> done);
+void setRaiseEventsOnMainThread(World& world, bool onMainThread);
 
 // ---- The local ad network.
 
@@ -262,18 +264,22 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The network of the running game: created for the running world's data directory with the
-// settings of its adnetwork.json and the command-line override, and pumped by that world at
-// the start of every frame. A game restart makes a new one.
-LocalAdNetwork& adNetwork();
-std::shared_ptr<LocalAdNetwork> adNetworkShared();
-// The network if the game has started it, else null: for the front end, which only shows ads.
-std::shared_ptr<LocalAdNetwork> adNetworkIfRunning();
-// Settings text from the command line (`--ads`), applied over the file's; also what scripts
-// change, so a restart keeps them. Returns false (with `error`) for settings that do not parse.
+// A world's network: created for its data directory with the settings of its adnetwork.json
+// and the command-line override, and pumped by that world at the start of every frame. Each
+// world has its own; a game restart makes a new one.
+LocalAdNetwork& adNetwork(World& world);
+std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world);
+// The network if the world's game has started it, else null: for the front end, which only
+// shows ads.
+std::shared_ptr<LocalAdNetwork> adNetworkIfRunning(const World& world);
+// Settings text from the command line (`--ads`), applied over the file's by every network made
+// from then on. Returns false (with `error`) for settings that do not parse.
 bool setAdNetworkOverride(const std::string& text, std::string& error);
+// The same, applied at once to the world's running network too: what scripts change, so a
+// restart keeps it.
+bool changeAdNetworkSettings(World& world, const std::string& text, std::string& error);
 void clearAdNetworkOverride();
 // Delivers the network's queued events; the world runs it at the start of every frame.
-void pumpAds(double now);
+void pumpAds(World& world);
 
 }  // namespace fl

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
-#include "engine/core/statics.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/stored_file.hpp"
 
@@ -111,7 +111,7 @@ ServiceTask<std::string> LocalAnalytics::fetchAppInstanceId() {
     if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) {
         id = randomHex(32);
         // A torn file would hand out a second id on the next start.
-        if (!writeFileAtomically(path, id + "\n")) logLine("analytics: could not write " + path.string());
+        if (!writeFileAtomically(path, id + "\n")) (log_ ? *log_ : processLog()).write("analytics: could not write " + path.string());
     }
     return ServiceTask<std::string>::completed(id);
 }
@@ -147,57 +147,45 @@ struct Installed {
     std::shared_ptr<AnalyticsService> analytics;
     std::shared_ptr<ProgressAnalyticsService> progress;
     std::shared_ptr<ServiceDependencies> dependencies;
-    bool replaced = false;
-    std::filesystem::path localDir;  // the data dir the local services write to
 };
 
-Installed& installed() {
-    static Installed s;
-    static const int reset = addStaticReset([] {
-        std::lock_guard lock(s.mutex);
-        s.analytics.reset();
-        s.progress.reset();
-        s.dependencies.reset();
-        s.replaced = false;
-        s.localDir.clear();
-    });
-    (void)reset;
-    return s;
-}
+const PerWorld<Installed> installedIn;
 
-// Creates the local services for the running world's data directory when needed.
-Installed& current() {
-    Installed& s = installed();
+// The world's configured services, or the local ones over its data directory.
+Installed& current(World& world) {
+    Installed& s = installedIn(world);
     std::lock_guard lock(s.mutex);
-    if (!s.replaced) {
-        std::filesystem::path dir =
-            World::exists() ? World::current().dataDir() / "analytics" : std::filesystem::temp_directory_path() / "ferrylogic-analytics";
-        if (!s.analytics || dir != s.localDir) {
-            s.analytics = std::make_shared<LocalAnalytics>(dir);
-            s.progress = std::make_shared<LocalProgressAnalytics>(dir);
-            s.localDir = dir;
+    if (!s.analytics || !s.progress) {
+        const WorldServices& given = world.services();
+        std::filesystem::path dir = world.dataDir() / "analytics";
+        if (given.analytics) {
+            s.analytics = given.analytics;
+        } else {
+            auto local = std::make_shared<LocalAnalytics>(dir);
+            local->useLog(world.sharedLog());
+            s.analytics = local;
         }
+        s.progress = given.progress ? given.progress : std::make_shared<LocalProgressAnalytics>(dir);
     }
-    if (!s.dependencies) s.dependencies = std::make_shared<LocalDependencies>();
+    if (!s.dependencies)
+        s.dependencies = world.services().dependencies ? world.services().dependencies : std::make_shared<LocalDependencies>();
     return s;
 }
 
 }  // namespace
 
-AnalyticsService& analyticsService() { return *current().analytics; }
-ProgressAnalyticsService& progressAnalyticsService() { return *current().progress; }
-ServiceDependencies& serviceDependencies() { return *current().dependencies; }
+AnalyticsService& analyticsService(World& world) { return *current(world).analytics; }
+ProgressAnalyticsService& progressAnalyticsService(World& world) { return *current(world).progress; }
+ServiceDependencies& serviceDependencies(World& world) { return *current(world).dependencies; }
 
-void installAnalyticsServices(std::shared_ptr<AnalyticsService> analytics,
+void installAnalyticsServices(World& world, std::shared_ptr<AnalyticsService> analytics,
                               std::shared_ptr<ProgressAnalyticsService> progress,
                               std::shared_ptr<ServiceDependencies> dependencies) {
-    Installed& s = installed();
+    Installed& s = installedIn(world);
     std::lock_guard lock(s.mutex);
-    s.analytics = std::move(analytics);
-    s.progress = std::move(progress);
+    s.analytics = analytics && progress ? std::move(analytics) : nullptr;
+    s.progress = s.analytics ? std::move(progress) : nullptr;
     s.dependencies = std::move(dependencies);
-    s.replaced = s.analytics && s.progress;
-    s.localDir.clear();
 }
 
 }  // namespace fl

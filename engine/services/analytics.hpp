@@ -9,9 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/services/analytics_task.hpp"
 
 namespace fl {
+
+class World;
 
 // ---- Event analytics: named events with typed parameters, user properties, an app id.
 
@@ -108,8 +111,11 @@ public:
     void setCollectionEnabled(bool enabled) override;
     void setUserProperty(const std::string& name, const std::string& value) override;
     ServiceTask<std::string> fetchAppInstanceId() override;
+    // Where its complaints go; the process log until a world hands it its own.
+    void useLog(std::shared_ptr<Log> log) { log_ = std::move(log); }
 
 private:
+    std::shared_ptr<Log> log_;
     std::filesystem::path dir_;
     JsonLinesFile file_;
     std::mutex mutex_;
@@ -138,13 +144,14 @@ public:
     }
 };
 
-// ---- The services the game reaches. Unless replaced (tests install recording doubles after
-// creating their world), these are the local ones, writing to <data dir>/analytics of the
-// running world. A game restart puts the local ones back.
-AnalyticsService& analyticsService();
-ProgressAnalyticsService& progressAnalyticsService();
-ServiceDependencies& serviceDependencies();
-void installAnalyticsServices(std::shared_ptr<AnalyticsService> analytics,
+// ---- The services a world's game reaches: those of its configuration, else the local ones
+// writing to <data dir>/analytics of that world. Installing replaces them in that world only
+// (tests install recording doubles after creating their world); installing none puts the
+// configured or local ones back. A new world starts from its configuration again.
+AnalyticsService& analyticsService(World& world);
+ProgressAnalyticsService& progressAnalyticsService(World& world);
+ServiceDependencies& serviceDependencies(World& world);
+void installAnalyticsServices(World& world, std::shared_ptr<AnalyticsService> analytics,
                               std::shared_ptr<ProgressAnalyticsService> progress,
                               std::shared_ptr<ServiceDependencies> dependencies = nullptr);
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
-#include "engine/core/statics.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 
 namespace fl {
@@ -215,7 +215,7 @@ void LocalPushMessaging::dispatch() {
         onMessage = messageHandlers_;
         onToken = tokenHandlers_;
     }
-    for (auto& n : notices) logLine(std::move(n));
+    for (auto& n : notices) (log_ ? *log_ : processLog()).write(std::move(n));
     for (auto& t : tokens)
         for (auto& h : onToken) h(t);
     for (auto& m : messages) {
@@ -232,47 +232,31 @@ namespace {
 struct InstalledPush {
     std::mutex mutex;
     std::shared_ptr<PushMessagingService> service;
-    bool replaced = false;
-    std::filesystem::path localInbox;
 };
 
-InstalledPush& installedPush() {
-    static InstalledPush s;
-    static const int reset = addStaticReset([] {
-        std::shared_ptr<PushMessagingService> old;
-        {
-            std::lock_guard lock(s.mutex);
-            old.swap(s.service);
-            s.replaced = false;
-            s.localInbox.clear();
-        }
-    });
-    (void)reset;
-    return s;
-}
+const PerWorld<InstalledPush> installedIn;
 
 }  // namespace
 
-PushMessagingService& pushMessagingService() {
-    InstalledPush& s = installedPush();
+PushMessagingService& pushMessagingService(World& world) {
+    InstalledPush& s = installedIn(world);
     std::lock_guard lock(s.mutex);
-    if (!s.replaced) {
-        auto inbox = World::exists() ? World::current().dataDir() / "inbox"
-                                     : std::filesystem::temp_directory_path() / "ferrylogic-inbox";
-        if (!s.service || inbox != s.localInbox) {
-            s.service = std::make_shared<LocalPushMessaging>(inbox);
-            s.localInbox = inbox;
+    if (!s.service) {
+        if (world.services().push) {
+            s.service = world.services().push;
+        } else {
+            auto local = std::make_shared<LocalPushMessaging>(world.dataDir() / "inbox");
+            local->useLog(world.sharedLog());
+            s.service = local;
         }
     }
     return *s.service;
 }
 
-void installPushMessagingService(std::shared_ptr<PushMessagingService> service) {
-    InstalledPush& s = installedPush();
+void installPushMessagingService(World& world, std::shared_ptr<PushMessagingService> service) {
+    InstalledPush& s = installedIn(world);
     std::lock_guard lock(s.mutex);
     s.service = std::move(service);
-    s.replaced = s.service != nullptr;
-    s.localInbox.clear();
 }
 
 }  // namespace fl

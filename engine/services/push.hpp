@@ -16,9 +16,12 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/services/analytics_task.hpp"
 
 namespace fl {
+
+class World;
 
 struct PushNotification {
     std::string title;
@@ -93,6 +96,8 @@ public:
     bool hasPending() const override;
 
     const std::filesystem::path& inbox() const { return inbox_; }
+    // Where its notices go; the process log until a world hands it its own.
+    void useLog(std::shared_ptr<Log> log) { log_ = std::move(log); }
     std::vector<std::string> topics() const;
     // Messages read from the inbox and not yet handed to a handler.
     std::size_t pendingMessages() const;
@@ -101,6 +106,7 @@ public:
     static std::optional<PushMessage> parseMessage(const std::string& json);
 
 private:
+    std::shared_ptr<Log> log_;
     struct Inbound {
         PushMessage message;
         std::filesystem::path file;  // deleted once the message was handed out
@@ -135,9 +141,10 @@ private:
     std::chrono::steady_clock::time_point nextScan_;
 };
 
-// The push service the game reaches; the local one over <data dir>/inbox of the running world
-// unless a test installed another. A game restart puts the local one back.
-PushMessagingService& pushMessagingService();
-void installPushMessagingService(std::shared_ptr<PushMessagingService> service);
+// The push service a world's game reaches: its configuration's, else the local one over
+// <data dir>/inbox of that world; installing replaces it in that world only (none: back to
+// those).
+PushMessagingService& pushMessagingService(World& world);
+void installPushMessagingService(World& world, std::shared_ptr<PushMessagingService> service);
 
 }  // namespace fl

@@ -38,11 +38,11 @@ bool SaveFile::save() {
         else j[k] = std::get<int>(v);
     }
     if (!writeFileAtomically(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
-        if (!failing_) logLine("savefile: could not write " + file_.string() + "; trying again later");
+        if (!failing_) processLog().write("savefile: could not write " + file_.string() + "; trying again later");
         failing_ = true;
         return false;
     }
-    if (failing_) logLine("savefile: " + file_.string() + " written again");
+    if (failing_) processLog().write("savefile: " + file_.string() + " written again");
     failing_ = false;
     dirty_ = false;
     return true;

@@ -69,11 +69,11 @@ bool Settings::save() {
     }
     if (!writeFileAtomically(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
         // Once per run of failures; the next success is reported too.
-        if (retryDelay_ == 0) logLine("settings: could not write " + file_.string() + "; trying again later");
+        if (retryDelay_ == 0) processLog().write("settings: could not write " + file_.string() + "; trying again later");
         retryDelay_ = std::clamp(retryDelay_ * 2, kFirstRetry, kLastRetry);
         return false;
     }
-    if (retryDelay_ > 0) logLine("settings: " + file_.string() + " written again");
+    if (retryDelay_ > 0) processLog().write("settings: " + file_.string() + " written again");
     retryDelay_ = 0;
     dirty_ = false;
     return true;
@@ -115,7 +115,7 @@ void Settings::setInt(const std::string& key, int v) {
 void Settings::setFloat(const std::string& key, float v) {
     if (!std::isfinite(v)) {
         // It would be written as null and make the whole file unreadable.
-        logLine("settings: " + key + " not stored: " + (std::isnan(v) ? "not a number" : "infinite"));
+        processLog().write("settings: " + key + " not stored: " + (std::isnan(v) ? "not a number" : "infinite"));
         return;
     }
     Value nv = v;

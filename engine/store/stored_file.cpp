@@ -157,7 +157,7 @@ StoredRead readStoredObject(const std::filesystem::path& file, const std::string
     if (j.is_discarded() || !j.is_object()) {
         auto aside = keepAside(file, true);
         std::string reason = j.is_discarded() ? "not JSON" : "not an object";
-        logLine(what + ": " + file.string() + " could not be read (" + reason + "); " +
+        processLog().write(what + ": " + file.string() + " could not be read (" + reason + "); " +
                 (aside.empty() ? std::string("it could not be kept") : "kept as " + aside.filename().string()) +
                 ", starting from defaults");
         return StoredRead::Unreadable;
@@ -170,7 +170,7 @@ StoredRead readStoredObject(const std::filesystem::path& file, const std::string
     std::string keys;
     for (std::size_t i = 0; i < rejected.size() && i < 5; ++i) keys += (i ? ", " : "") + rejected[i];
     if (rejected.size() > 5) keys += " and " + std::to_string(rejected.size() - 5) + " more";
-    logLine(what + ": " + file.string() + " has values that cannot be used (" + keys + "); " +
+    processLog().write(what + ": " + file.string() + " has values that cannot be used (" + keys + "); " +
             (aside.empty() ? std::string("the file could not be copied") : "the file is kept as " + aside.filename().string()) +
             ", the other values are read");
     return StoredRead::Partly;

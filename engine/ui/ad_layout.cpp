@@ -2,8 +2,8 @@
 
 namespace fl {
 
-AdScreen currentAdScreen() {
-    auto network = adNetworkIfRunning();
+AdScreen currentAdScreen(const World& world) {
+    auto network = adNetworkIfRunning(world);
     return network ? network->screen() : AdScreen{};
 }
 

@@ -9,7 +9,7 @@
 namespace fl {
 
 // What the ad network shows now; nothing when the game has not started it.
-AdScreen currentAdScreen();
+AdScreen currentAdScreen(const World& world);
 
 // Where the 1080x1920 scene is drawn on the reference screen: scaled by `scale` about the top
 // centre, so a banner strip stays free.

@@ -17,7 +17,7 @@ PointerInput::Target PointerInput::targetAt(World& world, Vec2 p) {
 
 void PointerInput::press(World& world, Vec2 p) {
     // The ads on screen come first; the scene lies in what they leave of the screen.
-    AdScreen ads = currentAdScreen();
+    AdScreen ads = currentAdScreen(world);
     adPress_ = adHitAt(ads, p);
     if (adPress_ != AdHit::None) {
         down_ = true;
@@ -41,7 +41,7 @@ void PointerInput::press(World& world, Vec2 p) {
 
 void PointerInput::move(World& world, Vec2 p) {
     if (!down_ || adPress_ != AdHit::None) return;
-    p = sceneViewport(currentAdScreen()).toScene(p);
+    p = sceneViewport(currentAdScreen(world)).toScene(p);
     if (Object* o = scroll_.get()) {
         auto* sv = o->getComponent<ScrollView>();
         float delta = sv->vertical ? start_.y - p.y : start_.x - p.x;
@@ -62,12 +62,12 @@ void PointerInput::move(World& world, Vec2 p) {
 void PointerInput::release(World& world, Vec2 p) {
     if (!down_) return;
     down_ = false;
-    AdScreen ads = currentAdScreen();
+    AdScreen ads = currentAdScreen(world);
     if (adPress_ != AdHit::None) {
         AdHit hit = std::exchange(adPress_, AdHit::None);
         if (adHitAt(ads, p) != hit) return;
-        world.queueInput([hit] {
-            auto network = adNetworkIfRunning();
+        world.queueInput([hit, &world] {
+            auto network = adNetworkIfRunning(world);
             if (!network) return;
             if (hit == AdHit::Close)
                 network->close();
@@ -116,7 +116,7 @@ void PointerInput::cancel() {
 }
 
 void PointerInput::wheel(World& world, Vec2 p, float notches) {
-    AdScreen ads = currentAdScreen();
+    AdScreen ads = currentAdScreen(world);
     if (adHitAt(ads, p) != AdHit::None) return;
     p = sceneViewport(ads).toScene(p);
     SceneLayout layout = SceneLayout::build(world);
@@ -129,11 +129,11 @@ void PointerInput::wheel(World& world, Vec2 p, float notches) {
 bool PointerInput::escape(World& world) {
     // The back key leaves a full-screen ad: a rewarded one at any moment, without its reward
     // unless earned; an interstitial once its close button is there.
-    AdScreen ads = currentAdScreen();
+    AdScreen ads = currentAdScreen(world);
     if (ads.fullScreen != AdScreen::FullScreen::None) {
         bool early = ads.fullScreen == AdScreen::FullScreen::Rewarded;
-        world.queueInput([early] {
-            if (auto network = adNetworkIfRunning()) network->close(early);
+        world.queueInput([early, &world] {
+            if (auto network = adNetworkIfRunning(world)) network->close(early);
         });
         return true;
     }

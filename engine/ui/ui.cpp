@@ -27,7 +27,7 @@ void UICall::invoke() const {
     if (!c || !c->type()) return;
     const OpInfo* op = c->type()->findOp(call);
     if (!op) {
-        logLine("ui: " + c->typeName() + " has no operation " + call);
+        c->logLine("ui: " + c->typeName() + " has no operation " + call);
         return;
     }
     op->call(*c, arg);
@@ -57,7 +57,7 @@ void Toggle::setIsOn(bool on) {
     for (auto& l : ls) l(isOn);
 }
 
-void Animator::setTrigger(const std::string& n) { triggers[n] = World::exists() ? world().time() : 0; }
+void Animator::setTrigger(const std::string& n) { triggers[n] = world().time(); }
 bool Animator::getBool(const std::string& n) const {
     auto it = bools.find(n);
     return it != bools.end() && it->second;
@@ -68,7 +68,7 @@ int Animator::getInteger(const std::string& n) const {
 }
 void Animator::play(const std::string& s) {
     state = s;
-    stateSince = World::exists() ? world().time() : 0;
+    stateSince = world().time();
 }
 
 bool Hop::placeBefore(Vec3& out) const {

@@ -9,24 +9,24 @@ void AdManager::awake() { MakeSingleton(); }
 
 void AdManager::MakeSingleton() {
     if (Instance(world()) && Instance(world()).get() != this) {
-        fl::world().destroy(&object());
+        world().destroy(&object());
         return;
     }
     Instance(world()) = this;
 }
 
 void AdManager::start() {
-    if (fl::world().settings().hasKey("isAdFree")) adsAllowed = false;
+    if (world().settings().hasKey("isAdFree")) adsAllowed = false;
 }
 
 void AdManager::SetAdFree() {
-    fl::world().settings().setInt("isAdFree", 1);
+    world().settings().setInt("isAdFree", 1);
     adsAllowed = false;
     if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->HideBanner();
 }
 
 void AdManager::ShowBanner() {
-    fl::logLine("show banner ad manaegr");
+    logLine("show banner ad manaegr");
     if (adsAllowed && MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowBanner();
 }
 
@@ -39,7 +39,7 @@ bool AdManager::isInterstitialAvailable() const {
 }
 
 void AdManager::ShowInterstitial() {
-    fl::logLine(std::string("adsAllowed ") + (adsAllowed ? "True" : "False"));
+    logLine(std::string("adsAllowed ") + (adsAllowed ? "True" : "False"));
     if (adsAllowed && MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowInterstitial();
 }
 
@@ -61,7 +61,7 @@ void AdManager::RequestRewarded() {
 }
 
 void AdManager::OnRewardedFinished(bool isCompleted) {
-    fl::logLine("Rewarded video complete");
+    logLine("Rewarded video complete");
     if (OnRewardedFinishedEvent.in(world()).hasSubscribers()) OnRewardedFinishedEvent.in(world()).raise(isCompleted);
     auto action = std::move(_onCompleteAction);
     _onCompleteAction = nullptr;

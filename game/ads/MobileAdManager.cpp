@@ -9,6 +9,9 @@
 #include "game/flow/levelmanager1.hpp"
 
 namespace {
+// Ad events may come after the manager is gone: they write to its world's log, which they keep.
+void writeError(fl::Log& log, std::string line) { log.write(std::move(line), fl::LogLevel::Error); }
+
 float unscaledNow(fl::World& world) { return static_cast<float>(world.unscaledTime()); }
 
 std::string describe(const std::optional<std::string>& response) { return response ? *response : std::string(); }
@@ -19,7 +22,7 @@ void MobileAdManager::awake() { MakeSingleton(); }
 void MobileAdManager::MakeSingleton() {
     if (Instance(world()) && Instance(world()).get() != this) {
         duplicate_ = true;
-        fl::world().destroy(&object());
+        world().destroy(&object());
         return;
     }
     Instance(world()) = this;
@@ -35,8 +38,8 @@ void MobileAdManager::onDestroy() {
 }
 
 void MobileAdManager::InitializeAds() {
-    fl::setRaiseEventsOnMainThread(true);
-    fl::initializeAds([] {});
+    fl::setRaiseEventsOnMainThread(world(), true);
+    fl::initializeAds(world(), [] {});
     if (AdManager::Instance(world()) && AdManager::Instance(world())->adsAllowed) {
         invoke("InitBanner", 1);
         invoke("LoadInterstitialAd", 1);
@@ -55,7 +58,7 @@ void MobileAdManager::InitBanner() {
         bannerView->destroy();
         bannerView.reset();
     }
-    bannerView = std::make_unique<fl::BannerView>(bannerAdUnitId_android, size, fl::AdPosition::Bottom);
+    bannerView = std::make_unique<fl::BannerView>(world(), bannerAdUnitId_android, size, fl::AdPosition::Bottom);
     ListenToAdEvents();
     bannerView->load(fl::AdRequest{});
     bannerView->hide();
@@ -63,30 +66,30 @@ void MobileAdManager::InitBanner() {
 
 void MobileAdManager::ShowBanner() {
     if (!bannerView) return;
-    fl::logLine("show banner");
+    logLine("show banner");
     bannerView->show();
 }
 
 void MobileAdManager::HideBanner() {
-    fl::logLine("Hide Banner Call");
+    logLine("Hide Banner Call");
     if (bannerView) bannerView->hide();
 }
 
 void MobileAdManager::ListenToAdEvents() {
     fl::Ref<MobileAdManager> self(this);
     auto& b = *bannerView;
-    b.loaded.add([self] {
+    b.loaded.add([self, log = world().sharedLog()] {
         if (self && self->bannerView)
-            fl::logLine("Banner view loaded an ad with response : " + describe(self->bannerView->responseDescription()));
+            log->write("Banner view loaded an ad with response : " + describe(self->bannerView->responseDescription()));
     });
-    b.loadFailed.add([](const fl::AdError& e) { fl::logError("Banner view failed to load an ad with error : " + e.message); });
-    b.events.paid.add([](const fl::AdValue& v) {
-        fl::logLine("Banner view paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    b.loadFailed.add([log = world().sharedLog()](const fl::AdError& e) { writeError(*log, "Banner view failed to load an ad with error : " + e.message); });
+    b.events.paid.add([log = world().sharedLog()](const fl::AdValue& v) {
+        log->write("Banner view paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
     });
-    b.events.impressionRecorded.add([] { fl::logLine("Banner view recorded an impression."); });
-    b.events.clicked.add([] { fl::logLine("Banner view was clicked."); });
-    b.events.fullScreenOpened.add([] { fl::logLine("Banner view full screen content opened."); });
-    b.events.fullScreenClosed.add([] { fl::logLine("Banner view full screen content closed."); });
+    b.events.impressionRecorded.add([log = world().sharedLog()] { log->write("Banner view recorded an impression."); });
+    b.events.clicked.add([log = world().sharedLog()] { log->write("Banner view was clicked."); });
+    b.events.fullScreenOpened.add([log = world().sharedLog()] { log->write("Banner view full screen content opened."); });
+    b.events.fullScreenClosed.add([log = world().sharedLog()] { log->write("Banner view full screen content closed."); });
 }
 
 // ---- Interstitial
@@ -103,9 +106,9 @@ void MobileAdManager::StartInterstitialWithDelay() {
         return;
     }
     lastAdsTime(world()) = unscaledNow(world());
-    fl::logLine("inside interstitial.IsLoaded()");
+    logLine("inside interstitial.IsLoaded()");
     interstitial->show();
-    fl::progressAnalyticsService().adEvent(fl::AdEventType::Interstitial, "EndOfLevel");
+    fl::progressAnalyticsService(world()).adEvent(fl::AdEventType::Interstitial, "EndOfLevel");
 }
 
 void MobileAdManager::LoadInterstitialAd() {
@@ -115,15 +118,15 @@ void MobileAdManager::LoadInterstitialAd() {
     }
     fl::Ref<MobileAdManager> self(this);
     int generation = ++interstitialLoads_;
-    fl::InterstitialAd::load(interstitialAdUnitId_android, fl::AdRequest{},
-                             [self, generation](std::shared_ptr<fl::InterstitialAd> ad, std::optional<fl::AdError> error) {
+    fl::InterstitialAd::load(world(), interstitialAdUnitId_android, fl::AdRequest{},
+                             [self, generation, log = world().sharedLog()](std::shared_ptr<fl::InterstitialAd> ad, std::optional<fl::AdError> error) {
                                  // A newer load replaced this one while it was on its way.
                                  if (self && generation != self->interstitialLoads_) {
                                      if (ad) ad->destroy();
                                      return;
                                  }
                                  if (!ad || error) {
-                                     fl::logError("interstitial ad failed to load an ad with error : " +
+                                     writeError(*log, "interstitial ad failed to load an ad with error : " +
                                                   (error ? error->message : std::string()));
                                      return;
                                  }
@@ -136,26 +139,26 @@ void MobileAdManager::LoadInterstitialAd() {
 
 void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::InterstitialAd>& ad) {
     auto& e = ad->events;
-    e.paid.add([](const fl::AdValue& v) {
-        fl::logLine("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    e.paid.add([log = world().sharedLog()](const fl::AdValue& v) {
+        log->write("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
     });
-    e.impressionRecorded.add([] { fl::logLine("Interstitial ad recorded an impression."); });
-    e.clicked.add([] { fl::logLine("Interstitial ad was clicked."); });
-    e.fullScreenOpened.add([] { fl::logLine("Interstitial ad full screen content opened."); });
-    e.fullScreenClosed.add([] { fl::logLine("Interstitial ad full screen content closed."); });
-    e.fullScreenFailed.add([](const fl::AdError& err) {
-        fl::logError("Interstitial ad failed to open full screen content with error : " + err.message);
+    e.impressionRecorded.add([log = world().sharedLog()] { log->write("Interstitial ad recorded an impression."); });
+    e.clicked.add([log = world().sharedLog()] { log->write("Interstitial ad was clicked."); });
+    e.fullScreenOpened.add([log = world().sharedLog()] { log->write("Interstitial ad full screen content opened."); });
+    e.fullScreenClosed.add([log = world().sharedLog()] { log->write("Interstitial ad full screen content closed."); });
+    e.fullScreenFailed.add([log = world().sharedLog()](const fl::AdError& err) {
+        writeError(*log, "Interstitial ad failed to open full screen content with error : " + err.message);
     });
 }
 
 void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::InterstitialAd>& ad) {
     fl::Ref<MobileAdManager> self(this);
-    ad->events.fullScreenClosed.add([self] {
-        fl::logLine("Interstitial Ad full screen content closed. RegisterReloadHandler");
+    ad->events.fullScreenClosed.add([self, log = world().sharedLog()] {
+        log->write("Interstitial Ad full screen content closed. RegisterReloadHandler");
         if (self) self->LoadInterstitialAd();
     });
-    ad->events.fullScreenFailed.add([self](const fl::AdError& err) {
-        fl::logError("Interstitial ad failed to open full screen content with error : " + err.message);
+    ad->events.fullScreenFailed.add([self, log = world().sharedLog()](const fl::AdError& err) {
+        writeError(*log, "Interstitial ad failed to open full screen content with error : " + err.message);
         if (self) self->LoadInterstitialAd();
     });
 }
@@ -163,12 +166,12 @@ void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::Interstiti
 // ---- Rewarded
 
 void MobileAdManager::ShowRewarded() {
-    fl::logLine("start rewarded");
+    logLine("start rewarded");
     StartRewardedWithDelay();
 }
 
 void MobileAdManager::RequestRewarded() {
-    fl::logLine("Request rewarded");
+    logLine("Request rewarded");
     LoadRewardedAd();
 }
 
@@ -183,7 +186,7 @@ void MobileAdManager::StartRewardedWithDelay() {
         });
         return;
     }
-    fl::logLine("rewarded not loaded");
+    logLine("rewarded not loaded");
     rewardedRequested = true;
     requestedLevel_ = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
     LoadRewardedAd();
@@ -199,7 +202,7 @@ bool MobileAdManager::stillWanted() const {
 }
 
 void MobileAdManager::OnRewardEarned() {
-    fl::progressAnalyticsService().adEvent(fl::AdEventType::Reward, "Hint");
+    fl::progressAnalyticsService(world()).adEvent(fl::AdEventType::Reward, "Hint");
     startRoutine(OnRewardedFinished(true));
 }
 
@@ -213,16 +216,16 @@ void MobileAdManager::LoadRewardedAd() {
         rewardedAd->destroy();
         rewardedAd.reset();
     }
-    fl::logLine("Loading the rewarded ad.");
+    logLine("Loading the rewarded ad.");
     // A hint pressed before the set-up loads before the set-up's switch: its answer must
     // still arrive on the main thread.
-    fl::setRaiseEventsOnMainThread(true);
+    fl::setRaiseEventsOnMainThread(world(), true);
     rewardedInFlight_ = true;
     fl::Ref<MobileAdManager> self(this);
     int generation = ++rewardedLoads_;
-    fl::RewardedAd::load(
+    fl::RewardedAd::load(world(), 
         rewardedAdUnitId_android, fl::AdRequest{},
-        [self, generation](std::shared_ptr<fl::RewardedAd> ad, std::optional<fl::AdError> error) {
+        [self, generation, log = world().sharedLog()](std::shared_ptr<fl::RewardedAd> ad, std::optional<fl::AdError> error) {
             if (!self) return;
             // A newer load (a second press) replaced this one while it was on its way.
             if (generation != self->rewardedLoads_) {
@@ -231,12 +234,12 @@ void MobileAdManager::LoadRewardedAd() {
             }
             self->rewardedInFlight_ = false;
             if (!ad || error) {
-                fl::logError("Rewarded ad failed to load an ad with error : " + (error ? error->message : std::string()));
+                writeError(*log, "Rewarded ad failed to load an ad with error : " + (error ? error->message : std::string()));
                 // The hint button is ready again; the next press loads anew.
                 self->rewardedRequested = false;
                 return;
             }
-            fl::logLine("Rewarded ad loaded with response : " + describe(ad->responseDescription()));
+            log->write("Rewarded ad loaded with response : " + describe(ad->responseDescription()));
             self->rewardedAd = ad;
             ad->setServerSideVerificationOptions({"", "SAMPLE_CUSTOM_DATA_STRING"});
             self->RegisterEventHandlers(ad);
@@ -252,26 +255,26 @@ void MobileAdManager::LoadRewardedAd() {
 
 void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::RewardedAd>& ad) {
     auto& e = ad->events;
-    e.paid.add([](const fl::AdValue& v) {
-        fl::logLine("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    e.paid.add([log = world().sharedLog()](const fl::AdValue& v) {
+        log->write("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
     });
-    e.impressionRecorded.add([] { fl::logLine("Rewarded ad recorded an impression."); });
-    e.clicked.add([] { fl::logLine("Rewarded ad was clicked."); });
-    e.fullScreenOpened.add([] { fl::logLine("Rewarded ad full screen content opened."); });
-    e.fullScreenClosed.add([] { fl::logLine("Rewarded ad full screen content closed."); });
-    e.fullScreenFailed.add([](const fl::AdError& err) {
-        fl::logError("Rewarded ad failed to open full screen content with error : " + err.message);
+    e.impressionRecorded.add([log = world().sharedLog()] { log->write("Rewarded ad recorded an impression."); });
+    e.clicked.add([log = world().sharedLog()] { log->write("Rewarded ad was clicked."); });
+    e.fullScreenOpened.add([log = world().sharedLog()] { log->write("Rewarded ad full screen content opened."); });
+    e.fullScreenClosed.add([log = world().sharedLog()] { log->write("Rewarded ad full screen content closed."); });
+    e.fullScreenFailed.add([log = world().sharedLog()](const fl::AdError& err) {
+        writeError(*log, "Rewarded ad failed to open full screen content with error : " + err.message);
     });
 }
 
 void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::RewardedAd>& ad) {
     fl::Ref<MobileAdManager> self(this);
-    ad->events.fullScreenClosed.add([self] {
-        fl::logLine("Rewarded Ad full screen content closed.");
+    ad->events.fullScreenClosed.add([self, log = world().sharedLog()] {
+        log->write("Rewarded Ad full screen content closed.");
         if (self) self->LoadRewardedAd();
     });
-    ad->events.fullScreenFailed.add([self](const fl::AdError& err) {
-        fl::logError("Rewarded ad failed to open full screen content with error : " + err.message);
+    ad->events.fullScreenFailed.add([self, log = world().sharedLog()](const fl::AdError& err) {
+        writeError(*log, "Rewarded ad failed to open full screen content with error : " + err.message);
         if (self) self->LoadRewardedAd();
     });
 }

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
-#include "engine/core/statics.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -18,18 +18,11 @@ struct Sent {
     std::vector<Analytics_Controller::SentEvent> events;
 };
 
-Sent& sentEvents() {
-    static Sent s;
-    static const int reset = fl::addStaticReset([] {
-        std::lock_guard lock(s.mutex);
-        s.events.clear();
-    });
-    (void)reset;
-    return s;
-}
+const fl::PerWorld<Sent> sentIn;
 
-void record(std::string service, std::string name, std::vector<std::pair<std::string, std::string>> params) {
-    Sent& s = sentEvents();
+void record(fl::World& world, std::string service, std::string name,
+            std::vector<std::pair<std::string, std::string>> params) {
+    Sent& s = sentIn(world);
     std::lock_guard lock(s.mutex);
     s.events.push_back({std::move(service), std::move(name), std::move(params)});
 }
@@ -62,7 +55,7 @@ void Analytics_Controller::awake() {
     MakeSingleton();
     if (instance(world()).get() != this) return;
     fl::Ref<Analytics_Controller> self(this);
-    fl::serviceDependencies().checkAndFixDependencies().then([self](const fl::ServiceTask<fl::DependencyStatus>& task) {
+    fl::serviceDependencies(world()).checkAndFixDependencies().then([self, log = world().sharedLog()](const fl::ServiceTask<fl::DependencyStatus>& task) {
         // A check that did not complete ends start-up silently.
         if (task.state() != fl::TaskState::Completed || !self) return;
         const fl::DependencyStatus status = task.result();
@@ -70,14 +63,14 @@ void Analytics_Controller::awake() {
             self->InitializeServices();
             self->AnalyticsLogin();
         } else {
-            fl::logLine("Error: Could not resolve all analytics dependencies: " + std::string(fl::toString(status)));
+            log->write("Error: Could not resolve all analytics dependencies: " + std::string(fl::toString(status)));
         }
     });
 }
 
 void Analytics_Controller::MakeSingleton() {
     if (instance(world()) && instance(world()).get() != this) {
-        fl::world().destroy(&object());
+        world().destroy(&object());
         return;
     }
     // The game has a single scene, so being the instance is all that surviving it takes.
@@ -85,14 +78,14 @@ void Analytics_Controller::MakeSingleton() {
 }
 
 void Analytics_Controller::InitializeServices() {
-    fl::AnalyticsService& analytics = fl::analyticsService();
-    fl::logLine("Enabling data collection.");
+    fl::AnalyticsService& analytics = fl::analyticsService(world());
+    logLine("Enabling data collection.");
     analytics.setCollectionEnabled(true);
-    fl::logLine("Set user properties.");
+    logLine("Set user properties.");
     analytics.setUserProperty(std::string(names::UserPropertySignUpMethod), "Google");
     analyticsInitialized = true;
 
-    fl::PushMessagingService& push = fl::pushMessagingService();
+    fl::PushMessagingService& push = fl::pushMessagingService(world());
     fl::Ref<Analytics_Controller> self(this);
     push.addMessageReceived([self](const fl::PushMessage& m) {
         if (self) self->OnMessageReceived(m);
@@ -104,7 +97,7 @@ void Analytics_Controller::InitializeServices() {
     push.subscribe(topic).then([self](const fl::ServiceTask<>& task) {
         if (self) self->LogTaskCompletion(task, "SubscribeAsync");
     });
-    fl::logLine("Messaging initialized.");
+    logLine("Messaging initialized.");
     push.requestPermission().then([self](const fl::ServiceTask<>& task) {
         if (self) self->LogTaskCompletion(task, "RequestPermissionAsync");
     });
@@ -112,31 +105,31 @@ void Analytics_Controller::InitializeServices() {
 
 void Analytics_Controller::update() {
     // Push events wait in the service's queue until the main thread takes them here.
-    if (messagingStarted_) fl::pushMessagingService().dispatch();
+    if (messagingStarted_) fl::pushMessagingService(world()).dispatch();
 }
 
-bool Analytics_Controller::resting() const { return !messagingStarted_ || !fl::pushMessagingService().hasPending(); }
+bool Analytics_Controller::resting() const { return !messagingStarted_ || !fl::pushMessagingService(world()).hasPending(); }
 
 bool Analytics_Controller::LogTaskCompletion(const fl::ServiceTaskBase& task, const std::string& operation) {
     switch (task.state()) {
         case fl::TaskState::Canceled:
-            fl::logLine(operation + " canceled.");
+            logLine(operation + " canceled.");
             return false;
         case fl::TaskState::Faulted: {
-            fl::logLine(operation + " encounted an error.");
+            logLine(operation + " encounted an error.");
             const std::vector<fl::ServiceError> errors = task.errors();
             std::vector<const fl::ServiceError*> flat;
             fl::flattenErrors(errors, flat);
             for (const fl::ServiceError* e : flat) {
                 if (e->messagingError)
-                    fl::logLine("Error." + *e->messagingError + ": " + e->message);
+                    logLine("Error." + *e->messagingError + ": " + e->message);
                 else
-                    fl::logLine(e->message);
+                    logLine(e->message);
             }
             return false;
         }
         case fl::TaskState::Completed:
-            fl::logLine(operation + " completed");
+            logLine(operation + " completed");
             return true;
         case fl::TaskState::Running:
             break;
@@ -146,35 +139,35 @@ bool Analytics_Controller::LogTaskCompletion(const fl::ServiceTaskBase& task, co
 
 void Analytics_Controller::OnTokenReceived(const std::string& /*token*/) {
     // The token identifies this installation to the push service: it stays out of the log.
-    fl::logLine("Received Registration Token");
+    logLine("Received Registration Token");
 }
 
 void Analytics_Controller::OnMessageReceived(const fl::PushMessage& message) {
-    fl::logLine("Received a new message");
+    logLine("Received a new message");
     if (message.notification) {
-        fl::logLine("title: " + message.notification->title);
-        fl::logLine("body: " + message.notification->body);
+        logLine("title: " + message.notification->title);
+        logLine("body: " + message.notification->body);
     }
-    if (!message.from.empty()) fl::logLine("from: " + message.from);
-    if (message.link) fl::logLine("link: " + *message.link);
+    if (!message.from.empty()) logLine("from: " + message.from);
+    if (message.link) logLine("link: " + *message.link);
     if (message.data.empty()) return;
-    fl::logLine("data:");
-    for (const auto& [k, v] : message.data) fl::logLine("  " + k + ": " + v);
+    logLine("data:");
+    for (const auto& [k, v] : message.data) logLine("  " + k + ": " + v);
 }
 
 void Analytics_Controller::ToggleTokenOnInit() {
-    fl::PushMessagingService& push = fl::pushMessagingService();
+    fl::PushMessagingService& push = fl::pushMessagingService(world());
     const bool enabled = !push.tokenRegistrationOnInitEnabled();
     push.setTokenRegistrationOnInitEnabled(enabled);
-    fl::logLine(std::string("TokenRegistrationOnInitEnabled ") + (enabled ? "True" : "False"));
+    logLine(std::string("TokenRegistrationOnInitEnabled ") + (enabled ? "True" : "False"));
 }
 
 fl::ServiceTask<std::string> Analytics_Controller::DisplayAnalyticsInstanceId() {
     fl::ServiceTask<std::string> done;
-    fl::analyticsService().fetchAppInstanceId().then([done](const fl::ServiceTask<std::string>& task) mutable {
+    fl::analyticsService(world()).fetchAppInstanceId().then([done, log = world().sharedLog()](const fl::ServiceTask<std::string>& task) mutable {
         switch (task.state()) {
             case fl::TaskState::Canceled:
-                fl::logLine("App instance ID fetch was canceled.");
+                log->write("App instance ID fetch was canceled.");
                 done.cancel();
                 break;
             case fl::TaskState::Faulted: {
@@ -183,12 +176,12 @@ fl::ServiceTask<std::string> Analytics_Controller::DisplayAnalyticsInstanceId() 
                 const auto errors = task.errors();
                 fl::flattenErrors(errors, flat);
                 for (const fl::ServiceError* e : flat) text += (text.empty() ? "" : "\n") + e->message;
-                fl::logLine("Encounted an errosr fetching app instance ID " + text);
+                log->write("Encounted an errosr fetching app instance ID " + text);
                 done.fail(errors);
                 break;
             }
             case fl::TaskState::Completed:
-                fl::logLine("App instance ID: " + task.result());
+                log->write("App instance ID: " + task.result());
                 done.complete(task.result());
                 break;
             case fl::TaskState::Running:
@@ -203,30 +196,30 @@ fl::ServiceTask<std::string> Analytics_Controller::DisplayAnalyticsInstanceId() 
 void Analytics_Controller::logEvent(std::string_view name, std::vector<fl::AnalyticsParameter> params) {
     std::vector<std::pair<std::string, std::string>> text;
     for (const auto& p : params) text.emplace_back(p.name, asText(p.value));
-    fl::analyticsService().logEvent(std::string(name), params);
-    record("analytics", std::string(name), std::move(text));
+    fl::analyticsService(world()).logEvent(std::string(name), params);
+    record(world(), "analytics", std::string(name), std::move(text));
 }
 
 void Analytics_Controller::customEvent(const std::string& name, fl::TextFields fields) {
-    fl::progressAnalyticsService().customEvent(name, fields);
-    record("progress", name, std::move(fields));
+    fl::progressAnalyticsService(world()).customEvent(name, fields);
+    record(world(), "progress", name, std::move(fields));
 }
 
 void Analytics_Controller::progressionEvent(fl::ProgressionStatus status, const std::string& stage) {
-    fl::progressAnalyticsService().progressionEvent(status, kEnvironment, stage);
-    record("progress", "progression",
+    fl::progressAnalyticsService(world()).progressionEvent(status, kEnvironment, stage);
+    record(world(), "progress", "progression",
            {{"status", std::string(fl::toString(status))}, {"environment", kEnvironment}, {"stage", stage}});
 }
 
 void Analytics_Controller::AnalyticsLogin() {
-    fl::logLine("Logging a login event.");
+    logLine("Logging a login event.");
     logEvent(names::EventLogin);
 }
 
 void Analytics_Controller::AnalyticsLevelStarted(int level) {
     // Its only caller is the level manager; without one the total reads 0 rather than crash.
     const int total = levelmanager1::instance(world()) ? levelmanager1::instance(world())->totalLevels : 0;
-    fl::logLine("Logging a level started event ." + std::to_string(level) + " total level " + std::to_string(total));
+    logLine("Logging a level started event ." + std::to_string(level) + " total level " + std::to_string(total));
     logEvent(names::EventLevelStart,
              {param(names::ParameterLevel, std::int64_t{level}), param(names::ParameterLevelName, levelName(level))});
     customEvent("levelStarted", {{"level", std::to_string(level)}});
@@ -240,17 +233,17 @@ void Analytics_Controller::AnalyticsLevelUp(int level, int movesUsed) {
                                                  param(names::ParameterLevelName, levelName(level)),
                                                  param("moves_Used", std::int64_t{movesUsed})};
     const std::string perLevelName = std::string(names::EventLevelUp) + "_" + std::to_string(level);
-    fl::logLine("EventLevelUp " + perLevelName);
-    fl::logLine("Total Completed :" + std::to_string(fl::world().settings().getInt("maxunlockedlevel", 0)));
+    logLine("EventLevelUp " + perLevelName);
+    logLine("Total Completed :" + std::to_string(world().settings().getInt("maxunlockedlevel", 0)));
     logEvent(perLevelName, std::move(perLevel));
     customEvent("level_Completed", {{"level", std::to_string(level)},
                                     {"moves_Used", std::to_string(movesUsed)},
-                                    {"totalLevelsPlayed", std::to_string(fl::world().settings().getInt("maxunlockedlevel", 0))}});
+                                    {"totalLevelsPlayed", std::to_string(world().settings().getInt("maxunlockedlevel", 0))}});
     progressionEvent(fl::ProgressionStatus::Completed, levelName(level));
 }
 
 void Analytics_Controller::AnalyticsHintUsed(int level) {
-    fl::logLine("hint taken Event");
+    logLine("hint taken Event");
     logEvent("hint_taken", {param(names::ParameterLevel, std::int64_t{level})});
     customEvent("Hint_Used", {{"level", std::to_string(level)}});
 }
@@ -260,18 +253,18 @@ void Analytics_Controller::AnalyticsLanguageChange(std::string language) {
 }
 
 void Analytics_Controller::AnalyticsSkipLevel(int level) {
-    fl::logLine("Skip Level Event");
+    logLine("Skip Level Event");
     logEvent("level_skip", {param(names::ParameterLevel, std::int64_t{level})});
     customEvent("level_skipped", {{"level", std::to_string(level)}});
 }
 
 void Analytics_Controller::AnalyticsRewardClaimed(int rewardCount) {
-    fl::logLine("Reward Claimed Event");
+    logLine("Reward Claimed Event");
     logEvent("reward_claimed", {param("rewarded_count", std::int64_t{rewardCount})});
 }
 
 void Analytics_Controller::AnalyticsRewardedNotLoaded(int level) {
-    fl::logLine("Logging a Rewarded Ad Not Loaded event.");
+    logLine("Logging a Rewarded Ad Not Loaded event.");
     logEvent("rewarded_not_loaded",
              {param(names::ParameterLevel, std::int64_t{level}), param(names::ParameterLevelName, levelName(level))});
 }
@@ -281,47 +274,51 @@ void Analytics_Controller::AnalyticsItemBuy(std::string id) {
 }
 
 void Analytics_Controller::LevelButtonClicked() {
-    fl::logLine("Level Button Event");
+    logLine("Level Button Event");
     logEvent("Level_Button_Clicked", {param("clicked", 1.0)});
-    fl::progressAnalyticsService().customEvent("Level_Button_Clicked", std::string("clicked"));
-    record("progress", "Level_Button_Clicked", {{"value", "clicked"}});
+    fl::progressAnalyticsService(world()).customEvent("Level_Button_Clicked", std::string("clicked"));
+    record(world(), "progress", "Level_Button_Clicked", {{"value", "clicked"}});
 }
 
 void Analytics_Controller::AnalyticsProgress() {
-    fl::logLine("Logging a progress event.");
+    logLine("Logging a progress event.");
     // The value is single precision on purpose: the service receives it widened.
     logEvent("progress", {param("percent", static_cast<double>(0.4f))});
 }
 
 void Analytics_Controller::AnalyticsScore() {
-    fl::logLine("Logging a post-score event.");
+    logLine("Logging a post-score event.");
     logEvent(names::EventPostScore, {param(names::ParameterScore, std::int64_t{42})});
 }
 
 void Analytics_Controller::AnalyticsGroupJoin() {
-    fl::logLine("Logging a group join event.");
+    logLine("Logging a group join event.");
     logEvent(names::EventJoinGroup, {param(names::ParameterGroupId, std::string("spoon_welders"))});
 }
 
 void Analytics_Controller::AnalycticsNotificationData(std::string time) {
-    fl::logLine("Logging when user came to game byu clicking on notification");
+    logLine("Logging when user came to game byu clicking on notification");
     logEvent("NotificationData", {param("notificationData", std::move(time))});
 }
 
-const std::vector<Analytics_Controller::SentEvent>& Analytics_Controller::sent() { return sentEvents().events; }
+const std::vector<Analytics_Controller::SentEvent>& Analytics_Controller::sent(fl::World& world) {
+    return sentIn(world).events;
+}
 
-bool Analytics_Controller::wasSent(const std::string& name) { return lastSent(name) != nullptr; }
+bool Analytics_Controller::wasSent(fl::World& world, const std::string& name) {
+    return lastSent(world, name) != nullptr;
+}
 
-const Analytics_Controller::SentEvent* Analytics_Controller::lastSent(const std::string& name) {
-    Sent& s = sentEvents();
+const Analytics_Controller::SentEvent* Analytics_Controller::lastSent(fl::World& world, const std::string& name) {
+    Sent& s = sentIn(world);
     std::lock_guard lock(s.mutex);
     for (auto it = s.events.rbegin(); it != s.events.rend(); ++it)
         if (it->name == name) return &*it;
     return nullptr;
 }
 
-std::string Analytics_Controller::lastParam(const std::string& name, const std::string& key) {
-    const SentEvent* e = lastSent(name);
+std::string Analytics_Controller::lastParam(fl::World& world, const std::string& name, const std::string& key) {
+    const SentEvent* e = lastSent(world, name);
     return e ? e->param(key) : std::string();
 }
 

@@ -58,12 +58,13 @@ public:
     void AnalyticsGroupJoin();
     void AnalycticsNotificationData(std::string time);
 
-    static const std::vector<SentEvent>& sent();
-    static bool wasSent(const std::string& name);
+    // What was sent in that world, each world keeping its own list.
+    static const std::vector<SentEvent>& sent(fl::World& world);
+    static bool wasSent(fl::World& world, const std::string& name);
     // The last event so named, or null.
-    static const SentEvent* lastSent(const std::string& name);
+    static const SentEvent* lastSent(fl::World& world, const std::string& name);
     // Parameter `key` of the last event so named, or "" when there is none.
-    static std::string lastParam(const std::string& name, const std::string& key);
+    static std::string lastParam(fl::World& world, const std::string& name, const std::string& key);
 
 private:
     void logEvent(std::string_view name, std::vector<fl::AnalyticsParameter> params = {});

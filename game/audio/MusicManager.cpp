@@ -166,7 +166,7 @@ void MusicManager::flashbackVolumedown() {
     musicSource->setVolume(0.5f);
     musicSource->clip = flashbackMusic;
     musicSource->play();
-    fl::logLine(std::to_string(MusicVolume()));
+    logLine(std::to_string(MusicVolume()));
 }
 
 void MusicManager::flashbackVoluneup() {

@@ -37,17 +37,17 @@ void SoundManager::playmusic(std::string name) {
             }
             return;
         }
-    fl::logLine("Music not Found");
+    logLine("Music not Found");
 }
 
 void SoundManager::playsfxsounds(std::string name) {
     for (auto& s : sfxSounds)
         if (s.name == name) {
             if (sfxSource) sfxSource->playOneShot(s.clip);
-            fl::logLine("Music is playing");
+            logLine("Music is playing");
             return;
         }
-    fl::logLine("Music not Found");
+    logLine("Music not Found");
 }
 
 void SoundManager::Togglemusic() {

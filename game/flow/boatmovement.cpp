@@ -68,7 +68,7 @@ fl::Routine boatmovement::Boatmovementoflevelscreen() {
         co_await fl::WaitSeconds{left};
     }
     setScrolling(false);
-    fl::logLine("leveltobeplayed:" + std::to_string(to));
+    logLine("leveltobeplayed:" + std::to_string(to));
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
     if (levelmanager1::instance(world())) levelmanager1::instance(world())->instantiatethislevel(to);
     setScrolling(true);

@@ -32,7 +32,7 @@ void levelmanager1::instantiatethislevel(int number) {
     if (!entry) {
         // Past the end of the list: no level to load. Leave no stale level behind and tell
         // the player on the map that every level is done.
-        fl::logLine("no level " + std::to_string(number) + " in the level list");
+        logLine("no level " + std::to_string(number) + " in the level list");
         if (thisLevel) world().destroy(thisLevel.get());
         thisLevel.reset();
         if (GameManager::instance(world())) {
@@ -51,7 +51,7 @@ void levelmanager1::instantiatethislevel(int number) {
         if (auto* lib = fl::Localization::current()) lib->setParameter("level", std::to_string(number));
         title->refresh();
     }
-    fl::logLine(levelName);
+    logLine(levelName);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel = fl::Ref<fl::Object>(world().instantiate(levelName));
     if (!thisLevel) {

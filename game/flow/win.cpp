@@ -41,7 +41,7 @@ void win::Gamewon() {
             break;
         }
     }
-    fl::logLine(std::string("Gamewon: ") + (Gamewin ? "True" : "False"));
+    logLine(std::string("Gamewon: ") + (Gamewin ? "True" : "False"));
     // A crossing made by the hint's demonstration never wins the level.
     if (!Gamewin || (levelhint && levelhint->hintRunning)) return;
     // Everybody is across, but the rules judge the arrival with the passengers still aboard;
@@ -50,7 +50,7 @@ void win::Gamewon() {
     ArrivalJudgement::claimWin(*this, [self] {
         if (!self) return;
         self->Movecharachterstoshore();
-        fl::logLine("Gamewon");
+        self->logLine("Gamewon");
         self->invokeFn(
             0.5, [w = self.get()] { w->aftergamewin(); }, "aftergamewin");
     });
@@ -59,7 +59,7 @@ void win::Gamewon() {
 // Takes the last passengers off the boat. Only seated characters are tapped: a tap on one
 // already standing on bank 2 would seat it in a free seat, which nobody asked for.
 void win::Movecharachterstoshore() {
-    fl::logLine("charcahter will Move to shore");
+    logLine("charcahter will Move to shore");
     for (auto& c : charachters) {
         auto* cm = c ? c->getComponent<CharacterMovement>() : nullptr;
         if (cm && cm->boat && c->parent() == cm->boat.get()) cm->MoveCharacter();

@@ -21,7 +21,7 @@ void helperlevel::onDestroy() {
 void helperlevel::update() {
     if (pause_.hold(world(), hand.get())) return;
     if (isparentofboat(character.get(), boat.get()) && !ishandmoving) {
-        fl::logLine("Move to hand");
+        logLine("Move to hand");
         movethehand();
     }
     auto* b = boat ? boat->getComponent<movboat>() : nullptr;

@@ -29,37 +29,37 @@ void helperlevel2::update() {
     // The win popup is the end of the lesson.
     if (hand && hand->activeSelf() && GameManager::GetState(world()) == GameStates::WinState) hand->setActive(false);
     if (step1 && !ishandmoving && isparentofboat(character.get(), boat.get())) {
-        fl::logLine("Move to hand");
+        logLine("Move to hand");
         movethehand(character2.get());
         step1 = false;
         step2 = true;
     }
     if (step2 && !ishandmoving && isparentofboat(character2.get(), boat.get())) {
-        fl::logLine("Move to hand step2 is true");
+        logLine("Move to hand step2 is true");
         movethehand(row.get());
         step2 = false;
         step3 = true;
     }
     if (step3 && !ishandmoving && boat && !boatAtShore1()) {
-        fl::logLine("Move to hand step3 is true");
+        logLine("Move to hand step3 is true");
         movethehand(character2.get());
         step3 = false;
         step4 = true;
     }
     if (step4 && !ishandmoving && isparentofboat(character2.get(), ground2.get())) {
-        fl::logLine("Move to hand step4 is true");
+        logLine("Move to hand step4 is true");
         movethehand(row.get());
         step4 = false;
         step5 = true;
     }
     if (step5 && !ishandmoving && boatAtShore1()) {
-        fl::logLine("Move to hand step5 is true");
+        logLine("Move to hand step5 is true");
         movethehand(character3.get());
         step5 = false;
         step6 = true;
     }
     if (step6 && !ishandmoving && isparentofboat(character3.get(), boat.get())) {
-        fl::logLine("Move to hand step6 is true");
+        logLine("Move to hand step6 is true");
         movethehand(row.get());
     }
     // After the steps: a glide that ends now lets the next step fire from the next frame on.

@@ -138,7 +138,7 @@ void levelhint::StoreCurrentPositions() {
         currentCharacterParents[i] = e->parent();
         currentCharacterPositions[i] = e->localPosition();
         afterhintcharpos[i] = sideOf(*e);
-        fl::logLine("Currentcharachterpositionof" + std::to_string(i) + "is" +
+        logLine("Currentcharachterpositionof" + std::to_string(i) + "is" +
                     fl::toString(currentCharacterPositions[i]));
     }
 }
@@ -172,50 +172,50 @@ movboat* levelhint::firstStepBoat() const {
 }
 
 void levelhint::shownextstep() {
-    fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+    logLine("currentstepindex" + std::to_string(currentStepIndex));
     // Without a first step there is nothing to show: the press does not end the demonstration.
     if (steps.empty()) return;
     if (auto* b = firstStepBoat(); b && b->isboatmoving) return;
     const int n = static_cast<int>(steps.size());
     if (currentStepIndex >= -1 && currentStepIndex <= n - 1) {
-        fl::logLine(" ShowNextsteps");
+        logLine(" ShowNextsteps");
         ++currentStepIndex;
-        fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+        logLine("currentstepindex" + std::to_string(currentStepIndex));
         startRoutine(RunHint());
     }
 }
 
 void levelhint::Showpreviousstep() {
-    fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+    logLine("currentstepindex" + std::to_string(currentStepIndex));
     if (auto* b = firstStepBoat(); b && b->isboatmoving) return;
     const int n = static_cast<int>(steps.size());
     if (currentStepIndex >= 0 && currentStepIndex <= n - 1) {
-        fl::logLine("showprevioussteps");
+        logLine("showprevioussteps");
         // Taps and crossings are toggles: running the step again undoes it.
         startRoutine(RunHint());
         --currentStepIndex;
-        fl::logLine("currentstepindex" + std::to_string(currentStepIndex));
+        logLine("currentstepindex" + std::to_string(currentStepIndex));
     }
 }
 
 fl::Routine levelhint::RunHint() {
-    fl::logLine("RunHint functiom is called");
+    logLine("RunHint functiom is called");
     hintRunning = true;
     // Also when the popup was opened without a demonstration: these steps are not the player's.
     ArrivalJudgement::demonstrationBegins(*this);
     if (currentStepIndex >= 0 && currentStepIndex < static_cast<int>(steps.size())) {
         const int index = currentStepIndex;
         GameStep step = steps[static_cast<std::size_t>(index)];
-        fl::logLine("step" + std::to_string(index));
+        logLine("step" + std::to_string(index));
         if (step.type == StepType::BoatMovement) {
-            fl::logLine("boat of step" + std::to_string(index) + "is about to move");
+            logLine("boat of step" + std::to_string(index) + "is about to move");
             if (step.boat) step.boat->MoveBoat();
         } else {
-            fl::logLine("charcater of step" + std::to_string(index) + "is about to move");
+            logLine("charcater of step" + std::to_string(index) + "is about to move");
             if (step.character)
                 step.character->MoveCharacter();
             else
-                fl::logLine("step.charachter is null");
+                logLine("step.charachter is null");
         }
         co_await fl::NextFrame{};
     }
@@ -255,7 +255,7 @@ void levelhint::ResetcurrentCharacterPositions() {
         if (!e) continue;
         placeUnder(*e, currentCharacterParents[i].get());
         e->setLocalPosition(currentCharacterPositions[i]);
-        fl::logLine("afterresetcurrenttransformpositionis " + fl::toString(e->position()));
+        logLine("afterresetcurrenttransformpositionis " + fl::toString(e->position()));
         if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = moves;
         setSide(*e, afterhintcharpos[i]);
     }

@@ -10,7 +10,7 @@ namespace Korv::Inventory {
 
 void InventorySystem::awake() {
     if (!Instance(world())) Instance(world()) = this;
-    fl::logLine(world().dataDir().string());
+    logLine(world().dataDir().string());
     for (auto& cat : categories)
         for (std::size_t i = 0; i < cat.items.size(); ++i)
             cat.items[i]._SetCategoryID(cat.id, static_cast<int32_t>(i));
@@ -27,7 +27,7 @@ void InventorySystem::onDisable() {
 }
 
 Category* InventorySystem::GetCategory(CategoryID id) {
-    fl::logLine("GetCategory");
+    logLine("GetCategory");
     for (auto& c : categories)
         if (c.id == id) return &c;
     return nullptr;
@@ -41,7 +41,7 @@ int InventorySystem::SelectedIndex(CategoryID id) {
 }
 
 Item InventorySystem::GetSelectedItem(CategoryID id) {
-    fl::logLine("GetSelectedItem");
+    logLine("GetSelectedItem");
     for (auto& c : categories) {
         if (c.id != id) continue;
         if (c.items.empty()) return Item{};
@@ -51,7 +51,7 @@ Item InventorySystem::GetSelectedItem(CategoryID id) {
 }
 
 void InventorySystem::OnItemSelect(Item item) {
-    fl::logLine("OnItemSelect");
+    logLine("OnItemSelect");
     if (!InventorySavableData::IsItemUnLocked(world(), item)) return;
     if (item.Index == InventorySavableData::GetCurrentItemIndex(world(), item.Cat_ID)) return;
     InventorySavableData::SetCurrent(world(), item.Cat_ID, item.Index);

@@ -6,8 +6,8 @@
 
 namespace Korv::UI {
 
-float TabsHandler::ScreenWidth() {
-    for (auto* o : fl::world().topLevel())
+float TabsHandler::ScreenWidth() const {
+    for (auto* o : world().topLevel())
         if (o->getComponent<fl::Canvas>())
             if (auto* r = o->getComponent<fl::UIRect>()) return r->size.x;
     return 1080.0f;

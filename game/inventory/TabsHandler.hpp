@@ -22,7 +22,7 @@ public:
     void start() override;
     void OnTabClick(int index);
     // The screen width in reference pixels.
-    static float ScreenWidth();
+    float ScreenWidth() const;
 
 private:
     // The tab of the page shown reads bright, the others dimmed.

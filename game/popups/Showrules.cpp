@@ -20,7 +20,7 @@ void Showrules::ShowRules() {
         rulesText->text = lib ? lib->translate(levelName).value_or("") : std::string{};
     }
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::RuleState);
-    fl::logLine("levelname == " + levelName);
+    logLine("levelname == " + levelName);
 }
 
 void Showrules::closerules() {

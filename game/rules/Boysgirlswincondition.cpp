@@ -22,7 +22,7 @@ bool Boysgirlswincondition::countReached(bool logIt) {
             ++count[0];
             if (count[0] == n) {
                 boysreached = true;
-                if (logIt) fl::logLine("all three boys are at side2");
+                if (logIt) logLine("all three boys are at side2");
             }
         }
         // The lists have equal length by the level's data; a shorter girl list is a faulty level.
@@ -30,7 +30,7 @@ bool Boysgirlswincondition::countReached(bool logIt) {
             ++count[1];
             if (count[1] == static_cast<int>(girls.size())) {
                 girlreached = true;
-                if (logIt) fl::logLine("all three girls are at side2");
+                if (logIt) logLine("all three girls are at side2");
             }
         }
     }
@@ -49,7 +49,7 @@ void Boysgirlswincondition::onBoatMoved() {
     fl::Ref<Boysgirlswincondition> self(this);
     ArrivalJudgement::claimWin(*this, [self] {
         if (!self || self->Gamewon) return;
-        fl::logLine("GameWon");
+        self->logLine("GameWon");
         self->Gamewon = true;
         if (GameManager::instance(self->world())) GameManager::instance(self->world())->SetState(GameStates::WinState);
     });

@@ -39,7 +39,7 @@ void Greaternowin::playGameoverAnimation(fl::Object* Dom, fl::Object* targetPosi
 void Greaternowin::Writegameovercondition(const std::string& side) { writeReason(side); }
 
 void Greaternowin::GameOver() {
-    fl::logLine("Gamelose");
+    logLine("Gamelose");
     playSound("Failed_State");
     enterFailedState();
 }

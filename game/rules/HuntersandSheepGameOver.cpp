@@ -15,7 +15,7 @@ void HuntersandSheepGameOver::Gameovercondition() {
         condemn();
         playcharachtermovement(g.get());
         gameOver = true;
-        fl::logLine("Game Over: A traitor is left alone with another person.");
+        logLine("Game Over: A traitor is left alone with another person.");
         return;
     }
 }

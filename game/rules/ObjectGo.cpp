@@ -32,8 +32,8 @@ void ObjectGo::CheckGameOver() {
         return;
     }
     condemn();
-    fl::logLine("Game Over - Thief  has run away with more coins than their original amount!");
-    fl::logLine(line);
+    logLine("Game Over - Thief  has run away with more coins than their original amount!");
+    logLine(line);
     playanimationofcharachter(flag);
     if (GameManager::instance(world())) GameManager::instance(world())->GOReason(reason);
 }

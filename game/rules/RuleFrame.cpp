@@ -162,9 +162,9 @@ std::string RuleFrame::writeReason(const std::string& suffix) {
     std::string key = reasonKey(suffix);
     auto* loc = fl::Localization::current();
     std::string text = loc ? loc->translate(key, "", true) : std::string();
-    fl::logLine(std::string(60, '='));
-    fl::logLine(key);
-    fl::logLine(text);
+    logLine(std::string(60, '='));
+    logLine(key);
+    logLine(text);
     if (GameManager::instance(world())) GameManager::instance(world())->GOReason(text);
     OnReasonWritten.in(world()).raise(key);
     return text;

@@ -23,12 +23,12 @@ void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Ob
         writegameovercondition(threat.get());
         invoke("GameOver", 0.5);
     });
-    fl::logLine("Gameover");
-    fl::logLine(t->name() + " cannot left with  " + Chaar->name());
+    logLine("Gameover");
+    logLine(t->name() + " cannot left with  " + Chaar->name());
 }
 
 void Savior::GameOver() {
-    fl::logLine("GameOver");
+    logLine("GameOver");
     playSound("Failed_State");
     enterFailedState();
 }

@@ -15,7 +15,7 @@ void StrongestManGo::strongestman() {
 
 void StrongestManGo::GameOver() {
     condemn();
-    fl::logLine("GameOver");
+    logLine("GameOver");
     writegameovercondition();
     playSound("Failed_State");
     enterFailedState();

@@ -14,7 +14,7 @@ void Timetakenwincondition::start() {
 
 void Timetakenwincondition::Timetaken(int T) {
     timetaken += T;
-    fl::logLine(std::to_string(timetaken));
+    logLine(std::to_string(timetaken));
 }
 
 bool Timetakenwincondition::allcharreachatshore2() { return !ischarpresent(charchater, true); }
@@ -30,7 +30,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
     if (all && timetaken <= giventime) {
         ArrivalJudgement::claimWin(*this, [this] {
             playSound("Win_Sound");
-            fl::logLine("Game Won ");
+            logLine("Game Won ");
             if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::WinState);
         });
     } else if (timetaken > giventime) {
@@ -40,7 +40,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         enterFailedState();
         // The designer's fixed sentence goes to the debug log; the player reads how long the
         // crossings took, in their language.
-        fl::logLine(timeReason());
+        logLine(timeReason());
         auto* lib = fl::Localization::current();
         if (GameManager::instance(world()))
             GameManager::instance(world())->GOReason(

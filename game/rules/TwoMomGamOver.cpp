@@ -24,7 +24,7 @@ void TwoMomGamOver::Gameovercondition() {
             std::string connector = s ? " is not comaptible                    with "
                                       : "is not comaptible                    with";
             std::string fixed = v->name() + connector + t->name();
-            fl::logLine(fixed);
+            logLine(fixed);
             auto* lib = fl::Localization::current();
             if (GameManager::instance(world()))
                 GameManager::instance(world())->GOReason(
@@ -42,7 +42,7 @@ void TwoMomGamOver::playcharachteranimation(fl::Object* Threat, fl::Object* Vict
 }
 
 void TwoMomGamOver::GameOver() {
-    fl::logLine("GameOver");
+    logLine("GameOver");
     playSound("Failed_State");
     enterFailedState();
 }

@@ -27,7 +27,7 @@ void archenimiesGO::playcharachteranim() {
 }
 
 void archenimiesGO::GameOver() {
-    fl::logLine("Game Over - A and B left alone on one side!");
+    logLine("Game Over - A and B left alone on one side!");
     playSound("Failed_State");
     writegameovercondition();
     enterFailedState();

@@ -39,7 +39,7 @@ void gretaernowin2::playGameoverAnimation(fl::Object* Dom, fl::Vec3 targetPositi
 void gretaernowin2::writegameovercondition(const std::string& side) { writeReason(side); }
 
 void gretaernowin2::GameOver() {
-    fl::logLine("Gamelose");
+    logLine("Gamelose");
     enterFailedState();
 }
 

@@ -28,8 +28,8 @@ void twomomGame::playanimation(const CharacterList& character, bool atshore1, fl
         if (self) self->invoke("GameOver", 0.5);
     });
     runTo(*Chaar, movepos, 2.0, [] {});
-    fl::logLine("Gameover");
-    fl::logLine(t->name() + " cannot left with  " + Chaar->name());
+    logLine("Gameover");
+    logLine(t->name() + " cannot left with  " + Chaar->name());
 }
 
 void twomomGame::playotherwomenanim(fl::Object* threat) {
@@ -51,7 +51,7 @@ void twomomGame::setmovepos(fl::Object* charachter, fl::Object* Chaar) {
 }
 
 void twomomGame::GameOver() {
-    fl::logLine("GameOver");
+    logLine("GameOver");
     playSound("Failed_State");
     enterFailedState();
 }

@@ -7,7 +7,7 @@ void wolfandchildwincondition::start() { count = 0; }
 
 void wolfandchildwincondition::update() {
     count = countnoatshore1(players, false);
-    if (count == static_cast<int>(players.size())) fl::logLine("GameWon");
+    if (count == static_cast<int>(players.size())) logLine("GameWon");
 }
 
 bool wolfandchildwincondition::resting() const {

@@ -54,7 +54,7 @@ void CharacterMovement::MoveCharacter() {
             playTap(world());
             object().setPosition(wascharAtshore1 ? initialpos : (finalpos ? finalpos->position() : initialpos));
         } else {
-            fl::logLine("charachter will move to shore2");
+            logLine("charachter will move to shore2");
             object().setParent(ground2.get());
             playTap(world());
             object().setPosition(wascharAtshore1 ? (finalpos ? finalpos->position() : initialpos) : initialpos);
@@ -74,7 +74,7 @@ void CharacterMovement::movetoboat() {
         // The seat counts as taken at once, so a second tap in the same frame (two fingers)
         // cannot seat another character on it.
         b->takeSeat(i);
-        fl::logLine("charac sat at seat" + std::to_string(i));
+        logLine("charac sat at seat" + std::to_string(i));
         return;
     }
 }

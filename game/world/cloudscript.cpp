@@ -5,7 +5,7 @@
 
 void cloudscript::onCollisionEnter2D(fl::Object&) {
     if (cloud) cloud->setPosition(object().position());
-    fl::logLine("hogaya");
+    logLine("hogaya");
 }
 
 FL_REGISTER(cloudscript, "", [](auto& t) { t.field("cloud", &cloudscript::cloud); });

@@ -93,10 +93,10 @@ void movboat::recomputeLoad() {
 }
 
 bool movboat::movcondition() {
-    fl::logLine("MoveCondition()");
+    logLine("MoveCondition()");
     for (auto* c : object().children()) {
         if (c->compareTag("rower")) return true;
-        fl::logLine("Only boat Men can row the boat");
+        logLine("Only boat Men can row the boat");
     }
     return false;
 }
@@ -104,7 +104,7 @@ bool movboat::movcondition() {
 void movboat::weightproblemCondition() {
     auto* lm = levelmanager1::instance(world()).get();
     if (lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel") && (weight < 1 || weight > 100)) {
-        fl::logLine("weight is more than 100");
+        logLine("weight is more than 100");
         OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
         return;
     }
@@ -112,7 +112,7 @@ void movboat::weightproblemCondition() {
 }
 
 void movboat::MoveBoat() {
-    fl::logLine("MoveBoat");
+    logLine("MoveBoat");
     bool rower = movcondition();
     if (!rower && !isboatmoving) OnRefused.in(world()).raise("ui/refuse_norower", weight, object().position());
     if (!rower || isboatmoving) return;
@@ -125,7 +125,7 @@ void movboat::MoveBoat() {
     ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
     if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves += 1;
-    else if (fromShore1) fl::logLine(" GameCanvas.instance.setmove is null ");
+    else if (fromShore1) logLine(" GameCanvas.instance.setmove is null ");
     invoke("onboatmove", 1.5);
     for (auto* c : object().children()) {
         if (c->compareTag("Bpos")) continue;

@@ -77,7 +77,6 @@ struct ScriptDriver : ::testing::Test {
     long bootFrames = 0;  // frames the app ran while starting
 
     void SetUp() override {
-        debugLog().clear();
         app = std::make_unique<GameApp>(sceneOptions(data.path));
         ASSERT_EQ(app->loadError(), "");
         bootFrames = app->world().frameCount();

@@ -6,8 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/statics.hpp"
+#include "engine/core/world.hpp"
 #include "engine/services/ads.hpp"
+#include "tests/engine/test_support.hpp"
 
 namespace fl::test {
 namespace {
@@ -61,11 +62,19 @@ TEST(AdSizes, TheAnchoredBannerTakesTheWidthAndAPhoneBannersHeight) {
     EXPECT_EQ(AdSize::anchoredAdaptive(AdOrientation::Portrait, 400).height, 150);
 }
 
-// Each test gets the running game's network afresh, without a world: the test is the clock.
+// Each test gets a world's network afresh; no frames run, so the test is the clock.
 struct AdNetwork : ::testing::Test {
-    void SetUp() override { resetStatics(); }
-    void TearDown() override { resetStatics(); }
-    LocalAdNetwork& net() { return adNetwork(); }
+    TempDir data;
+    std::unique_ptr<World> world;
+    void SetUp() override { fresh(); }
+    void TearDown() override { world.reset(); }
+    void fresh() {
+        world.reset();
+        WorldConfig cfg;
+        cfg.dataDir = data.path;
+        world = std::make_unique<World>(std::move(cfg));
+    }
+    LocalAdNetwork& net() { return adNetwork(*world); }
     void configure(const std::string& text) {
         AdNetworkSettings s = net().settings();
         std::string error;
@@ -79,7 +88,7 @@ struct AdNetwork : ::testing::Test {
     };
     std::shared_ptr<Loaded> loadInterstitial() {
         auto out = std::make_shared<Loaded>();
-        InterstitialAd::load("unit", AdRequest{}, [out](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> e) {
+        InterstitialAd::load(*world, "unit", AdRequest{}, [out](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> e) {
             out->ad = std::move(ad);
             out->error = std::move(e);
             out->answered = true;
@@ -88,7 +97,7 @@ struct AdNetwork : ::testing::Test {
     }
     std::shared_ptr<RewardedAd> loadRewarded() {
         std::shared_ptr<RewardedAd> held;
-        RewardedAd::load("unit", AdRequest{},
+        RewardedAd::load(*world, "unit", AdRequest{},
                          [&held](std::shared_ptr<RewardedAd> ad, std::optional<AdError>) { held = std::move(ad); });
         net().advanceTo(net().now() + net().settings().latency);
         return held;
@@ -96,7 +105,7 @@ struct AdNetwork : ::testing::Test {
 };
 
 TEST_F(AdNetwork, ALoadIsAnsweredAfterItsLatencyOnTheNetworksClock) {
-    setRaiseEventsOnMainThread(true);
+    setRaiseEventsOnMainThread(*world, true);
     configure("latency=0.5");
     auto first = loadInterstitial();
     net().advanceTo(0.49);
@@ -126,10 +135,10 @@ TEST_F(AdNetwork, ALoadIsAnsweredAfterItsLatencyOnTheNetworksClock) {
 }
 
 TEST_F(AdNetwork, TheSameSeedGivesTheSameFillsAndAnotherSeedOthers) {
-    setRaiseEventsOnMainThread(true);
+    setRaiseEventsOnMainThread(*world, true);
     auto run = [&](const std::string& seed) {
-        resetStatics();
-        setRaiseEventsOnMainThread(true);
+        fresh();
+        setRaiseEventsOnMainThread(*world, true);
         configure("fill=0.5,latency=0,seed=" + seed);
         std::vector<std::shared_ptr<Loaded>> loads;
         for (int i = 0; i < 24; ++i) loads.push_back(loadInterstitial());
@@ -150,16 +159,16 @@ TEST_F(AdNetwork, EventsComeFromTheWorkerUntilTheSwitchThenFromThePumpingThread)
     const auto mainThread = std::this_thread::get_id();
     configure("latency=0");
     std::optional<std::thread::id> seen;
-    InterstitialAd::load("unit", AdRequest{},
+    InterstitialAd::load(*world, "unit", AdRequest{},
                          [&](std::shared_ptr<InterstitialAd>, std::optional<AdError>) { seen = std::this_thread::get_id(); });
     net().advanceTo(0.1);
     ASSERT_TRUE(seen);
     EXPECT_NE(*seen, mainThread);
     EXPECT_EQ(net().deliveries().fromWorker, 1);
 
-    setRaiseEventsOnMainThread(true);
+    setRaiseEventsOnMainThread(*world, true);
     seen.reset();
-    InterstitialAd::load("unit", AdRequest{},
+    InterstitialAd::load(*world, "unit", AdRequest{},
                          [&](std::shared_ptr<InterstitialAd>, std::optional<AdError>) { seen = std::this_thread::get_id(); });
     net().advanceTo(0.2);
     ASSERT_TRUE(seen);
@@ -169,7 +178,7 @@ TEST_F(AdNetwork, EventsComeFromTheWorkerUntilTheSwitchThenFromThePumpingThread)
 }
 
 TEST_F(AdNetwork, ARewardedAdEarnsItsRewardAfterItsCountdownAndOnlyThenCloses) {
-    setRaiseEventsOnMainThread(true);
+    setRaiseEventsOnMainThread(*world, true);
     configure("latency=0,rewarded-seconds=5");
     auto ad = loadRewarded();
     ASSERT_TRUE(ad);
@@ -197,7 +206,7 @@ TEST_F(AdNetwork, ARewardedAdEarnsItsRewardAfterItsCountdownAndOnlyThenCloses) {
 }
 
 TEST_F(AdNetwork, ClosingARewardedAdEarlyGivesNoRewardAndAFailedOpeningShowsNothing) {
-    setRaiseEventsOnMainThread(true);
+    setRaiseEventsOnMainThread(*world, true);
     configure("latency=0");
     auto ad = loadRewarded();
     ASSERT_TRUE(ad);
@@ -223,7 +232,7 @@ TEST_F(AdNetwork, ClosingARewardedAdEarlyGivesNoRewardAndAFailedOpeningShowsNoth
 }
 
 TEST_F(AdNetwork, AnInterstitialClosesAfterItsCountdownAndOneFullScreenAdShowsAtATime) {
-    setRaiseEventsOnMainThread(true);
+    setRaiseEventsOnMainThread(*world, true);
     configure("latency=0,interstitial-close-after=3");
     auto a = loadInterstitial();
     auto b = loadInterstitial();
@@ -246,9 +255,9 @@ TEST_F(AdNetwork, AnInterstitialClosesAfterItsCountdownAndOneFullScreenAdShowsAt
 }
 
 TEST_F(AdNetwork, ABannerIsOnScreenOnlyWhileShownAndLoadedWithOneImpressionPerLoad) {
-    setRaiseEventsOnMainThread(true);
+    setRaiseEventsOnMainThread(*world, true);
     configure("latency=1");
-    BannerView banner("unit", AdSize::anchoredAdaptive(AdOrientation::Portrait, AdSize::FullWidth), AdPosition::Bottom);
+    BannerView banner(*world, "unit", AdSize::anchoredAdaptive(AdOrientation::Portrait, AdSize::FullWidth), AdPosition::Bottom);
     int loaded = 0, impressions = 0;
     banner.loaded.add([&] { ++loaded; });
     banner.events.impressionRecorded.add([&] { ++impressions; });

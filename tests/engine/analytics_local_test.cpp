@@ -87,11 +87,11 @@ TEST(AnalyticsServices, TheRunningWorldsDataDirectoryHoldsTheLocalFiles) {
     cfg.dataDir = data.path;
     {
         World w(std::move(cfg));
-        analyticsService().logEvent("login", {});
-        progressAnalyticsService().customEvent("levelStarted", TextFields{{"level", "1"}});
+        analyticsService(w).logEvent("login", {});
+        progressAnalyticsService(w).customEvent("levelStarted", TextFields{{"level", "1"}});
         EXPECT_EQ(readLines(data.path / "analytics" / "events.jsonl").size(), 1u);
         EXPECT_EQ(readLines(data.path / "analytics" / "progress.jsonl").size(), 1u);
-        EXPECT_EQ(serviceDependencies().checkAndFixDependencies().result(), DependencyStatus::Available);
+        EXPECT_EQ(serviceDependencies(w).checkAndFixDependencies().result(), DependencyStatus::Available);
     }
     EXPECT_EQ(formatAnalyticsNumber(static_cast<double>(0.4f)), "0.4000000059604645");
     EXPECT_EQ(formatAnalyticsNumber(1.0), "1");

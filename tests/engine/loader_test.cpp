@@ -103,15 +103,15 @@ const bool registered =
 struct Loader : WorldFixture {
     void SetUp() override {
         WorldFixture::SetUp();
-        debugLog().clear();
+        world->log().clear();
         awakes() = 0;
     }
 };
 
 TEST_F(Loader, BuildsAPrefabInstanceRefinedByASubclassWithVarsAndReferences) {
     Object* level = world->instantiate("loader/level");
-    ASSERT_NE(level, nullptr) << (debugLog().lines().empty() ? "" : debugLog().lines().back());
-    EXPECT_TRUE(debugLog().lines().empty());
+    ASSERT_NE(level, nullptr) << (world->log().lines().empty() ? "" : world->log().lines().back());
+    EXPECT_TRUE(world->log().lines().empty());
     EXPECT_EQ(level->name(), "Level");
     EXPECT_EQ(level->tag(), "weightlevel");
 
@@ -222,8 +222,8 @@ TEST_P(BrokenTemplate, FailsWithOneMessageAndBuildsNothing) {
 
     // The non-throwing form returns null and logs the same message once.
     EXPECT_EQ(world->instantiate(c.path), nullptr);
-    ASSERT_EQ(debugLog().lines().size(), 1u);
-    EXPECT_NE(debugLog().lines()[0].find(message), std::string::npos) << debugLog().lines()[0];
+    ASSERT_EQ(world->log().lines().size(), 1u);
+    EXPECT_NE(world->log().lines()[0].find(message), std::string::npos) << world->log().lines()[0];
     EXPECT_TRUE(world->topLevel().empty());
     world->step();
     EXPECT_EQ(awakes(), 0);

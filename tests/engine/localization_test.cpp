@@ -29,7 +29,7 @@ struct Tables : WorldFixture {
         }})");
         write("i18n/broken.json", R"({"phrases": {"ui/x": )");
         makeWorld(content.path);
-        debugLog().clear();
+        world->log().clear();
     }
     void write(const std::string& rel, const std::string& text) {
         auto file = content.path / rel;
@@ -93,7 +93,7 @@ TEST_F(Tables, ABrokenTableIsReportedAndTheOthersStillLoad) {
     auto& lib = library({"i18n/broken", "i18n/missing", "i18n/levels"});
     EXPECT_EQ(lib.translate("levels/Level1"), "Cross the river.");
     int reports = 0;
-    for (auto& l : debugLog().lines())
+    for (auto& l : world->log().lines())
         if (l.starts_with("localization: cannot read")) ++reports;
     EXPECT_EQ(reports, 2);
 }

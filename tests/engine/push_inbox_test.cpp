@@ -42,7 +42,7 @@ struct PushInboxWatch : ::testing::Test {
     std::vector<std::string> tokens;
     std::vector<std::thread::id> threads;
     void start(bool autoToken = true, double settle = 0.2) {
-        debugLog().clear();  // the log is shared by every test of the process
+        processLog().clear();  // the log is shared by every test of the process
         push.reset();
         push = std::make_unique<LocalPushMessaging>(dir.path / "inbox", 0.01, settle);
         listen(autoToken);
@@ -99,8 +99,8 @@ TEST_F(PushInboxWatch, MessagesReachTheHandlersOnlyThroughDispatchOnTheCallersTh
 TEST_F(PushInboxWatch, AFileThatIsNoMessageIsSetAsideAndReported) {
     start();
     drop("bad.json", "not json");
-    dispatchUntil([&] { return debugLog().contains("Push inbox: bad.json is not a message; moved to rejected"); });
-    EXPECT_TRUE(debugLog().contains("Push inbox: bad.json is not a message; moved to rejected"));
+    dispatchUntil([&] { return processLog().contains("Push inbox: bad.json is not a message; moved to rejected"); });
+    EXPECT_TRUE(processLog().contains("Push inbox: bad.json is not a message; moved to rejected"));
     EXPECT_TRUE(std::filesystem::exists(dir.path / "inbox" / "rejected" / "bad.json"));
     EXPECT_TRUE(received.empty());
 }
@@ -110,7 +110,7 @@ TEST_F(PushInboxWatch, RejectedFilesOfTheSameNameAreAllKept) {
     drop("bad.json", "first");
     dispatchUntil([&] { return !std::filesystem::exists(inbox() / "bad.json"); });
     drop("bad.json", "second");
-    dispatchUntil([&] { return debugLog().contains("Push inbox: bad.json is not a message; moved to rejected as bad-2.json"); });
+    dispatchUntil([&] { return processLog().contains("Push inbox: bad.json is not a message; moved to rejected as bad-2.json"); });
     std::string first, second;
     std::getline(std::ifstream(inbox() / "rejected" / "bad.json"), first);
     std::getline(std::ifstream(inbox() / "rejected" / "bad-2.json"), second);
@@ -164,8 +164,8 @@ TEST_F(PushInboxWatch, AnOversizedFileIsRejectedUnread) {
     for (int i = 0; i < 100000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\": \"v\"";
     big += "}}";
     drop("big.json", big);
-    dispatchUntil([&] { return debugLog().contains("Push inbox: big.json is larger than 64 KiB; moved to rejected"); });
-    EXPECT_TRUE(debugLog().contains("Push inbox: big.json is larger than 64 KiB; moved to rejected"));
+    dispatchUntil([&] { return processLog().contains("Push inbox: big.json is larger than 64 KiB; moved to rejected"); });
+    EXPECT_TRUE(processLog().contains("Push inbox: big.json is larger than 64 KiB; moved to rejected"));
     EXPECT_TRUE(received.empty());
 }
 

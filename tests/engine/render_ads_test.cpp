@@ -43,7 +43,7 @@ struct AdScreens : ::testing::Test {
         if (o) {
             EXPECT_TRUE(screenPosition(SceneLayout::build(world()), *o, p)) << name;
         }
-        return sceneViewport(currentAdScreen()).toScreen(p);
+        return sceneViewport(currentAdScreen(world())).toScreen(p);
     }
     void pressAt(Vec2 p) {
         pointer.press(world(), p);
@@ -55,7 +55,7 @@ struct AdScreens : ::testing::Test {
 
 TEST_F(AdScreens, TheBannerTakesTheBottomStripAndTheLevelFitsAboveIt) {
     play("wait 3\nlevel 2\nclick RulesCloseButton\nwait 0.6\ntap Boatman\nwait 0.3\nexpect ad banner\n");
-    AdScreen ads = currentAdScreen();
+    AdScreen ads = currentAdScreen(world());
     ScreenRect banner = bannerRect(ads);
     EXPECT_FLOAT_EQ(banner.y + banner.h, kScreenHeight);
     EXPECT_FLOAT_EQ(banner.w, kScreenWidth);
@@ -84,7 +84,7 @@ TEST_F(AdScreens, TheBannerTakesTheBottomStripAndTheLevelFitsAboveIt) {
     // level takes the whole screen again.
     Picture with = Picture::of(renderer->render(world()));
     AdManager::Instance(world())->SetAdFree();
-    EXPECT_TRUE(sceneViewport(currentAdScreen()).identity());
+    EXPECT_TRUE(sceneViewport(currentAdScreen(world())).identity());
     Picture without = Picture::of(renderer->render(world()));
     EXPECT_GT(without.differs(with, banner), 0.3f);
 }
@@ -92,30 +92,30 @@ TEST_F(AdScreens, TheBannerTakesTheBottomStripAndTheLevelFitsAboveIt) {
 TEST_F(AdScreens, PressesReachTheSceneWhereItIsDrawnAndTheBannerWhereItIs) {
     play("wait 3\nlevel 2\nclick RulesCloseButton\nwait 0.6\ntap Boatman\nwait 0.3\nexpect ad banner\n");
     Vec2 row = onScreen("RowButton");
-    std::size_t from = debugLog().size();
+    std::size_t from = app->log().size();
     pressAt({kScreenWidth / 2, kScreenHeight - 40});
-    EXPECT_TRUE(debugLog().contains("Banner view was clicked.", from));
+    EXPECT_TRUE(app->log().contains("Banner view was clicked.", from));
     pressAt(row);
-    EXPECT_TRUE(debugLog().contains("MoveBoat", from)) << "the row button, where it is drawn, rows";
+    EXPECT_TRUE(app->log().contains("MoveBoat", from)) << "the row button, where it is drawn, rows";
 }
 
 TEST_F(AdScreens, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
     play("level 2\nclick RulesCloseButton\nwait 0.6\nclick HintButton\nwait 1\nexpect ad rewarded\n");
     Picture ad = Picture::of(renderer->render(world()));
     Vec2 back = onScreen("BackButton");
-    std::size_t from = debugLog().size();
+    std::size_t from = app->log().size();
     pressAt(back);
     EXPECT_NE(GameManager::GetState(world()), GameStates::levelsstate) << "the back button lies under the ad";
-    EXPECT_TRUE(debugLog().contains("Rewarded ad was clicked.", from));
+    EXPECT_TRUE(app->log().contains("Rewarded ad was clicked.", from));
     ScreenRect close = adCloseButtonRect();
     pressAt(close.centre());
-    EXPECT_EQ(currentAdScreen().fullScreen, AdScreen::FullScreen::Rewarded) << "no close button before the reward";
+    EXPECT_EQ(currentAdScreen(world()).fullScreen, AdScreen::FullScreen::Rewarded) << "no close button before the reward";
 
     play("wait 5\n");
     Picture earned = Picture::of(renderer->render(world()));
     EXPECT_GT(earned.differs(ad, close), 0.05f) << "the countdown gives way to the close button";
     pressAt(close.centre());
-    EXPECT_EQ(currentAdScreen().fullScreen, AdScreen::FullScreen::None);
+    EXPECT_EQ(currentAdScreen(world()).fullScreen, AdScreen::FullScreen::None);
     play("wait 0.5\nexpect state DemoState\n");
     Picture demo = Picture::of(renderer->render(world()));
     EXPECT_GT(demo.differs(ad, kFullScreen), 0.5f);

@@ -161,16 +161,16 @@ TEST_F(Mixer, ClipsOfOtherRatesAndSidesAreConvertedOnce) {
 TEST_F(Mixer, MissingOrBrokenClipPlaysNothingAndSaysSo) {
     std::ofstream(content.path / "audio/Broken.wav") << "not a sound";
     int ch = audio->createChannel();
-    std::size_t from = debugLog().lines().size();
+    std::size_t from = processLog().lines().size();
     audio->play(ch, "audio/Nothing_Here", false);
     EXPECT_FALSE(audio->isPlaying(ch));
-    EXPECT_TRUE(debugLog().contains("audio: no sound file for audio/Nothing_Here", from));
+    EXPECT_TRUE(processLog().contains("audio: no sound file for audio/Nothing_Here", from));
     audio->playOneShot(ch, "audio/Broken");
     EXPECT_EQ(audio->oneShotsPlaying(ch), 0);
     std::string broken = "audio: cannot load " + (content.path / "audio/Broken.wav").string() + ": ";
     auto said = [&] {
         int n = 0;
-        for (std::size_t i = from; i < debugLog().lines().size(); ++i) n += debugLog().lines()[i].starts_with(broken);
+        for (std::size_t i = from; i < processLog().lines().size(); ++i) n += processLog().lines()[i].starts_with(broken);
         return n;
     };
     EXPECT_EQ(said(), 1);
@@ -227,7 +227,7 @@ TEST(MixerFallback, WithoutASoundDeviceTheGameRunsSilentlyAndSaysSoOnce) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-sound-driver");
     TempDir content;
     writeWav(content.path / "audio/Tap_Sound.wav", SdlAudioBackend::kRate, 1, std::vector<std::int16_t>(100, 1000));
-    std::size_t from = debugLog().lines().size();
+    std::size_t from = processLog().lines().size();
     SdlAudioBackend first({content.path}), second({content.path});
     int ch = first.createChannel();
     first.play(ch, "audio/Tap_Sound", true);
@@ -240,8 +240,8 @@ TEST(MixerFallback, WithoutASoundDeviceTheGameRunsSilentlyAndSaysSoOnce) {
     EXPECT_FALSE(first.isPlaying(ch));
     EXPECT_EQ(first.voicesPlaying(), 0);
     int lines = 0;
-    for (std::size_t i = from; i < debugLog().lines().size(); ++i)
-        if (debugLog().lines()[i].starts_with("audio: no sound device")) ++lines;
+    for (std::size_t i = from; i < processLog().lines().size(); ++i)
+        if (processLog().lines()[i].starts_with("audio: no sound device")) ++lines;
     EXPECT_EQ(lines, 1);
 }
 

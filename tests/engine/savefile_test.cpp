@@ -14,7 +14,7 @@ namespace {
 struct SaveFileTest : ::testing::Test {
     TempDir dir;
     std::filesystem::path file() const { return dir.path / "Inventory"; }
-    void SetUp() override { debugLog().clear(); }
+    void SetUp() override { processLog().clear(); }
     void write(const std::string& text) { std::ofstream(file(), std::ios::binary) << text; }
 };
 
@@ -28,7 +28,7 @@ TEST_F(SaveFileTest, AMissingFileIsAnEmptyMapAndTheFirstSaveCreatesIt) {
     ASSERT_TRUE(f.save());
     EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_FALSE(std::filesystem::exists(dir.path / "Inventory.tmp"));
-    EXPECT_TRUE(debugLog().lines().empty());
+    EXPECT_TRUE(processLog().lines().empty());
 }
 
 TEST_F(SaveFileTest, IntegersAndBooleansSurviveASaveAndKeepTheirKind) {
@@ -79,14 +79,14 @@ TEST_P(SaveFileCorrupt, IsSetAsideReportedOnceAndReadsEmpty) {
     std::stringstream kept;
     kept << std::ifstream(aside).rdbuf();
     EXPECT_EQ(kept.str(), GetParam().text);
-    ASSERT_EQ(debugLog().lines().size(), 1u);
-    EXPECT_NE(debugLog().lines()[0].find("Inventory"), std::string::npos);
+    ASSERT_EQ(processLog().lines().size(), 1u);
+    EXPECT_NE(processLog().lines()[0].find("Inventory"), std::string::npos);
     // The next cycles find no file and say nothing more.
     f.setInt("index", 2);
     ASSERT_TRUE(f.save());
     f.load();
     EXPECT_EQ(f.getInt("index"), 2);
-    EXPECT_EQ(debugLog().lines().size(), 1u);
+    EXPECT_EQ(processLog().lines().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveFileCorrupt,
@@ -115,8 +115,8 @@ TEST_P(SaveFileBadRecord, DropsOnlyThatRecordAndKeepsACopyOfTheFile) {
         std::stringstream kept;
         kept << std::ifstream(copies[0]).rdbuf();
         EXPECT_EQ(kept.str(), text);
-        ASSERT_EQ(debugLog().lines().size(), 1u);
-        EXPECT_NE(debugLog().lines()[0].find("Category_B_Item_Index"), std::string::npos);
+        ASSERT_EQ(processLog().lines().size(), 1u);
+        EXPECT_NE(processLog().lines()[0].find("Category_B_Item_Index"), std::string::npos);
         ASSERT_TRUE(f.save()) << "the file is rewritten without the odd record";
     }
     SaveFile g(dir.path, "Inventory");
@@ -124,7 +124,7 @@ TEST_P(SaveFileBadRecord, DropsOnlyThatRecordAndKeepsACopyOfTheFile) {
     EXPECT_EQ(g.size(), 2u);
     EXPECT_TRUE(g.getBool("Category_B_1_unlocked"));
     EXPECT_EQ(keptCopies(file()).size(), 1u);
-    EXPECT_EQ(debugLog().lines().size(), 1u);
+    EXPECT_EQ(processLog().lines().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, SaveFileBadRecord,

@@ -30,7 +30,7 @@ void writeFile(const std::filesystem::path& p, const std::string& text) {
 
 std::size_t linesContaining(const std::string& needle) {
     std::size_t n = 0;
-    for (auto& l : debugLog().lines())
+    for (auto& l : processLog().lines())
         if (l.find(needle) != std::string::npos) ++n;
     return n;
 }
@@ -44,7 +44,7 @@ struct SettingsTest : ::testing::Test {
         return copies.size() == 1 ? copies[0] : std::filesystem::path();
     }
     std::filesystem::path tmp() const { return dir.path / "settings.json.tmp"; }
-    void SetUp() override { debugLog().clear(); }
+    void SetUp() override { processLog().clear(); }
 };
 
 TEST_F(SettingsTest, DefaultsUntilSetAndHasKeyTracksStoredKeysOnly) {
@@ -101,7 +101,7 @@ TEST_F(SettingsTest, ValuesRoundTripAcrossAReloadKeepingTheirKind) {
     EXPECT_EQ(r.describe("stars"), "42");
     EXPECT_EQ(r.describe("volume"), "0.75");
     EXPECT_EQ(r.describe("language"), "Hindi");
-    EXPECT_TRUE(debugLog().lines().empty());
+    EXPECT_TRUE(processLog().lines().empty());
 }
 
 TEST_F(SettingsTest, DeleteAllIsPersisted) {
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, SavesGoThroughATemporaryFileThatNeverReplacesGoodData) {
     }
     EXPECT_FALSE(std::filesystem::exists(tmp()));
     EXPECT_EQ(Settings(file()).getInt("level"), 5);
-    EXPECT_TRUE(debugLog().lines().empty());
+    EXPECT_TRUE(processLog().lines().empty());
 }
 
 TEST_F(SettingsTest, AWriteThatCannotCompleteLeavesTheOldFileIntact) {
@@ -217,16 +217,16 @@ TEST_P(CorruptSettings, IsSetAsideReportedOnceAndDefaultsAreUsed) {
         EXPECT_FALSE(std::filesystem::exists(file()));
         ASSERT_TRUE(std::filesystem::exists(corrupt()));
         EXPECT_EQ(readFile(corrupt()), GetParam().text) << "the unreadable file is kept as it was";
-        ASSERT_EQ(debugLog().lines().size(), 1u);
-        EXPECT_THAT(debugLog().lines()[0], HasSubstr("settings.json"));
-        EXPECT_THAT(debugLog().lines()[0], HasSubstr(corrupt().filename().string()));
+        ASSERT_EQ(processLog().lines().size(), 1u);
+        EXPECT_THAT(processLog().lines()[0], HasSubstr("settings.json"));
+        EXPECT_THAT(processLog().lines()[0], HasSubstr(corrupt().filename().string()));
 
         s.setInt("level", 2);
         ASSERT_TRUE(s.save());
     }
     Settings r(file());
     EXPECT_EQ(r.getInt("level"), 2);
-    EXPECT_EQ(debugLog().lines().size(), 1u) << "reported once, and the next file reads cleanly";
+    EXPECT_EQ(processLog().lines().size(), 1u) << "reported once, and the next file reads cleanly";
     EXPECT_EQ(readFile(corrupt()), GetParam().text);
 }
 
@@ -260,8 +260,8 @@ TEST_P(OutOfRangeSetting, ReadsAsAbsentWhileTheOtherValuesAreKeptAndTheFileIsCop
         EXPECT_EQ(s.getString("language"), "Hindi");
         ASSERT_FALSE(corrupt().empty());
         EXPECT_EQ(readFile(corrupt()), text) << "the file as it was is kept";
-        ASSERT_EQ(debugLog().lines().size(), 1u);
-        EXPECT_THAT(debugLog().lines()[0], HasSubstr("bad"));
+        ASSERT_EQ(processLog().lines().size(), 1u);
+        EXPECT_THAT(processLog().lines()[0], HasSubstr("bad"));
         EXPECT_TRUE(s.dirty()) << "the file is rewritten without the value";
         ASSERT_TRUE(s.save());
     }
@@ -270,7 +270,7 @@ TEST_P(OutOfRangeSetting, ReadsAsAbsentWhileTheOtherValuesAreKeptAndTheFileIsCop
     EXPECT_EQ(r.getFloat("MUSIC_KEY"), 0.5f);
     EXPECT_FALSE(r.hasKey("bad"));
     EXPECT_EQ(keptCopies(file()).size(), 1u) << "the rewritten file reads cleanly";
-    EXPECT_EQ(debugLog().lines().size(), 1u);
+    EXPECT_EQ(processLog().lines().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,7 +294,7 @@ TEST_F(SettingsTest, The32BitLimitsAndTheFloatLimitsThemselvesAreKept) {
     EXPECT_EQ(s.getInt("hi"), std::numeric_limits<int>::max());
     EXPECT_EQ(s.getFloat("big"), std::numeric_limits<float>::max());
     EXPECT_TRUE(keptCopies(file()).empty());
-    EXPECT_TRUE(debugLog().lines().empty());
+    EXPECT_TRUE(processLog().lines().empty());
 }
 
 TEST_F(SettingsTest, ANonFiniteFloatIsNeverStoredSoTheFileAlwaysReadsBack) {
@@ -331,7 +331,7 @@ TEST_F(SettingsTest, EveryUnreadableVersionIsKeptUpToABoundThatSparesTheFirst) {
         EXPECT_EQ(readFile(copies[static_cast<std::size_t>(k)]),
                   "{\"version\": " + std::to_string(3 + k) + ", broken")
             << "then the most recent ones, oldest first";
-    EXPECT_EQ(debugLog().lines().size(), static_cast<std::size_t>(kKeptCopies + 3));
+    EXPECT_EQ(processLog().lines().size(), static_cast<std::size_t>(kKeptCopies + 3));
 }
 
 struct WorldSettings : WorldFixture {};

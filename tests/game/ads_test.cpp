@@ -22,6 +22,8 @@ namespace {
 // The progress service's calls, written into the debug log as they happen, so their order
 // against the game's own log lines can be read from one list.
 struct LoggingProgress : ProgressAnalyticsService {
+    explicit LoggingProgress(Log& log) : log(log) {}
+    void logLine(std::string line) { log.write(std::move(line)); }
     void customEvent(const std::string& name, const std::string&) override { logLine("[progress] " + name); }
     void customEvent(const std::string& name, const TextFields&) override { logLine("[progress] " + name); }
     void progressionEvent(ProgressionStatus, const std::string&, const std::string&) override {}
@@ -30,6 +32,7 @@ struct LoggingProgress : ProgressAnalyticsService {
         ++ads;
     }
     int ads = 0;
+    Log& log;
 };
 
 // Listens after the game's own subscriber and notes what had happened by then.
@@ -46,8 +49,8 @@ struct RewardListener : Component {
         heardAt = world().time();
         auto* hint = levelmanager1::instance(world())->thisLevel->getComponent<levelhint>();
         stepIndexThen = hint ? hint->stepIndex() : 99;
-        completeLoggedThen = debugLog().contains("Rewarded video complete");
-        hintUsedSentThen = Analytics_Controller::wasSent("hint_taken");
+        completeLoggedThen = world().log().contains("Rewarded video complete");
+        hintUsedSentThen = Analytics_Controller::wasSent(world(), "hint_taken");
     }
 };
 
@@ -56,7 +59,6 @@ struct Ads : GameFixture {
 
     void SetUp() override {
         clearAdNetworkOverride();
-        debugLog().clear();
         GameFixture::SetUp();
         installProgress();
     }
@@ -65,8 +67,8 @@ struct Ads : GameFixture {
         clearAdNetworkOverride();
     }
     void installProgress() {
-        progress = std::make_shared<LoggingProgress>();
-        installAnalyticsServices(std::make_shared<LocalAnalytics>(data.path / "analytics"), progress);
+        progress = std::make_shared<LoggingProgress>(log());
+        installAnalyticsServices(world(), std::make_shared<LocalAnalytics>(data.path / "analytics"), progress);
     }
     // A restart, as a player closing and opening the game; `adSettings` goes into the data
     // directory's ad network file first.
@@ -75,7 +77,7 @@ struct Ads : GameFixture {
         app->restart();
         installProgress();
     }
-    LocalAdNetwork& net() { return adNetwork(); }
+    LocalAdNetwork& net() { return adNetwork(world()); }
     AdScreen screen() { return net().screen(); }
     MobileAdManager& mobile() { return *MobileAdManager::Instance(world()); }
     void play(int level) {
@@ -102,7 +104,7 @@ struct Ads : GameFixture {
     // Lines of the log in the order written, from `from`, that are among `wanted`.
     std::vector<std::string> sequence(std::size_t from, const std::vector<std::string>& wanted) {
         std::vector<std::string> out;
-        const auto lines = debugLog().lines();
+        const auto lines = log().lines();
         for (std::size_t i = from; i < lines.size(); ++i)
             if (std::find(wanted.begin(), wanted.end(), lines[i]) != wanted.end()) out.push_back(lines[i]);
         return out;
@@ -130,10 +132,10 @@ TEST_F(Ads, SetUpRunsOneSecondAfterStartAndTheBannerAndInterstitialOneSecondLate
 TEST_F(Ads, InterstitialsFollowWinsFromLevelTwoAtMostEveryIntervalAndReloadAfterClosing) {
     until(92);
     ASSERT_TRUE(mobile().isInterstitialAvailable());
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     win(1);
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None);
-    EXPECT_FALSE(debugLog().contains("adsAllowed True", from)) << "level 1 offers none";
+    EXPECT_FALSE(log().contains("adsAllowed True", from)) << "level 1 offers none";
 
     win(2);
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::Interstitial);
@@ -149,7 +151,7 @@ TEST_F(Ads, InterstitialsFollowWinsFromLevelTwoAtMostEveryIntervalAndReloadAfter
 
     // Closed after its countdown: the logging handler, then the reload handler, then a load.
     wait(net().settings().interstitialCloseAfter);
-    from = debugLog().size();
+    from = log().size();
     answer([this] { net().close(); });
     EXPECT_EQ(sequence(from, {"Interstitial ad full screen content closed.",
                               "Interstitial Ad full screen content closed. RegisterReloadHandler"}),
@@ -173,7 +175,7 @@ TEST_F(Ads, InterstitialsFollowWinsFromLevelTwoAtMostEveryIntervalAndReloadAfter
 TEST_F(Ads, AWinWithNothingLoadedStartsALoadAndKeepsTheSpacing) {
     restart("fail-loads=2");  // the banner's load and the interstitial's
     until(92);
-    EXPECT_TRUE(debugLog().contains("interstitial ad failed to load an ad with error : Internal error: the ad network "
+    EXPECT_TRUE(log().contains("interstitial ad failed to load an ad with error : Internal error: the ad network "
                                     "was told to fail this load.",
                                     LogLevel::Error));
     EXPECT_FALSE(mobile().isInterstitialAvailable()) << "no automatic retry";
@@ -197,10 +199,10 @@ TEST_F(Ads, AStoredAdFreeKeyMeansNoBannerAndNoInterstitial) {
     EXPECT_FALSE(mobile().isInterstitialAvailable());
     play(2);
     EXPECT_FALSE(screen().bannerVisible);
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     win(2);
-    EXPECT_TRUE(debugLog().contains("adsAllowed False", from));
-    EXPECT_FALSE(debugLog().contains("inside interstitial.IsLoaded()", from));
+    EXPECT_TRUE(log().contains("adsAllowed False", from));
+    EXPECT_FALSE(log().contains("inside interstitial.IsLoaded()", from));
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None);
     EXPECT_EQ(progress->ads, 0);
     wait(2);
@@ -247,7 +249,7 @@ TEST_F(Ads, AHintPressLoadsOpensAndItsRewardArrivesInOrder) {
     ASSERT_NE(hint, nullptr);
     int completions = 0;
     bool listenerFirst = false;
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     click("HintButton");
     EXPECT_EQ(sequence(from, {"start rewarded", "rewarded not loaded", "Loading the rewarded ad."}),
               (std::vector<std::string>{"start rewarded", "rewarded not loaded", "Loading the rewarded ad."}));
@@ -261,15 +263,15 @@ TEST_F(Ads, AHintPressLoadsOpensAndItsRewardArrivesInOrder) {
     wait(net().settings().latency + 0.05);
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::Rewarded) << "the ad opens once loaded";
     EXPECT_FALSE(mobile().rewardedLoading());
-    EXPECT_TRUE(debugLog().contains("Rewarded ad full screen content opened."));
+    EXPECT_TRUE(log().contains("Rewarded ad full screen content opened."));
     EXPECT_EQ(hint->stepIndex(), 0);
 
-    from = debugLog().size();
+    from = log().size();
     double earnedAt = world().time();
     answer([this] { net().watchToEnd(); });
     earnedAt = world().time();
-    EXPECT_TRUE(debugLog().contains("[progress] ad RewardedVideo Hint", from));
-    EXPECT_FALSE(debugLog().contains("Rewarded video complete", from)) << "0.1 s later";
+    EXPECT_TRUE(log().contains("[progress] ad RewardedVideo Hint", from));
+    EXPECT_FALSE(log().contains("Rewarded video complete", from)) << "0.1 s later";
     EXPECT_EQ(listener->heard, 0);
     wait(0.2);
     EXPECT_EQ(listener->heard, 1);
@@ -282,7 +284,7 @@ TEST_F(Ads, AHintPressLoadsOpensAndItsRewardArrivesInOrder) {
     EXPECT_EQ(sequence(from, {"[progress] ad RewardedVideo Hint", "Rewarded video complete", "[progress] Hint_Used"}),
               (std::vector<std::string>{"[progress] ad RewardedVideo Hint", "Rewarded video complete",
                                         "[progress] Hint_Used"}));
-    EXPECT_TRUE(debugLog().contains("Loading the rewarded ad.", from)) << "the closed ad is replaced at once";
+    EXPECT_TRUE(log().contains("Loading the rewarded ad.", from)) << "the closed ad is replaced at once";
 
     wait(0.5);
     AdManager::Instance(world())->OnRewardedFinished(true);
@@ -296,23 +298,23 @@ TEST_F(Ads, ClosingTheRewardedAdEarlyGrantsNothingAndLoadsTheNext) {
     click("HintButton");
     wait(1);
     ASSERT_EQ(screen().fullScreen, AdScreen::FullScreen::Rewarded);
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     answer([this] { net().close(true); });
     wait(1);
     EXPECT_EQ(listener->heard, 0);
-    EXPECT_FALSE(debugLog().contains("Rewarded video complete", from));
+    EXPECT_FALSE(log().contains("Rewarded video complete", from));
     EXPECT_EQ(progress->ads, 0);
-    EXPECT_FALSE(Analytics_Controller::wasSent("hint_taken"));
+    EXPECT_FALSE(Analytics_Controller::wasSent(world(), "hint_taken"));
     EXPECT_EQ(level().getComponent<levelhint>()->stepIndex(), 0);
     EXPECT_EQ(sequence(from, {"Rewarded ad full screen content closed.", "Rewarded Ad full screen content closed.",
                               "Loading the rewarded ad."}),
               (std::vector<std::string>{"Rewarded ad full screen content closed.",
                                         "Rewarded Ad full screen content closed.", "Loading the rewarded ad."}));
     // The next press finds the new one loaded and opens it at once.
-    from = debugLog().size();
+    from = log().size();
     click("HintButton");
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::Rewarded);
-    EXPECT_FALSE(debugLog().contains("rewarded not loaded", from));
+    EXPECT_FALSE(log().contains("rewarded not loaded", from));
 }
 
 // A press while the next ad is still loading starts another load: only the last one counts.
@@ -322,9 +324,9 @@ TEST_F(Ads, APressWhileTheNextAdLoadsOpensOneAdOnly) {
     wait(1);
     answer([this] { net().close(true); });
     wait(0.3);
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     click("HintButton");
-    EXPECT_TRUE(debugLog().contains("rewarded not loaded", from));
+    EXPECT_TRUE(log().contains("rewarded not loaded", from));
     wait(1);
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::Rewarded);
     answer([this] { net().close(true); });
@@ -348,10 +350,10 @@ TEST_F(Ads, LoadAndOpenFailuresCostThePlayerNothing) {
         s.failOpens = 1;
         return s;
     }());
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     click("HintButton");
     wait(1);
-    EXPECT_TRUE(debugLog().contains("Rewarded ad failed to load an ad with error : Internal error: the ad network was "
+    EXPECT_TRUE(log().contains("Rewarded ad failed to load an ad with error : Internal error: the ad network was "
                                     "told to fail this load.",
                                     LogLevel::Error, from));
     EXPECT_FALSE(mobile().rewardedLoading()) << "the button is ready again";
@@ -359,14 +361,14 @@ TEST_F(Ads, LoadAndOpenFailuresCostThePlayerNothing) {
     EXPECT_EQ(GameManager::GetState(world()), GameStates::RuleState);
     EXPECT_TRUE(obj("HintButton").getComponent<Button>()->interactable);
 
-    from = debugLog().size();
+    from = log().size();
     click("HintButton");
     wait(1);
-    EXPECT_TRUE(debugLog().contains("Rewarded ad failed to open full screen content with error : Internal error: the "
+    EXPECT_TRUE(log().contains("Rewarded ad failed to open full screen content with error : Internal error: the "
                                     "ad network was told to fail this opening.",
                                     LogLevel::Error, from));
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None);
-    EXPECT_TRUE(debugLog().contains("Loading the rewarded ad.", from)) << "a failed opening loads the next";
+    EXPECT_TRUE(log().contains("Loading the rewarded ad.", from)) << "a failed opening loads the next";
     wait(1);
     click("HintButton");
     frames(1);
@@ -383,7 +385,7 @@ TEST_F(Ads, HintsStillWorkInAdFreeMode) {
     answer([this] { net().watchToEnd(); });
     wait(0.5);
     EXPECT_EQ(GameManager::GetState(world()), GameStates::DemoState);
-    EXPECT_TRUE(Analytics_Controller::wasSent("hint_taken"));
+    EXPECT_TRUE(Analytics_Controller::wasSent(world(), "hint_taken"));
 }
 
 // The ad that was asked for on one level does not open on another, nor over a won level.
@@ -416,8 +418,8 @@ TEST_F(Ads, NoAdHandlerEverRunsOffTheMainThread) {
     wait(3.1);
     answer([this] { net().close(); });
     wait(1);
-    EXPECT_TRUE(debugLog().contains("Interstitial ad was clicked."));
-    EXPECT_TRUE(debugLog().contains("Banner view was clicked."));
+    EXPECT_TRUE(log().contains("Interstitial ad was clicked."));
+    EXPECT_TRUE(log().contains("Banner view was clicked."));
     EXPECT_EQ(net().deliveries().fromWorker, 0);
     EXPECT_GE(net().deliveries().onMainThread, 10) << "the flows above did reach their handlers";
 }

@@ -86,7 +86,7 @@ struct AnalyticsEvents : GameFixture {
     std::shared_ptr<RecordingProgress> progress = std::make_shared<RecordingProgress>();
     void SetUp() override {
         GameFixture::SetUp();
-        installAnalyticsServices(analytics, progress);
+        installAnalyticsServices(world(), analytics, progress);
     }
     Analytics_Controller& controller() { return *Analytics_Controller::instance(world()); }
 };
@@ -113,7 +113,7 @@ TEST_F(AnalyticsEvents, LevelCompletedSendsBothLevelUpEventsTheMapAndTheProgress
     EXPECT_EQ(progress->calls, (std::vector<std::string>{
                                    "custom level_Completed level=1 moves_Used=5 totalLevelsPlayed=2",
                                    "progression Complete Ferrylogic level_1"}));
-    EXPECT_TRUE(debugLog().contains("Total Completed :2"));
+    EXPECT_TRUE(log().contains("Total Completed :2"));
 }
 
 TEST_F(AnalyticsEvents, AbsentProgressCountsAsZeroLevelsPlayed) {
@@ -126,7 +126,7 @@ TEST_F(AnalyticsEvents, EachLevelStartIsReportedWithTheStageItsCompletionWillCar
     levelmanager1::instance(world())->totalLevels = 40;
     controller().AnalyticsLevelStarted(7);
     controller().AnalyticsLevelStarted(7);  // a replay reports again
-    EXPECT_TRUE(debugLog().contains("Logging a level started event .7 total level 40"));
+    EXPECT_TRUE(log().contains("Logging a level started event .7 total level 40"));
     ASSERT_EQ(analytics->events.size(), 2u);
     EXPECT_EQ(analytics->events[0].name, analytics_names::EventLevelStart);
     EXPECT_EQ(analytics->events[0].params.at(0).value, AnalyticsValue(std::int64_t{7}));
@@ -178,7 +178,7 @@ TEST_F(AnalyticsEvents, EachSingleEventOperationSendsItsNameParametersAndLogLine
         SCOPED_TRACE(c.event);
         analytics->events.clear();
         progress->calls.clear();
-        const std::size_t before = debugLog().lines().size();
+        const std::size_t before = log().lines().size();
         c.call(controller());
         ASSERT_EQ(analytics->events.size(), 1u);
         EXPECT_EQ(analytics->events[0].name, c.event);
@@ -189,23 +189,23 @@ TEST_F(AnalyticsEvents, EachSingleEventOperationSendsItsNameParametersAndLogLine
         }
         EXPECT_EQ(progress->calls, c.progressCalls);
         if (!c.log.empty()) {
-            ASSERT_GT(debugLog().lines().size(), before);
-            EXPECT_EQ(debugLog().lines()[before], c.log) << "logged first";
+            ASSERT_GT(log().lines().size(), before);
+            EXPECT_EQ(log().lines()[before], c.log) << "logged first";
         }
-        EXPECT_TRUE(Analytics_Controller::wasSent(c.event));
+        EXPECT_TRUE(Analytics_Controller::wasSent(world(), c.event));
     }
     // The progress value is the widened single-precision 0.4, not the double 0.4.
     controller().AnalyticsProgress();
     EXPECT_NE(std::get<double>(analytics->events.back().params[0].value), 0.4);
-    EXPECT_EQ(Analytics_Controller::lastParam("progress", "percent"), "0.4000000059604645");
+    EXPECT_EQ(Analytics_Controller::lastParam(world(), "progress", "percent"), "0.4000000059604645");
 }
 
 TEST_F(AnalyticsEvents, LoadingALevelReportsItsStartThroughTheComponent) {
     levelmanager1::instance(world())->LevelLoader(2);
     frames(2);
     EXPECT_EQ(progress->calls.at(0), "custom levelStarted level=2");
-    EXPECT_TRUE(Analytics_Controller::wasSent("levelStarted"));
-    EXPECT_EQ(Analytics_Controller::lastParam("progression", "stage"), "level_2");
+    EXPECT_TRUE(Analytics_Controller::wasSent(world(), "levelStarted"));
+    EXPECT_EQ(Analytics_Controller::lastParam(world(), "progression", "stage"), "level_2");
 }
 
 // The game with a second controller that woke after the recording services were installed.
@@ -218,20 +218,20 @@ struct ServiceStartup : GameFixture {
 
     // Replaces the scene's controller by a fresh one that starts on the recording services.
     void startController() {
-        installAnalyticsServices(analytics, progress, deps);
-        installPushMessagingService(push);
+        installAnalyticsServices(world(), analytics, progress, deps);
+        installPushMessagingService(world(), push);
         Analytics_Controller::instance(world()) = {};
         started = world().createObject("Analytics").addComponent<Analytics_Controller>();
         ASSERT_EQ(Analytics_Controller::instance(world()).get(), started);
     }
     std::vector<std::string> linesSince(std::size_t from) {
-        auto& l = debugLog().lines();
+        auto& l = log().lines();
         return {l.begin() + static_cast<std::ptrdiff_t>(from), l.end()};
     }
 };
 
 TEST_F(ServiceStartup, AvailableServicesAreStartedInOrderAndTheLoginIsSent) {
-    const std::size_t from = debugLog().lines().size();
+    const std::size_t from = log().lines().size();
     startController();
     EXPECT_TRUE(analytics->events.empty()) << "nothing before the check completes";
     deps->task.complete(DependencyStatus::Available);
@@ -253,15 +253,15 @@ TEST_F(ServiceStartup, AvailableServicesAreStartedInOrderAndTheLoginIsSent) {
 
     // The two requests settle on their own, in any order; each outcome is only logged.
     push->permissionTask.complete({});
-    EXPECT_EQ(debugLog().lines().back(), "RequestPermissionAsync completed");
+    EXPECT_EQ(log().lines().back(), "RequestPermissionAsync completed");
     push->subscribeTask.cancel();
-    EXPECT_EQ(debugLog().lines().back(), "SubscribeAsync canceled.");
+    EXPECT_EQ(log().lines().back(), "SubscribeAsync canceled.");
 }
 
 TEST_F(ServiceStartup, MissingDependenciesStopStartUpButLevelEventsStillGoOut) {
     startController();
     deps->task.complete(DependencyStatus::UnavailableMissing);
-    EXPECT_EQ(debugLog().lines().back(), "Error: Could not resolve all analytics dependencies: UnavailableMissing");
+    EXPECT_EQ(log().lines().back(), "Error: Could not resolve all analytics dependencies: UnavailableMissing");
     EXPECT_FALSE(started->analyticsInitialized);
     EXPECT_TRUE(push->onMessage.empty());
     EXPECT_TRUE(push->topics.empty());
@@ -273,7 +273,7 @@ TEST_F(ServiceStartup, MissingDependenciesStopStartUpButLevelEventsStillGoOut) {
 
 TEST_F(ServiceStartup, AFailedCheckEndsSilently) {
     startController();
-    const std::size_t from = debugLog().lines().size();
+    const std::size_t from = log().lines().size();
     deps->task.fail({{"no platform", std::nullopt, {}}});
     EXPECT_TRUE(linesSince(from).empty());
     EXPECT_FALSE(started->analyticsInitialized);
@@ -312,7 +312,7 @@ TEST_F(ServiceStartup, TaskOutcomesAreLoggedWithEveryErrorFlattened) {
         {&running, false, {}},
     };
     for (const Case& c : cases) {
-        const std::size_t from = debugLog().lines().size();
+        const std::size_t from = log().lines().size();
         EXPECT_EQ(started->LogTaskCompletion(*c.task, "SubscribeAsync"), c.result);
         EXPECT_EQ(linesSince(from), c.lines);
     }
@@ -333,59 +333,59 @@ TEST_F(ServiceStartup, MessagesAndTokensAreOnlyLogged) {
         {{}, {"Received a new message"}},
     };
     for (const Case& c : cases) {
-        const std::size_t from = debugLog().lines().size();
+        const std::size_t from = log().lines().size();
         push->onMessage.at(0)(c.message);
         EXPECT_EQ(linesSince(from), c.lines);
     }
-    const std::size_t from = debugLog().lines().size();
+    const std::size_t from = log().lines().size();
     push->onToken.at(0)("secret-token-123");
     EXPECT_EQ(linesSince(from), std::vector<std::string>{"Received Registration Token"});
-    for (auto& line : debugLog().lines()) EXPECT_EQ(line.find("secret-token-123"), std::string::npos);
+    for (auto& line : log().lines()) EXPECT_EQ(line.find("secret-token-123"), std::string::npos);
 }
 
 TEST_F(ServiceStartup, TheTokenSwitchFlipsAndTheInstanceIdIsLoggedByOutcome) {
     startController();
     started->ToggleTokenOnInit();
     EXPECT_FALSE(push->autoToken);
-    EXPECT_EQ(debugLog().lines().back(), "TokenRegistrationOnInitEnabled False");
+    EXPECT_EQ(log().lines().back(), "TokenRegistrationOnInitEnabled False");
     started->ToggleTokenOnInit();
-    EXPECT_EQ(debugLog().lines().back(), "TokenRegistrationOnInitEnabled True");
+    EXPECT_EQ(log().lines().back(), "TokenRegistrationOnInitEnabled True");
 
     auto shown = started->DisplayAnalyticsInstanceId();
     EXPECT_EQ(shown.state(), TaskState::Running);
     analytics->idTask.complete("abc123");
-    EXPECT_EQ(debugLog().lines().back(), "App instance ID: abc123");
+    EXPECT_EQ(log().lines().back(), "App instance ID: abc123");
     EXPECT_EQ(shown.state(), TaskState::Completed);
     EXPECT_EQ(shown.result(), "abc123");
 
     analytics->idTask = {};
     shown = started->DisplayAnalyticsInstanceId();
     analytics->idTask.cancel();
-    EXPECT_EQ(debugLog().lines().back(), "App instance ID fetch was canceled.");
+    EXPECT_EQ(log().lines().back(), "App instance ID fetch was canceled.");
     EXPECT_EQ(shown.state(), TaskState::Canceled);
 
     analytics->idTask = {};
     shown = started->DisplayAnalyticsInstanceId();
     analytics->idTask.fail({{"offline", std::nullopt, {}}});
-    EXPECT_EQ(debugLog().lines().back(), "Encounted an errosr fetching app instance ID offline");
+    EXPECT_EQ(log().lines().back(), "Encounted an errosr fetching app instance ID offline");
     EXPECT_EQ(shown.state(), TaskState::Faulted);
 }
 
 // The shipped services end to end: the game starts them, a file in the inbox reaches the log
 // through a frame, and the events land as JSON lines in the data directory.
 TEST_F(AnalyticsEvents, TheLocalServicesDeliverTheInboxAndWriteEventFiles) {
-    installAnalyticsServices(nullptr, nullptr);
+    installAnalyticsServices(world(), nullptr, nullptr);
     EXPECT_TRUE(Analytics_Controller::instance(world())->analyticsInitialized);
-    EXPECT_TRUE(Analytics_Controller::wasSent(std::string(analytics_names::EventLogin)));
+    EXPECT_TRUE(Analytics_Controller::wasSent(world(), std::string(analytics_names::EventLogin)));
     // Written aside and moved in, so the watcher never reads half a file.
     std::ofstream(data.path / "message.tmp") << R"({"from": "ops", "data": {"k": "v"}})";
     std::filesystem::rename(data.path / "message.tmp", data.path / "inbox" / "001.json");
-    for (int i = 0; i < 600 && !debugLog().contains("  k: v"); ++i) {
+    for (int i = 0; i < 600 && !log().contains("  k: v"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         frames(1);
     }
-    EXPECT_TRUE(debugLog().contains("from: ops"));
-    EXPECT_TRUE(debugLog().contains("  k: v"));
+    EXPECT_TRUE(log().contains("from: ops"));
+    EXPECT_TRUE(log().contains("  k: v"));
     controller().AnalyticsHintUsed(4);
     std::ifstream events(data.path / "analytics" / "events.jsonl");
     std::string all((std::istreambuf_iterator<char>(events)), {});

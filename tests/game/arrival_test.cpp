@@ -96,7 +96,7 @@ struct Arrival : GameFixture {
 // taken off first, the strongest-man rule would find an empty boat.
 TEST_F(Arrival, TheRulesJudgeTheArrivalWithThePassengersStillAboard) {
     start(16);
-    debugLog().clear();
+    log().clear();
     board({"Strongest", "Man1"});
     ASSERT_FALSE(crossAndWatch(2).everWon);
     board({"Man1"});
@@ -107,7 +107,7 @@ TEST_F(Arrival, TheRulesJudgeTheArrivalWithThePassengersStillAboard) {
     EXPECT_EQ(w.end, GameStates::FailedState);
     EXPECT_EQ(reason(),
               "The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other man.");
-    EXPECT_FALSE(debugLog().contains("Gamewon"));
+    EXPECT_FALSE(log().contains("Gamewon"));
     EXPECT_EQ(audio().count("Win_Sound"), 0);
     EXPECT_EQ(GameCanvas::instance(world())->moves, 3);
 }
@@ -118,7 +118,7 @@ TEST_F(Arrival, TheRulesJudgeTheArrivalWithThePassengersStillAboard) {
 TEST_F(Arrival, ARuleWhoseFailureComesLaterStillOwnsTheCrossing) {
     start(12);
     const int unlocked = world().settings().getInt("maxunlockedlevel", 1);
-    debugLog().clear();
+    log().clear();
     board({"Fox"});
     crossAndWatch(2);
     board({"Fox", "Keeper"});
@@ -134,7 +134,7 @@ TEST_F(Arrival, ARuleWhoseFailureComesLaterStillOwnsTheCrossing) {
     EXPECT_EQ(w.end, GameStates::FailedState);
     EXPECT_EQ(reason(), "The fox caught the rabbit: they were together without the keeper.");
     EXPECT_EQ(audio().count("Win_Sound"), 0);
-    auto& lines = debugLog().lines();
+    auto& lines = log().lines();
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("EventLevelUp", 0) == 0; }))
         << "no level-up report";
     EXPECT_EQ(world().settings().getInt("maxunlockedlevel", 1), unlocked);

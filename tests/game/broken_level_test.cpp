@@ -35,7 +35,7 @@ TEST(BrokenLevel, LeavesThePlayerOnTheMapWithANoteAndTheProgressAsItWas) {
     GameApp app(o);
     ASSERT_EQ(app.loadError(), "");
     World& w = app.world();
-    auto* lm = levelmanager1::instance(world()).get();
+    auto* lm = levelmanager1::instance(w).get();
     ASSERT_NE(lm, nullptr);
     lm->LevelLoader(1);
     w.advance(1.0);
@@ -43,7 +43,7 @@ TEST(BrokenLevel, LeavesThePlayerOnTheMapWithANoteAndTheProgressAsItWas) {
     ASSERT_TRUE(first);
     ASSERT_EQ(w.settings().getInt("maxunlockedlevel", 0), 1);
 
-    debugLog().clear();
+    app.log().clear();
     testing::internal::CaptureStderr();
     lm->OnNext();  // the win popup's next button
     w.advance(0.5);
@@ -51,7 +51,7 @@ TEST(BrokenLevel, LeavesThePlayerOnTheMapWithANoteAndTheProgressAsItWas) {
 
     EXPECT_FALSE(first) << "the previous level is gone";
     EXPECT_FALSE(lm->thisLevel);
-    EXPECT_EQ(GameManager::GetState(world()), GameStates::levelsstate);
+    EXPECT_EQ(GameManager::GetState(w), GameStates::levelsstate);
     Object* note = w.find("LevelBroken");
     ASSERT_NE(note, nullptr) << "the note is shown on the map";
     EXPECT_EQ(note->getComponent<Text>()->text, "This level could not be opened. Please choose another one.");
@@ -60,7 +60,7 @@ TEST(BrokenLevel, LeavesThePlayerOnTheMapWithANoteAndTheProgressAsItWas) {
     const std::string why = "levels/Level2.json: ?: \"name\": expected a text, got {\"first\":\"Level2\"}";
     EXPECT_NE(err.find("ferrylogic: template error: " + why), std::string::npos) << err;
     bool logged = false;
-    for (auto& line : debugLog().lines()) logged = logged || line == "template error: " + why;
+    for (auto& line : app.log().lines()) logged = logged || line == "template error: " + why;
     EXPECT_TRUE(logged);
 
     // The next level that loads takes the note away.

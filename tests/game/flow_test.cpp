@@ -19,7 +19,7 @@ struct Flow : GameFixture {
     bool on(const std::string& name) { return obj(name).activeInHierarchy(); }
     int sent(const std::string& event) {
         int n = 0;
-        for (auto& e : Analytics_Controller::sent())
+        for (auto& e : Analytics_Controller::sent(world()))
             if (e.name == event) ++n;
         return n;
     }
@@ -41,7 +41,7 @@ TEST_F(Flow, StartsOnTheMapWithEveryPopupHiddenAndNoBanner) {
     EXPECT_FALSE(on("GameCanvas"));
     for (auto p : {"WinPopup", "LosePopup", "Rulespopup", "Settingpopup", "InventoryPopup", "LanguagePopup", "DemoPopup"})
         EXPECT_FALSE(on(p)) << p;
-    EXPECT_TRUE(debugLog().contains("Hide Banner Call"));
+    EXPECT_TRUE(log().contains("Hide Banner Call"));
     EXPECT_EQ(world().targetFrameRate(), 60);
 }
 
@@ -52,11 +52,11 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
         const char* shown;  // popup or canvas that must be visible afterwards
     };
     auto& gm = *GameManager::instance(world());
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     gm.SetState(GameStates::playstate);
     EXPECT_TRUE(on("GameCanvas"));
     EXPECT_FALSE(on("LevelCanvas"));
-    EXPECT_TRUE(debugLog().contains("show banner ad manaegr", from));
+    EXPECT_TRUE(log().contains("show banner ad manaegr", from));
     for (Case c : {Case{GameStates::RuleState, "Rulespopup"}, Case{GameStates::FailedState, "LosePopup"},
                    Case{GameStates::SettingState, "Settingpopup"}, Case{GameStates::InventoryState, "InventoryPopup"},
                    Case{GameStates::LanguageState, "LanguagePopup"}, Case{GameStates::DemoState, "DemoPopup"},
@@ -74,11 +74,11 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
     gm.Ondisablecanvas("WinPopup");
     EXPECT_FALSE(on("WinPopup"));
     EXPECT_EQ(GameManager::GetState(world()), GameStates::PauseState);
-    from = debugLog().size();
+    from = log().size();
     gm.SetState(GameStates::levelsstate);
     gm.SetState(GameStates::levelsstate);
     EXPECT_TRUE(on("LevelCanvas"));
-    EXPECT_TRUE(debugLog().contains("Hide Banner Call", from));
+    EXPECT_TRUE(log().contains("Hide Banner Call", from));
     // Names are compared exactly: one that matches nothing hides every canvas.
     gm.LoadCanvas("levelcanvas");
     EXPECT_FALSE(on("LevelCanvas"));
@@ -87,21 +87,21 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
 
 TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo) {
     auto& gm = *GameManager::instance(world());
-    std::size_t from = debugLog().size();
+    std::size_t from = log().size();
     MobileAdManager::lastAdsTime(world()) = -1000;  // long past the spacing
     levelmanager1::instance(world())->levelno = 1;
     GameCanvas::instance(world())->moves = 4;
     gm.SetState(GameStates::WinState);
-    EXPECT_FALSE(debugLog().contains("adsAllowed True", from));
+    EXPECT_FALSE(log().contains("adsAllowed True", from));
     ASSERT_EQ(sent("level_up"), 1);
-    EXPECT_EQ(Analytics_Controller::lastParam("level_Completed", "moves_Used"), "4");
+    EXPECT_EQ(Analytics_Controller::lastParam(world(), "level_Completed", "moves_Used"), "4");
     levelmanager1::instance(world())->levelno = 2;
     MobileAdManager::lastAdsTime(world()) = static_cast<float>(world().unscaledTime());
     gm.SetState(GameStates::WinState);
-    EXPECT_FALSE(debugLog().contains("adsAllowed True", from)) << "too soon after the last one";
+    EXPECT_FALSE(log().contains("adsAllowed True", from)) << "too soon after the last one";
     MobileAdManager::lastAdsTime(world()) = -1000;
     gm.SetState(GameStates::WinState);
-    EXPECT_TRUE(debugLog().contains("adsAllowed True", from));
+    EXPECT_TRUE(log().contains("adsAllowed True", from));
     EXPECT_EQ(sent("level_up"), 3);
 }
 
@@ -114,7 +114,7 @@ TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
     ASSERT_TRUE(first);
     EXPECT_EQ(lm.levelName, "levels/Level12");
     EXPECT_EQ(comp<Text>("LevelTitle").text, "Level 12");
-    EXPECT_TRUE(debugLog().contains("levels/Level12"));
+    EXPECT_TRUE(log().contains("levels/Level12"));
     EXPECT_EQ(GameManager::GetState(world()), GameStates::RuleState);
     EXPECT_EQ(sent("level_start"), 1);
     lm.instantiatethislevel(2);

@@ -30,6 +30,8 @@ struct GameFixture : ::testing::Test {
         ASSERT_EQ(app->loadError(), "");
     }
     World& world() { return app->world(); }
+    // The game's debug log, the same one across restarts.
+    Log& log() { return app->log(); }
     RecordingAudioBackend& audio() { return static_cast<RecordingAudioBackend&>(world().audio()); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world().step();

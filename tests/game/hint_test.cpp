@@ -86,9 +86,9 @@ struct Hint : GameFixture {
     }
     bool popupShown() { return obj("DemoPopup").activeInHierarchy(); }
     std::size_t logFrom = 0;
-    void markLog() { logFrom = debugLog().size(); }
+    void markLog() { logFrom = log().size(); }
     int logCount(const std::string& line) {
-        auto& l = debugLog().lines();
+        auto& l = log().lines();
         return static_cast<int>(
             std::count(l.begin() + static_cast<long>(std::min(logFrom, l.size())), l.end(), line));
     }

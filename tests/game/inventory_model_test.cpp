@@ -74,9 +74,9 @@ TEST_F(Inventory, AFreshInstallSelectsTheFirstItemsAndOnlyFreeItemsAreAvailable)
         }
         EXPECT_GT(locked, 0) << "each category keeps something to earn";
     }
-    EXPECT_TRUE(debugLog().contains("GetCategory"));
-    EXPECT_TRUE(debugLog().contains("GetSelectedItem"));
-    EXPECT_TRUE(debugLog().contains(data.path.string()));
+    EXPECT_TRUE(log().contains("GetCategory"));
+    EXPECT_TRUE(log().contains("GetSelectedItem"));
+    EXPECT_TRUE(log().contains(data.path.string()));
 }
 
 TEST_F(Inventory, ChoosingStoresOnlyAvailableNewSelectionsAndAnnouncesThem) {

@@ -26,7 +26,7 @@ struct Language : GameFixture {
     }
     int languageEvents(const std::string& language) {
         int n = 0;
-        for (auto& e : Analytics_Controller::sent())
+        for (auto& e : Analytics_Controller::sent(world()))
             if (e.name == "language_change" && e.params.at(0).second == language) ++n;
         return n;
     }

@@ -53,7 +53,7 @@ struct Map : GameFixture {
     }
     int sent(const std::string& event) {
         int n = 0;
-        for (auto& e : Analytics_Controller::sent())
+        for (auto& e : Analytics_Controller::sent(world()))
             if (e.name == event) ++n;
         return n;
     }
@@ -155,11 +155,11 @@ TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
         progress(8, c.from);
         EXPECT_EQ(standingOn(), c.from) << "the marker starts on the last played level";
         levelmanager1::instance(world())->levelno = c.to;
-        debugLog().clear();
+        log().clear();
         marker().boatmovementatstarttime();
         std::string arrived = "leveltobeplayed:" + std::to_string(c.to);
         if (c.stops.empty()) {
-            EXPECT_TRUE(debugLog().contains(arrived)) << "no distance: the level loads at once";
+            EXPECT_TRUE(log().contains(arrived)) << "no distance: the level loads at once";
             EXPECT_EQ(standingOn(), c.from);
         } else {
             EXPECT_FALSE(scrolling()) << "no scrolling while the marker travels";
@@ -169,7 +169,7 @@ TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
                 EXPECT_EQ(stops[i].level, c.stops[i].level);
                 EXPECT_NEAR(stops[i].at, c.stops[i].at, 1.5 / 60) << "hop " << i;
             }
-            EXPECT_TRUE(debugLog().contains(arrived));
+            EXPECT_TRUE(log().contains(arrived));
         }
         EXPECT_EQ(world().settings().getInt("lastlevelplayed"), c.to);
         EXPECT_EQ(levelmanager1::instance(world())->levelno, c.to);
@@ -203,7 +203,7 @@ TEST_F(Map, APickedLevelStartsAfterTheTravelWithItsRulesAndReport) {
     EXPECT_TRUE(obj("GameCanvas").activeInHierarchy());
     EXPECT_FALSE(obj("Star1").activeSelf());
     ASSERT_EQ(sent("level_start"), 1);
-    EXPECT_EQ(Analytics_Controller::lastParam("level_start", "level"), "8");
+    EXPECT_EQ(Analytics_Controller::lastParam(world(), "level_start", "level"), "8");
     EXPECT_FALSE(comp<Text>("RulesText").text.empty());
 }
 

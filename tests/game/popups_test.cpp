@@ -45,7 +45,7 @@ TEST_F(Popups, RulesShowTheLevelsPhraseInTheCurrentLanguageWithoutFallback) {
     EXPECT_EQ(rules.text, lib.text("levels/Level2", "English").value_or("?"));
     EXPECT_EQ(state(), GameStates::RuleState);
     EXPECT_EQ(shownPopups(), "Rulespopup");
-    EXPECT_TRUE(debugLog().contains("levelname == levels/Level2"));
+    EXPECT_TRUE(log().contains("levelname == levels/Level2"));
 
     manager<LocalizationManager>().setlanguage("Hindi");
     Showrules::instance(world())->ShowRules();
@@ -55,7 +55,7 @@ TEST_F(Popups, RulesShowTheLevelsPhraseInTheCurrentLanguageWithoutFallback) {
     lm.levelName = "levels/NoSuchLevel";
     Showrules::instance(world())->ShowRules();
     EXPECT_EQ(rules.text, "");
-    EXPECT_TRUE(debugLog().contains("levelname == levels/NoSuchLevel"));
+    EXPECT_TRUE(log().contains("levelname == levels/NoSuchLevel"));
 }
 
 TEST_F(Popups, RulesAndInventoryCloseInPlace) {

@@ -28,7 +28,7 @@ struct RuleBench : GameFixture {
 
     void SetUp() override {
         GameFixture::SetUp();
-        debugLog().clear();
+        log().clear();
         build(2);
     }
     void build(int seats) {
@@ -90,7 +90,7 @@ struct RuleBench : GameFixture {
     }
     std::string reason() { return GameManager::instance(world())->Goreason ? GameManager::instance(world())->Goreason->text : "?"; }
     Animator& anim(const std::string& name) { return comp<Animator>(name); }
-    bool logged(const std::string& line) { return debugLog().contains(line); }
+    bool logged(const std::string& line) { return log().contains(line); }
 };
 
 // A table of cases runs as one test per row, each on a fresh level: a fixture deriving from

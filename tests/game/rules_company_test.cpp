@@ -198,7 +198,7 @@ TEST_F(RuleBench, EachProtectorGuardsAgainstItsOwnGroupOnly) {
     EXPECT_EQ(arrive(), GameStates::playstate);
     put("Thief", At::Boat2);
     EXPECT_EQ(arrive(), GameStates::FailedState);
-    EXPECT_TRUE(debugLog().contains("Sonis not comaptible                    withThief"));
+    EXPECT_TRUE(log().contains("Sonis not comaptible                    withThief"));
     EXPECT_EQ(reason(), "Son was left with Thief, and nobody was there to protect them.");
 }
 

@@ -84,7 +84,7 @@ TEST_F(Traitor, TheLatchIgnoresLaterCrossingsOfTheAttempt) {
     ASSERT_EQ(arrive(), GameStates::FailedState);
     EXPECT_TRUE(r->gameOver);
     GameManager::instance(world())->SetState(GameStates::playstate);
-    debugLog().clear();
+    log().clear();
     arrange({{"Guard2", At::Bank2}});
     EXPECT_EQ(arrive(), GameStates::playstate);
     EXPECT_FALSE(logged(std::string(60, '=')));
@@ -247,7 +247,7 @@ TEST_F(Traitor, AReasonWithoutTranslationLeavesTheLabelEmptyAndIsStillLogged) {
     arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
     EXPECT_EQ(arrive(), GameStates::FailedState);
     EXPECT_EQ(reason(), "");
-    auto& lines = debugLog().lines();
+    auto& lines = log().lines();
     auto it = std::find(lines.begin(), lines.end(), std::string(60, '='));
     ASSERT_NE(it, lines.end());
     ASSERT_LT(it + 2, lines.end());

@@ -184,7 +184,7 @@ TEST_P(TimedBudget, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
     EXPECT_EQ(GameManager::GetState(world()), c.state);
     if (*c.reason) {
         // The designer's sentence in the debug log; the player reads how long it took.
-        EXPECT_TRUE(debugLog().contains(c.reason));
+        EXPECT_TRUE(log().contains(c.reason));
         EXPECT_EQ(reason(), "Too slow: the crossings took " + std::to_string(t->timetaken) + " minutes, and only " +
                                 std::to_string(c.budget) + " were allowed.");
     }

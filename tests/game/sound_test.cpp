@@ -24,7 +24,7 @@ TEST_F(Sound, ThemeStartsAndEffectsOverlapByName) {
         if (p.clip == "audio/Tap_Sound" && p.oneShot) ++oneShots;
     EXPECT_EQ(oneShots, 2);
     sm.playmusic("Nope");
-    EXPECT_TRUE(debugLog().contains("Music not Found"));
+    EXPECT_TRUE(log().contains("Music not Found"));
     EXPECT_EQ(audio().channel(sm.musicSource->channel())->clip, "audio/Theme") << "the theme keeps playing";
 }
 

@@ -19,7 +19,7 @@ struct Tutorial : GameFixture {
         levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
         click("RulesCloseButton");
-        debugLog().clear();
+        log().clear();
     }
     Object& hand() { return obj("Hand"); }
     bool handAt(const Vec3& p) {
@@ -36,7 +36,7 @@ struct Tutorial : GameFixture {
     }
     int logged(const std::string& line) {
         int n = 0;
-        for (auto& l : debugLog().lines())
+        for (auto& l : log().lines())
             if (l == line) ++n;
         return n;
     }

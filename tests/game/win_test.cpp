@@ -40,9 +40,9 @@ struct Winning : GameFixture {
     std::string place(const std::string& name) { return placeOf(ch(name)); }
     StarManager& stars() { return *StarManager::instance(world()); }
     std::size_t logFrom = 0;
-    void markLog() { logFrom = debugLog().lines().size(); }
+    void markLog() { logFrom = log().lines().size(); }
     int logCount(const std::string& line) {
-        auto& l = debugLog().lines();
+        auto& l = log().lines();
         return static_cast<int>(
             std::count(l.begin() + static_cast<long>(std::min(logFrom, l.size())), l.end(), line));
     }
@@ -90,7 +90,7 @@ TEST_F(Winning, TheWinComesHalfASecondAfterTheArrivalAndTheFirstStarATenthLater)
     double arrived = world().time();
     EXPECT_NEAR(arrived - setOff, 1.5, 1e-6);
     // the check, the taps and the announcement, in that order
-    auto& l = debugLog().lines();
+    auto& l = log().lines();
     auto at = [&](const std::string& s) {
         return std::find(l.begin() + static_cast<long>(logFrom), l.end(), s) - l.begin();
     };

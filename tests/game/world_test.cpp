@@ -31,7 +31,7 @@ struct ArrivalCounter : Component {
 
 struct Puzzle : GameFixture {
     void start(int level) {
-        debugLog().clear();
+        log().clear();
         levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
         wait(0.3);  // characters record their start places at 0.2 s
@@ -48,7 +48,7 @@ struct Puzzle : GameFixture {
     bool rowButtonShown() { return obj("RowButton").activeInHierarchy(); }
     int logged(const std::string& line) {
         int n = 0;
-        for (auto& l : debugLog().lines())
+        for (auto& l : log().lines())
             if (l == line) ++n;
         return n;
     }
@@ -169,7 +169,7 @@ TEST_F(Puzzle, RefusedCrossings) {
     tap("Girl");
     row();
     EXPECT_EQ(GameCanvas::instance(world())->moves, 0) << "no rower aboard";
-    EXPECT_TRUE(debugLog().contains("Only boat Men can row the boat"));
+    EXPECT_TRUE(log().contains("Only boat Men can row the boat"));
 }
 
 // In a weight level the load must stay within 1 to 100, from the row button and the boat alike.
@@ -288,12 +288,12 @@ TEST_F(Puzzle, RowerCheckLogsEachChildBeforeTheFirstRower) {
     start(2);
     tap("Girl");
     tap("Boatman");
-    debugLog().clear();
+    log().clear();
     row();
     // Children in order: the two seat anchors, the girl, then the boatman who rows.
     std::vector<std::string> expected = {"MoveBoat", "MoveCondition()", "Only boat Men can row the boat",
                                          "Only boat Men can row the boat", "Only boat Men can row the boat"};
-    const auto lines = debugLog().lines();
+    const auto lines = log().lines();
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
     EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
@@ -329,9 +329,9 @@ TEST_F(Puzzle, AGrantedRewardStartsTheHintAndReportsItOnce) {
     start(2);
     auto* counter = obj("Managers").addComponent<ArrivalCounter>();
     InputController::ONHINT.add(counter, &ArrivalCounter::Arrived);
-    auto hintsUsed = [] {
+    auto hintsUsed = [this] {
         int n = 0;
-        for (auto& e : Analytics_Controller::sent())
+        for (auto& e : Analytics_Controller::sent(world()))
             if (e.name == "Hint_Used" && e.params.size() == 1 && e.params[0].second == "2") ++n;
         return n;
     };
@@ -352,7 +352,7 @@ TEST_F(Puzzle, CloudMovesToWhatItTouchesAndLinesUseLocalPoints) {
     Object& other = world().createObject("Other");
     bump.getComponent<cloudscript>()->onCollisionEnter2D(other);
     EXPECT_EQ(cloud.position(), bump.position());
-    EXPECT_TRUE(debugLog().contains("hogaya"));
+    EXPECT_TRUE(log().contains("hogaya"));
 
     Object& a = world().createObject("A", &root);
     a.setLocalPosition({1, 2, 3});

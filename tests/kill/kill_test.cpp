@@ -60,12 +60,12 @@ struct Seen {
 
 // Reads what a kill left; an empty string when it holds, else what is wrong.
 std::string verify(const std::filesystem::path& dir, Seen& seen) {
-    debugLog().clear();
+    processLog().clear();
     auto settingsFile = dir / "settings.json";
     if (std::filesystem::exists(settingsFile)) {
         Settings s(settingsFile);
-        if (!keptCopies(settingsFile).empty() || !debugLog().lines().empty())
-            return "settings.json did not read whole: " + (debugLog().lines().empty() ? "" : debugLog().lines()[0]);
+        if (!keptCopies(settingsFile).empty() || !processLog().lines().empty())
+            return "settings.json did not read whole: " + (processLog().lines().empty() ? "" : processLog().lines()[0]);
         int counter = s.getInt("killtest_counter", 0);
         int maxUnlocked = s.getInt("maxunlockedlevel", 0);
         if (counter < seen.counter)
@@ -80,8 +80,8 @@ std::string verify(const std::filesystem::path& dir, Seen& seen) {
     }
     SaveFile inventory(dir, InventorySavableData::DATABASE_NAME);
     inventory.load();
-    if (!keptCopies(inventory.file()).empty() || !debugLog().lines().empty())
-        return "the inventory file did not read whole: " + (debugLog().lines().empty() ? "" : debugLog().lines()[0]);
+    if (!keptCopies(inventory.file()).empty() || !processLog().lines().empty())
+        return "the inventory file did not read whole: " + (processLog().lines().empty() ? "" : processLog().lines()[0]);
     int unlocks = 0;
     for (int i = 0; i < kUnlocks; ++i)
         if (inventory.getBool(InventorySavableData::UnlockKey(CategoryID::Category_B, i))) ++unlocks;

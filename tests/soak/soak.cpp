@@ -142,11 +142,11 @@ private:
     void act() {
         if (frame_ < quietUntil_) return;
         noteLevel();
-        if (adNetwork().screen().fullScreen != AdScreen::FullScreen::None) {
+        if (adNetwork(world()).screen().fullScreen != AdScreen::FullScreen::None) {
             // A full-screen advertisement: watched, closed, or failing now and then.
             double r = std::uniform_real_distribution<double>(0, 1)(rng_);
-            world().queueInput([r] {
-                auto& network = adNetwork();
+            world().queueInput([r, &w = world()] {
+                auto& network = adNetwork(w);
                 if (r < 0.7) network.watchToEnd();
                 else if (r < 0.93) network.close(true);
                 else network.failShowing();
