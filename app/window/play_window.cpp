@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/window/game_loop.hpp"
 #include "app/window/register.hpp"
@@ -29,16 +28,9 @@ void browserFrame(void* loop) {
 
 }  // namespace
 
-int runWindow(const std::vector<std::string>& args, AppOptions& options) {
+int runWindow(const PlayOptions& play, AppOptions& options) {
     GameLoop::Options loopOptions;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--quit-after" && i + 1 < args.size()) {
-            loopOptions.quitAfter = std::atof(args[++i].c_str());
-        } else {
-            std::fprintf(stderr, "ferrylogic: usage: ferrylogic play [--quit-after SECONDS]\n");
-            return 2;
-        }
-    }
+    loopOptions.quitAfter = play.quitAfter;
 #ifdef __EMSCRIPTEN__
     loopOptions.mayWait = false;
     loopOptions.onFirstFrame = [](double seconds) {
