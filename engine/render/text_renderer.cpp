@@ -255,6 +255,7 @@ void TextRenderer::endFrame() {
     if (cache_.size() < 256) return;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
+            ++freed_;
             it = cache_.erase(it);
         } else {
             ++it;
