@@ -529,9 +529,9 @@ struct SceneRenderer::Impl {
     }
 
     // Where a world picture may paint: hops, shakes and mood badges reach beyond its box.
-    static ScreenRect worldBounds(const WorldItem& item) {
+    ScreenRect worldBounds(const WorldItem& item) const {
         if (!item.sprite) return kFullScreen;
-        ScreenRect a = SceneLayout::spriteRect(*item.sprite);
+        ScreenRect a = SceneLayout::drawnRect(item, now);
         float grow = 0;
         if (animatorOf(*item.object))
             grow = std::max(a.w, a.h) * 0.2f + 360;
@@ -547,7 +547,7 @@ struct SceneRenderer::Impl {
         if (animatorOf(*item.object) || item.object->eulerAngles().z != 0 ||
             toSdl(s.color).a != 255)
             return {};
-        ScreenRect a = SceneLayout::spriteRect(s);
+        ScreenRect a = SceneLayout::drawnRect(item, now);
         if (s.flowing && self.textures_.get(s.sprite + "_tile")) {
             // The tile repeats down the whole box: a band of opaque columns covers it all.
             ScreenRect part = self.textures_.opaquePart(s.sprite + "_tile");
@@ -591,7 +591,7 @@ struct SceneRenderer::Impl {
             want(s.flowing ? s.sprite + "_tile" : s.sprite);
             if (!overlay && !animatorOf(*item.object) && item.object->eulerAngles().z == 0 &&
                 toSdl(s.color).a == 255)
-                cover.add(SceneLayout::spriteRect(s));
+                cover.add(SceneLayout::drawnRect(item, now));
         }
         return reading;
     }
@@ -758,7 +758,7 @@ struct SceneRenderer::Impl {
     void sprite(const WorldItem& item) {
         SpriteRenderer& s = *item.sprite;
         Object& o = *item.object;
-        ScreenRect a = SceneLayout::spriteRect(s);
+        ScreenRect a = SceneLayout::drawnRect(item, now);
         if (a.empty()) return;
         SDL_Color tint = toSdl(s.color);
         double angle = -o.eulerAngles().z;
@@ -1047,7 +1047,7 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
             if (spent()) return false;
             const WorldItem& item = layout.world[k];
             if (item.sortingOrder >= kOverlaySortingOrder) continue;
-            if (cover.hides(Impl::worldBounds(item))) {
+            if (cover.hides(d.worldBounds(item))) {
                 worldShown[k] = 0;
                 continue;
             }
@@ -1134,6 +1134,7 @@ bool SceneRenderer::animating(const World& world, const SceneLayout& layout) con
     double now = world.time();
     for (auto& item : layout.world) {
         if (!item.sprite) continue;
+        if (item.hop && item.hop->hopping(now)) return true;
         Animator* a = animatorOf(*item.object);
         if (!a) continue;
         for (auto& cue : a->cues)
