@@ -22,8 +22,8 @@ CharacterMovement& character(ScriptEnv& env, const std::string& name) {
 void registerGameScriptCommands() {
     registerScriptCommand("level", "level N", [](ScriptEnv& env, const std::vector<std::string>& a) {
         int n = scriptInt(a[0]);
-        if (!levelmanager1::instance) throw ScriptError{"the main scene has no level manager"};
-        Ref<levelmanager1> lm = levelmanager1::instance;
+        if (!levelmanager1::instance(world())) throw ScriptError{"the main scene has no level manager"};
+        Ref<levelmanager1> lm = levelmanager1::instance(world());
         env.world().queueInput([lm, n] {
             if (lm) lm->LevelLoader(n);
         });
@@ -32,13 +32,13 @@ void registerGameScriptCommands() {
     registerScriptCommand("expect state", "expect state STATE", [](ScriptEnv&, const std::vector<std::string>& a) {
         GameStates want;
         if (!parseGameState(a[0], want)) throw ScriptError{"no game state named " + a[0]};
-        GameStates got = GameManager::GetState();
+        GameStates got = GameManager::GetState(world());
         if (got != want) throw ScriptFailure{std::string("state ") + a[0], toString(got)};
     });
     registerScriptCommand("expect moves", "expect moves N", [](ScriptEnv&, const std::vector<std::string>& a) {
         int want = scriptInt(a[0]);
-        if (!GameCanvas::instance) throw ScriptError{"there is no move counter"};
-        int got = GameCanvas::instance->moves;
+        if (!GameCanvas::instance(world())) throw ScriptError{"there is no move counter"};
+        int got = GameCanvas::instance(world())->moves;
         if (got != want) throw ScriptFailure{"moves " + a[0], std::to_string(got)};
     });
     registerScriptCommand("expect side", "expect side NAME 1|2", [](ScriptEnv& env, const std::vector<std::string>& a) {
