@@ -724,8 +724,8 @@ std::string titleOf(World& w, const std::string& path, int number) {
     return "Level" + std::to_string(number);
 }
 
-void checkTexts(LevelCheck& out, const std::string& rulesKey) {
-    auto* loc = Localization::current();
+void checkTexts(World& w, LevelCheck& out, const std::string& rulesKey) {
+    auto* loc = Localization::current(w);
     if (!loc) {
         out.faults.push_back("no localization library in the main scene");
         return;
@@ -775,7 +775,7 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
     search(j, out);
     if (out.faults.size() > before) return false;
     if (!out.optimum) out.faults.push_back("unsolvable: no sequence of crossings wins under the level's rules");
-    if (settings.checkTexts) checkTexts(out, levelName);
+    if (settings.checkTexts) checkTexts(j.world(), out, levelName);
     return storedUsable;
 }
 

@@ -19,8 +19,8 @@ T& component(ScriptEnv& env, const std::string& name, const char* what) {
     return *c;
 }
 
-Localization& library() {
-    auto* lib = Localization::current();
+Localization& library(World& world) {
+    auto* lib = Localization::current(world);
     if (!lib) throw ScriptError{"the scene has no localization"};
     return *lib;
 }
@@ -72,7 +72,7 @@ void registerUiScriptCommands() {
         "expect translation", "expect translation NAME KEY",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
             auto& t = component<Text>(env, a[0], "text");
-            auto& lib = library();
+            auto& lib = library(env.world());
             auto want = lib.translate(a[1]);
             if (!want || want->empty())
                 throw ScriptFailure{"a " + lib.language() + " text for " + a[1],
@@ -85,7 +85,7 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect translated", "expect translated LANGUAGE",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            auto& lib = library();
+            auto& lib = library(env.world());
             int checked = 0;
             std::string wrong;
             env.world().forEachObject([&](Object& o) {

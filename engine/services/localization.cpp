@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
@@ -15,18 +16,15 @@ FL_RECORD(fl::LocaleLanguage);
 namespace fl {
 
 namespace {
-Ref<Localization>& currentLibrary() {
-    static Ref<Localization> lib;
-    return lib;
-}
+const PerWorld<Ref<Localization>> libraryIn;
 }  // namespace
 
-Localization* Localization::current() {
-    return currentLibrary().get();
+Localization* Localization::current(const World& world) {
+    return libraryIn(world).get();
 }
 
 void Localization::awake() {
-    currentLibrary() = this;
+    libraryIn(world()) = this;
     loadTables();
     std::string stored = world().settings().getString("language", "");
     if (!stored.empty() && knows(stored))
@@ -180,7 +178,7 @@ void LocalizedText::onEnable() {
 
 void LocalizedText::refresh() {
     if (key.empty()) return;
-    auto* lib = Localization::current();
+    auto* lib = Localization::current(world());
     auto* text = getComponent<Text>();
     if (!lib || !text) return;
     text->text = lib->translate(key, "", true);

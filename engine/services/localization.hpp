@@ -41,8 +41,8 @@ public:
     // LANGUAGE, LC_ALL, LC_MESSAGES or LANG when empty), or "" when none matches.
     std::string languageOfDevice(const std::string& locale = "") const;
 
-    // The library of the running scene (the last one that woke), or null.
-    static Localization* current();
+    // The library of that world's scene (the last one that woke there), or null.
+    static Localization* current(const World& world);
 
     void awake() override;
 

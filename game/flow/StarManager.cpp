@@ -73,7 +73,7 @@ void StarManager::record() {
 
 void StarManager::writeMoves() {
     if (!movesText) return;
-    auto* lib = fl::Localization::current();
+    auto* lib = fl::Localization::current(world());
     movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(movesNow(world())))},
                                                          {"best", std::to_string(static_cast<int>(minimummoves))}})
                           : std::string{};

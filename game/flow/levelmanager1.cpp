@@ -48,7 +48,7 @@ void levelmanager1::instantiatethislevel(int number) {
     if (text) text->text = "Level " + std::to_string(number);
     // A translated title ("ui/level_title" with {level}) follows the player's language.
     if (auto* title = text ? text->getComponent<fl::LocalizedText>() : nullptr; title && !title->key.empty()) {
-        if (auto* lib = fl::Localization::current()) lib->setParameter("level", std::to_string(number));
+        if (auto* lib = fl::Localization::current(world())) lib->setParameter("level", std::to_string(number));
         title->refresh();
     }
     logLine(levelName);

@@ -14,8 +14,8 @@ std::string CategoryName(CategoryID id) {
     return std::to_string(static_cast<int>(id));
 }
 
-std::string DisplayName(const Item& item) {
-    auto* lib = fl::Localization::current();
+std::string DisplayName(const fl::World& world, const Item& item) {
+    auto* lib = fl::Localization::current(world);
     return lib ? lib->translate("ui/item_" + item.name, item.name, false) : item.name;
 }
 

@@ -43,6 +43,6 @@ struct Category {
 };
 
 // The item's name as the player reads it: "ui/item_<name>" in the current language.
-std::string DisplayName(const Item& item);
+std::string DisplayName(const fl::World& world, const Item& item);
 
 }  // namespace Korv::Inventory

@@ -24,7 +24,7 @@ void ItemUI::OnLanguageChanged() {
 }
 
 void ItemUI::SetData(Item data) {
-    if (nameText) nameText->text = DisplayName(data);
+    if (nameText) nameText->text = DisplayName(world(), data);
     BaseItemUI::SetData(std::move(data));
 }
 
@@ -45,13 +45,13 @@ void ItemUI::SetState(State state) {
     if (selectBtn)
         if (auto* image = selectBtn->object().getComponent<fl::Image>()) image->color = colour;
     if (btnText) {
-        auto* lib = fl::Localization::current();
+        auto* lib = fl::Localization::current(world());
         btnText->text = lib ? lib->translate(phrase, text, false) : std::string(text);
     }
     // A locked item says what it costs; why it cannot be had yet comes when it is tapped.
     bool locked = state == State::Locked;
     if (costTag) costTag->setActive(locked);
-    if (costText) costText->text = locked ? PriceText(item.cost) : std::string{};
+    if (costText) costText->text = locked ? PriceText(world(), item.cost) : std::string{};
 }
 
 }  // namespace Korv::Inventory

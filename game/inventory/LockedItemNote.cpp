@@ -17,7 +17,7 @@ void LockedItemNote::onDisable() {
 }
 
 void LockedItemNote::OnLockedItem(Item item) {
-    if (label) label->text = LockedReason(item);
+    if (label) label->text = LockedReason(world(), item);
     if (note) note->setActive(true);
 }
 

@@ -38,17 +38,17 @@ CostPhrases phrasesOf(PurchaseOption option) {
 
 }  // namespace
 
-std::string PriceText(const Cost& cost) {
-    auto* lib = fl::Localization::current();
+std::string PriceText(const fl::World& world, const Cost& cost) {
+    auto* lib = fl::Localization::current(world);
     const char* phrase = phrasesOf(cost.option).price;
     return lib && phrase ? lib->format(phrase, {{"price", cost.value}}) : std::string{};
 }
 
-std::string LockedReason(const Item& item) {
-    auto* lib = fl::Localization::current();
+std::string LockedReason(const fl::World& world, const Item& item) {
+    auto* lib = fl::Localization::current(world);
     const char* phrase = phrasesOf(item.cost.option).reason;
     return lib && phrase
-               ? lib->format(phrase, {{"item", DisplayName(item)}, {"price", item.cost.value}})
+               ? lib->format(phrase, {{"item", DisplayName(world, item)}, {"price", item.cost.value}})
                : std::string{};
 }
 

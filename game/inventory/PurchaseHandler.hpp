@@ -27,9 +27,9 @@ using PurchaseOption = PurchaseHandler::PurchaseOption;
 
 // The price as the player reads it in the current language ("200 coins", "1 ad"); empty for a
 // free item.
-std::string PriceText(const Cost& cost);
+std::string PriceText(const fl::World& world, const Cost& cost);
 // Why a locked item cannot be had yet, in the current language: what it costs, and that the
 // game has no way yet to pay that price.
-std::string LockedReason(const Item& item);
+std::string LockedReason(const fl::World& world, const Item& item);
 
 }  // namespace Korv::Inventory

@@ -56,7 +56,7 @@ void chrachtormanager::UpdateCharachter(int index) {
     const charachter& c = charachterDatabase.getcharachter(index);
     if (charactersprite) charactersprite->sprite = c.charcahtersprite;
     // Names read in the current language when the tables know them ("ui/name_<name>").
-    auto* lib = fl::Localization::current();
+    auto* lib = fl::Localization::current(world());
     if (chartext)
         chartext->text =
             lib ? lib->translate("ui/name_" + c.charachtername, c.charachtername, false)

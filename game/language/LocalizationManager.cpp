@@ -8,13 +8,13 @@ void LocalizationManager::awake() {
     instance(world()) = this;
     // The library restores the stored language; start from it so that the font changers
     // pick the right font from the first frame.
-    if (!localization) localization = fl::Localization::current();
+    if (!localization) localization = fl::Localization::current(world());
     if (localization) currentlanguage = localization->language();
 }
 
 void LocalizationManager::setlanguage(std::string language) {
     currentlanguage = language;
-    if (auto* lib = localization ? localization.get() : fl::Localization::current())
+    if (auto* lib = localization ? localization.get() : fl::Localization::current(world()))
         lib->setLanguage(language);
     if (Onlanguageclick.in(world()).hasSubscribers()) Onlanguageclick.in(world()).raise();
     if (Analytics_Controller::instance(world()))

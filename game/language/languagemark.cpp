@@ -14,7 +14,7 @@ void languagemark::onDisable() {
 }
 
 void languagemark::Refresh() {
-    auto* lib = fl::Localization::current();
+    auto* lib = fl::Localization::current(world());
     bool current = lib && lib->language() == language;
     if (mark) mark->setActive(current);
     if (face) face->color = current ? currentColor : normalColor;

@@ -16,7 +16,7 @@ void Showrules::ShowRules() {
         levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelName : std::string{};
     if (rulesText) {
         // No fallback: a level without a rules phrase shows no rules text.
-        auto* lib = fl::Localization::current();
+        auto* lib = fl::Localization::current(world());
         rulesText->text = lib ? lib->translate(levelName).value_or("") : std::string{};
     }
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::RuleState);

@@ -160,7 +160,7 @@ std::string RuleFrame::reasonKey(const std::string& suffix) {
 
 std::string RuleFrame::writeReason(const std::string& suffix) {
     std::string key = reasonKey(suffix);
-    auto* loc = fl::Localization::current();
+    auto* loc = fl::Localization::current(world());
     std::string text = loc ? loc->translate(key, "", true) : std::string();
     logLine(std::string(60, '='));
     logLine(key);

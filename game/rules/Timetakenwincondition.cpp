@@ -41,7 +41,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         // The designer's fixed sentence goes to the debug log; the player reads how long the
         // crossings took, in their language.
         logLine(timeReason());
-        auto* lib = fl::Localization::current();
+        auto* lib = fl::Localization::current(world());
         if (GameManager::instance(world()))
             GameManager::instance(world())->GOReason(
                 lib ? lib->format("ui/reason_too_slow",

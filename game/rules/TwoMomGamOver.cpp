@@ -25,7 +25,7 @@ void TwoMomGamOver::Gameovercondition() {
                                       : "is not comaptible                    with";
             std::string fixed = v->name() + connector + t->name();
             logLine(fixed);
-            auto* lib = fl::Localization::current();
+            auto* lib = fl::Localization::current(world());
             if (GameManager::instance(world()))
                 GameManager::instance(world())->GOReason(
                     lib ? lib->format("ui/reason_left_with", {{"victim", v->name()}, {"threat", t->name()}}) : fixed);

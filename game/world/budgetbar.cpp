@@ -9,7 +9,7 @@
 #include "game/world/GameCanvas.hpp"
 
 std::string budgetbar::line(const std::string& key, int used, int limit) const {
-    auto* lib = fl::Localization::current();
+    auto* lib = fl::Localization::current(world());
     return lib ? lib->format(key, {{"used", std::to_string(used)}, {"limit", std::to_string(limit)}}) : std::string{};
 }
 

@@ -23,7 +23,7 @@ void refusalnote::onDestroy() {
 
 void refusalnote::OnRefused(const std::string& key, int load, fl::Vec3 boatAt) {
     if (!note || !label) return;
-    auto* lib = fl::Localization::current();
+    auto* lib = fl::Localization::current(world());
     label->text =
         lib ? lib->format(key, {{"load", std::to_string(load)}, {"limit", std::to_string(limit)}}) : std::string{};
     // Just above the boat, kept on the screen; the note hangs from the middle of the screen.

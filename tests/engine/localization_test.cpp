@@ -58,7 +58,7 @@ struct Tables : WorldFixture {
 
 TEST_F(Tables, TranslatesInTheCurrentLanguageWithLaterTablesWinning) {
     auto& lib = library();
-    EXPECT_EQ(Localization::current(), &lib);
+    EXPECT_EQ(Localization::current(*world), &lib);
     EXPECT_EQ(lib.language(), "English");
     EXPECT_EQ(lib.translate("levels/Level1"), "Cross the river.");
     EXPECT_EQ(lib.translate("ui/next"), "Onwards") << "the levels table comes after the ui table";
@@ -105,7 +105,7 @@ TEST_F(Tables, TheLanguagePersistsAndAnUnknownStoredOneIsNotRestored) {
     EXPECT_EQ(library().language(), "Hindi");
 
     // A language the tables do not know can be chosen; its texts are all missing.
-    auto& lib = *Localization::current();
+    auto& lib = *Localization::current(*world);
     Text& next = label("ui/next");
     lib.setLanguage("Klingon");
     EXPECT_EQ(lib.language(), "Klingon");

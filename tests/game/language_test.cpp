@@ -52,7 +52,7 @@ TEST_F(Language, EveryFontChangerFollowsTheSwitchHiddenOnesToo) {
                    Case{"Klingon", "fonts/latin"}}) {
         manager().setlanguage(c.language);
         EXPECT_EQ(manager().currentlanguage, c.language);
-        EXPECT_EQ(Localization::current()->language(), c.language);
+        EXPECT_EQ(Localization::current(world())->language(), c.language);
         for (auto& [o, font] : changers())
             EXPECT_EQ(o->getComponent<Text>()->font, c.font) << c.language << " " << o->path();
     }
@@ -76,7 +76,7 @@ TEST_F(Language, APopupNeverShownSwitchesFontWithTheRest) {
 // shows its phrase, and a label without a phrase is one the game fills in (numbers, the
 // rules text, the failure reason), never an English text left in the scene.
 TEST_F(Language, EveryLabelOfEveryScreenReadsHindi) {
-    auto& lib = *Localization::current();
+    auto& lib = *Localization::current(world());
     manager().setlanguage("Hindi");
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     std::set<std::string> wrong;  // each faulty label once, whichever screen showed it
@@ -136,7 +136,7 @@ TEST_F(Language, TheChosenLanguageAndItsFontComeBackAfterARestart) {
     auto started = changers();
     ASSERT_FALSE(started.empty());
     for (auto& [o, font] : started) EXPECT_EQ(font, "fonts/devanagari") << o->path();
-    EXPECT_EQ(comp<Text>("MapTitle").text, Localization::current()->text("ui/map_title", "Hindi"));
+    EXPECT_EQ(comp<Text>("MapTitle").text, Localization::current(world())->text("ui/map_title", "Hindi"));
 
     // A popup shown for the first time starts with the right font too.
     levelmanager1::instance(world())->LevelLoader(1);

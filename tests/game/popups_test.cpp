@@ -39,7 +39,7 @@ struct Popups : GameFixture {
 TEST_F(Popups, RulesShowTheLevelsPhraseInTheCurrentLanguageWithoutFallback) {
     auto& lm = *levelmanager1::instance(world());
     auto& rules = comp<Text>("RulesText");
-    auto& lib = *Localization::current();
+    auto& lib = *Localization::current(world());
     lm.LevelLoader(2);
     frames(1);
     EXPECT_EQ(rules.text, lib.text("levels/Level2", "English").value_or("?"));
