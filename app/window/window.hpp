@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/sdl_owned.hpp"
 
 namespace fl {
 
@@ -54,19 +55,10 @@ public:
 
 private:
     Window() = default;
-    struct WindowDeleter {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    };
-    struct RendererDeleter {
-        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    };
-    std::unique_ptr<SDL_Window, WindowDeleter> window_;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-    struct TextureDeleter {
-        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-    };
+    OwnedWindow window_;
+    OwnedRenderer renderer_;
     // Two rows: the colours of the picture's top and bottom edges.
-    std::unique_ptr<SDL_Texture, TextureDeleter> edges_;
+    OwnedTexture edges_;
     std::vector<Uint32> band_, rows_;
     bool vsync_ = false;
 };
