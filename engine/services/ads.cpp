@@ -28,10 +28,10 @@ AdSize AdSize::anchoredAdaptive(AdOrientation orientation, int width) {
 namespace {
 
 constexpr HouseAd kHouseAds[] = {
-    {"Ferry Logic", "Every river has a way across. Find the shortest.", 0x1d6fa5},
-    {"Three stars?", "Replay a level and beat your own move count.", 0xc9752b},
-    {"New outfits", "Dress your ferry crew in the wardrobe.", 0x5b8c3a},
-    {"Stuck on a crossing?", "A hint shows the solution step by step.", 0x7a4f9c},
+    {"Ferry Logic", "Every river has a way across. Find the shortest.", 0x1d6fa5, "art/characters/boatman"},
+    {"Three stars?", "Replay a level and beat your own move count.", 0xc9752b, "art/characters/farmer"},
+    {"New outfits", "Dress your ferry crew in the wardrobe.", 0x5b8c3a, "art/characters/girl"},
+    {"Stuck on a crossing?", "A hint shows the solution step by step.", 0x7a4f9c, "art/characters/father"},
 };
 constexpr int kHouseAdCount = static_cast<int>(sizeof kHouseAds / sizeof kHouseAds[0]);
 
