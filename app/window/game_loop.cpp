@@ -93,6 +93,7 @@ bool GameLoop::frame() {
             haveDrawn_ && t - unfinishedSince_ < kLongestHoldSeconds ? kMakeBudgetSeconds : 0;
         if (!scene_->draw(world, layout, in, budget)) return running;
         unfinishedSince_ = -1;
+        window_->fillStrips();
         SDL_RenderPresent(window_->renderer());
         lastDrawn_ = sig;
         haveDrawn_ = true;
