@@ -564,21 +564,33 @@ std::optional<std::string> BannerView::responseDescription() const {
     return slot_->response;
 }
 
+namespace {
+
+// A full-screen ad of `format` loaded from the installed network: the caller gets the ad once
+// it is there, or the network's error.
+template <class Ad>
+void loadFullScreen(World& world, LocalAdNetwork::Format format, const std::string& unitId,
+                    typename Ad::LoadCallback done) {
+    auto network = adNetworkShared(world);
+    auto slot = network->newSlot(format, unitId);
+    network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
+        if (!done) return;
+        if (error)
+            done(nullptr, error);
+        else
+            done(std::make_shared<Ad>(network, slot), std::nullopt);
+    });
+}
+
+}  // namespace
+
 InterstitialAd::InterstitialAd(std::shared_ptr<LocalAdNetwork> network, std::shared_ptr<AdSlot> slot)
     : network_(std::move(network)), slot_(std::move(slot)), events(slot_->events) {}
 
 InterstitialAd::~InterstitialAd() = default;
 
 void InterstitialAd::load(World& world, const std::string& unitId, const AdRequest&, LoadCallback done) {
-    auto network = adNetworkShared(world);
-    auto slot = network->newSlot(LocalAdNetwork::Format::Interstitial, unitId);
-    network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
-        if (!done) return;
-        if (error)
-            done(nullptr, error);
-        else
-            done(std::make_shared<InterstitialAd>(network, slot), std::nullopt);
-    });
+    loadFullScreen<InterstitialAd>(world, LocalAdNetwork::Format::Interstitial, unitId, std::move(done));
 }
 
 bool InterstitialAd::canShow() const { return network_->canShow(*slot_); }
@@ -596,15 +608,7 @@ RewardedAd::RewardedAd(std::shared_ptr<LocalAdNetwork> network, std::shared_ptr<
 RewardedAd::~RewardedAd() = default;
 
 void RewardedAd::load(World& world, const std::string& unitId, const AdRequest&, LoadCallback done) {
-    auto network = adNetworkShared(world);
-    auto slot = network->newSlot(LocalAdNetwork::Format::Rewarded, unitId);
-    network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
-        if (!done) return;
-        if (error)
-            done(nullptr, error);
-        else
-            done(std::make_shared<RewardedAd>(network, slot), std::nullopt);
-    });
+    loadFullScreen<RewardedAd>(world, LocalAdNetwork::Format::Rewarded, unitId, std::move(done));
 }
 
 bool RewardedAd::canShow() const { return network_->canShow(*slot_); }

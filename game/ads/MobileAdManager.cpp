@@ -9,8 +9,23 @@
 #include "game/flow/levelmanager1.hpp"
 
 namespace {
-// Ad events may come after the manager is gone: they write to its world's log, which they keep.
+
 void writeError(fl::Log& log, std::string line) { log.write(std::move(line), fl::LogLevel::Error); }
+
+// What a full-screen ad of `kind` ("Interstitial", "Rewarded") goes through, in the debug log.
+// The events may come after the manager is gone: they keep its world's log.
+void logEvents(const std::shared_ptr<fl::Log>& log, fl::AdEvents& e, const std::string& kind) {
+    e.paid.add([log, kind](const fl::AdValue& v) {
+        log->write(kind + " ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    });
+    e.impressionRecorded.add([log, kind] { log->write(kind + " ad recorded an impression."); });
+    e.clicked.add([log, kind] { log->write(kind + " ad was clicked."); });
+    e.fullScreenOpened.add([log, kind] { log->write(kind + " ad full screen content opened."); });
+    e.fullScreenClosed.add([log, kind] { log->write(kind + " ad full screen content closed."); });
+    e.fullScreenFailed.add([log, kind](const fl::AdError& err) {
+        writeError(*log, kind + " ad failed to open full screen content with error : " + err.message);
+    });
+}
 
 float unscaledNow(fl::World& world) { return static_cast<float>(world.unscaledTime()); }
 
@@ -138,17 +153,7 @@ void MobileAdManager::LoadInterstitialAd() {
 }
 
 void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::InterstitialAd>& ad) {
-    auto& e = ad->events;
-    e.paid.add([log = world().sharedLog()](const fl::AdValue& v) {
-        log->write("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-    });
-    e.impressionRecorded.add([log = world().sharedLog()] { log->write("Interstitial ad recorded an impression."); });
-    e.clicked.add([log = world().sharedLog()] { log->write("Interstitial ad was clicked."); });
-    e.fullScreenOpened.add([log = world().sharedLog()] { log->write("Interstitial ad full screen content opened."); });
-    e.fullScreenClosed.add([log = world().sharedLog()] { log->write("Interstitial ad full screen content closed."); });
-    e.fullScreenFailed.add([log = world().sharedLog()](const fl::AdError& err) {
-        writeError(*log, "Interstitial ad failed to open full screen content with error : " + err.message);
-    });
+    logEvents(world().sharedLog(), ad->events, "Interstitial");
 }
 
 void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::InterstitialAd>& ad) {
@@ -254,17 +259,7 @@ void MobileAdManager::LoadRewardedAd() {
 }
 
 void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::RewardedAd>& ad) {
-    auto& e = ad->events;
-    e.paid.add([log = world().sharedLog()](const fl::AdValue& v) {
-        log->write("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-    });
-    e.impressionRecorded.add([log = world().sharedLog()] { log->write("Rewarded ad recorded an impression."); });
-    e.clicked.add([log = world().sharedLog()] { log->write("Rewarded ad was clicked."); });
-    e.fullScreenOpened.add([log = world().sharedLog()] { log->write("Rewarded ad full screen content opened."); });
-    e.fullScreenClosed.add([log = world().sharedLog()] { log->write("Rewarded ad full screen content closed."); });
-    e.fullScreenFailed.add([log = world().sharedLog()](const fl::AdError& err) {
-        writeError(*log, "Rewarded ad failed to open full screen content with error : " + err.message);
-    });
+    logEvents(world().sharedLog(), ad->events, "Rewarded");
 }
 
 void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::RewardedAd>& ad) {
