@@ -129,7 +129,8 @@ bool levelQuiet(World& w, Object& level) {
 // The level in a headless game, ready to judge crossings.
 class Judge {
 public:
-    Judge(const AppOptions& base, int number, bool plainFrames) : number_(number), plainFrames_(plainFrames) {
+    Judge(const AppOptions& base, int number, const CheckSettings& settings)
+        : number_(number), plainFrames_(settings.plainFrames), reloadEachTime_(settings.reloadEachTime) {
         AppOptions o = base;
         o.dataDir = scratch_.path;
         o.echoLog = false;
@@ -186,11 +187,27 @@ public:
         for (std::uint64_t x : {static_cast<std::uint64_t>(v), after.key(),
                                 static_cast<std::uint64_t>(world().frameCount())})
             trace_ = (trace_ ^ x) * 1099511628211ull;
-        if (v == Verdict::Lost || v == Verdict::Won) reload = load();
+        if (v == Verdict::Lost || v == Verdict::Won) reload = reloadEachTime_ || v == Verdict::Won ? load() : reset();
         return v;
     }
 
 private:
+    // After a loss only the level must start afresh: the game's own load also writes analytics
+    // and progress, refreshes the map and hides the stars, none of which judges. So the level is
+    // built again from its checked template and the popups are left as a load leaves them.
+    std::string reset() {
+        auto* lm = levelmanager1::instance.get();
+        world().destroy(level_.get());
+        lm->thisLevel = Ref<Object>(world().instantiate(lm->levelName));
+        if (!lm->thisLevel) return "the level did not load";
+        if (GameManager::instance) GameManager::instance->SetState(GameStates::RuleState);
+        world().step();  // the old level goes, the new one's components start
+        level_ = lm->thisLevel;
+        bind();
+        listener_.listenToArrivals();
+        return {};
+    }
+
     void bind() {
         chars_.clear();
         paths_.clear();
@@ -293,6 +310,7 @@ private:
 
     int number_;
     bool plainFrames_;
+    bool reloadEachTime_;
     std::uint64_t trace_ = 14695981039346656037ull;
     ScratchDir scratch_;
     std::unique_ptr<GameApp> app_;
@@ -748,7 +766,7 @@ namespace {
 // Everything that needs the level in the judging game: data, search, texts. False when the
 // stored solution is not worth playing.
 bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& settings) {
-    Judge j(app, out.number, settings.plainFrames);
+    Judge j(app, out.number, settings);
     if (!j.bootError().empty()) {
         out.faults.push_back("the main scene does not load: " + j.bootError());
         return false;

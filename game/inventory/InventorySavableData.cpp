@@ -13,15 +13,15 @@ std::string InventorySavableData::CurrentItemKey(CategoryID id) {
 }
 
 void InventorySavableData::Load() {
-    // Changes the disk refused stay in memory, and the next cycle writes them again.
-    if (database && database->unsaved()) return;
+    // Read once per game: only this store writes the file, so what it holds is what is on
+    // disk, or newer (changes the disk refused, which the next cycle writes again).
+    if (database) return;
     database = std::make_unique<fl::SaveFile>(fl::world().dataDir(), DATABASE_NAME);
     database->load();
 }
 
 void InventorySavableData::Dispose() {
-    if (!database) return;
-    if (database->save()) database->clear();
+    if (database) database->save();
 }
 
 bool InventorySavableData::Unsaved() {
