@@ -407,7 +407,7 @@ void World::runScheduled() {
 void World::runOverlaps() {
     std::vector<BoxCollider2D*> cols;
     visitActiveObjects([&](Object& o) {
-        if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) cols.push_back(c);
+        if (auto* c = o.collider_; c && c->enabled()) cols.push_back(c);
     });
     runOverlaps(cols);
 }
@@ -483,7 +483,7 @@ bool World::nothingDue(QuietScene& scene) {
                 if (!t || (t->updates && !t->resting)) scene.restless = true;
                 else if (t->updates) scene.resting.push_back(c.get());
             }
-            if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) scene.colliders.push_back(c);
+            if (auto* c = o.collider_; c && c->enabled()) scene.colliders.push_back(c);
         });
     }
     if (scene.restless) return false;
