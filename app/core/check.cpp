@@ -63,19 +63,16 @@ struct ScratchDir {
 
 // Hears the boat's arrival (subscribed after the level's own handlers, so it hears it last)
 // and the reasons the rules write. Not a component: nothing of the checker is in the scene.
+// Once it is gone its subscriptions are never called, so it leaves them to the world.
 class Listener : public Lived {
 public:
     bool arrived = false;
     std::set<std::string> reasons;
-    void listenToArrivals() {
-        movboat::OnBoatMoved.remove(this, &Listener::heard);
-        movboat::OnBoatMoved.add(this, &Listener::heard);
+    void listenToArrivals(World& world) {
+        movboat::OnBoatMoved.in(world).remove(this, &Listener::heard);
+        movboat::OnBoatMoved.in(world).add(this, &Listener::heard);
     }
-    void listenToReasons() { RuleFrame::OnReasonWritten.add(this, &Listener::reason); }
-    ~Listener() override {
-        movboat::OnBoatMoved.remove(this, &Listener::heard);
-        RuleFrame::OnReasonWritten.remove(this, &Listener::reason);
-    }
+    void listenToReasons(World& world) { RuleFrame::OnReasonWritten.in(world).add(this, &Listener::reason); }
 
 private:
     void heard() { arrived = true; }
@@ -132,7 +129,7 @@ public:
         o.dataDir = scratch_.path;
         o.echoLog = false;
         app_ = std::make_unique<GameApp>(o);
-        listener_.listenToReasons();
+        listener_.listenToReasons(world());
     }
 
     GameApp& app() { return *app_; }
@@ -141,7 +138,7 @@ public:
 
     // Loads (or reloads) the level; the message of the loader when it cannot.
     std::string load() {
-        auto* lm = levelmanager1::instance.get();
+        auto* lm = levelmanager1::instance(world()).get();
         if (!lm) return "the main scene has no level manager";
         const DataLevel* entry = lm->levelData ? lm->levelData->GetLevel(number_) : nullptr;
         if (!entry) return "the level list has no level " + std::to_string(number_);
@@ -157,7 +154,7 @@ public:
         world().step();  // the level's components start
         level_ = lm->thisLevel;
         bind();
-        listener_.listenToArrivals();
+        listener_.listenToArrivals(world());
         loadedOnce_ = true;
         return {};
     }
@@ -193,15 +190,15 @@ private:
     // and progress, refreshes the map and hides the stars, none of which judges. So the level is
     // built again from its checked template and the popups are left as a load leaves them.
     std::string reset() {
-        auto* lm = levelmanager1::instance.get();
+        auto* lm = levelmanager1::instance(world()).get();
         world().destroy(level_.get());
         lm->thisLevel = Ref<Object>(world().instantiate(lm->levelName));
         if (!lm->thisLevel) return "the level did not load";
-        if (GameManager::instance) GameManager::instance->SetState(GameStates::RuleState);
+        if (auto* gm = GameManager::instance(world()).get()) gm->SetState(GameStates::RuleState);
         world().step();  // the old level goes, the new one's components start
         level_ = lm->thisLevel;
         bind();
-        listener_.listenToArrivals();
+        listener_.listenToArrivals(world());
         return {};
     }
 
@@ -257,15 +254,15 @@ private:
         boat_->boatAtShore1 = a.boat1;
         boat_->recomputeLoad();
         if (keeper_) *keep_(*keeper_) = a.time;
-        if (GameCanvas::instance) GameCanvas::instance->moves = moves;
+        if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = moves;
     }
 
-    static bool decided() {
-        GameStates s = GameManager::GetState();
+    bool decided() {
+        GameStates s = GameManager::GetState(world());
         return s == GameStates::FailedState || s == GameStates::WinState;
     }
-    static Verdict verdict() {
-        return GameManager::GetState() == GameStates::WinState ? Verdict::Won : Verdict::Lost;
+    Verdict verdict() {
+        return GameManager::GetState(world()) == GameStates::WinState ? Verdict::Won : Verdict::Lost;
     }
 
     bool quiet() { return levelQuiet(world(), *level_); }
@@ -277,7 +274,7 @@ private:
             if (c->parent() != &boat_->object()) return Verdict::Refused;
         }
         listener_.arrived = false;
-        InputController::ONRUN.raise();
+        InputController::ONRUN.in(world()).raise();
         if (!boat_->isboatmoving) return Verdict::Refused;
         // The game's own frames, passing quickly over those in which nothing is due (or, to
         // prove that this changes nothing, every frame in full). Three seconds cover any
@@ -668,7 +665,7 @@ Playback playStored(const AppOptions& base, int number) {
     o.echoLog = false;
     GameApp app(o);
     World& w = app.world();
-    auto* lm = levelmanager1::instance.get();
+    auto* lm = levelmanager1::instance(world()).get();
     if (!lm) {
         r.fault = "the main scene has no level manager";
         return r;
@@ -680,11 +677,11 @@ Playback playStored(const AppOptions& base, int number) {
     w.step();
     auto frameWatch = [&] {
         w.step();
-        if (GameManager::GetState() == GameStates::FailedState && !r.lost) {
+        if (GameManager::GetState(world()) == GameStates::FailedState && !r.lost) {
             r.lost = true;
-            r.lostAt = GameCanvas::instance ? GameCanvas::instance->moves : 0;
-            if (GameManager::instance && GameManager::instance->Goreason)
-                r.lossReason = GameManager::instance->Goreason->text;
+            r.lostAt = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0;
+            if (GameManager::instance(world()) && GameManager::instance(world())->Goreason)
+                r.lossReason = GameManager::instance(world())->Goreason->text;
         }
     };
     auto waitFor = [&](double s) {
@@ -710,9 +707,9 @@ Playback playStored(const AppOptions& base, int number) {
     }
     std::vector<GameStep> steps = hint->steps;
     bool usesWin = level->getComponentInChildren<win>() != nullptr;
-    Object* row = UIManager::instance ? UIManager::instance->Rowbutton.get() : nullptr;
+    Object* row = UIManager::instance(world()) ? UIManager::instance(world())->Rowbutton.get() : nullptr;
     for (std::size_t i = 0; i < steps.size() && !r.lost; ++i) {
-        if (GameManager::GetState() == GameStates::WinState) break;  // the rest only tidies up
+        if (GameManager::GetState(world()) == GameStates::WinState) break;  // the rest only tidies up
         const GameStep& s = steps[i];
         std::string at = "stored step " + std::to_string(i);
         if (s.type == StepType::CharacterMovement) {
@@ -739,12 +736,12 @@ Playback playStored(const AppOptions& base, int number) {
             for (int k = 0; k < 240 && !r.lost && level && !levelQuiet(w, *level); ++k) frameWatch();
         }
     }
-    for (int k = 0; k < 300 && !r.lost && GameManager::GetState() != GameStates::WinState; ++k) frameWatch();
-    r.won = GameManager::GetState() == GameStates::WinState;
-    r.moves = GameCanvas::instance ? GameCanvas::instance->moves : -1;
+    for (int k = 0; k < 300 && !r.lost && GameManager::GetState(world()) != GameStates::WinState; ++k) frameWatch();
+    r.won = GameManager::GetState(world()) == GameStates::WinState;
+    r.moves = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : -1;
     if (r.won && usesWin) {
         waitFor(2.0);
-        r.stars = StarManager::instance ? StarManager::instance->shownStars() : -1;
+        r.stars = StarManager::instance(world()) ? StarManager::instance(world())->shownStars() : -1;
     }
     return r;
 }
@@ -787,7 +784,7 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         return false;
     }
     std::string levelName;
-    if (auto* lm = levelmanager1::instance.get())
+    if (auto* lm = levelmanager1::instance(world()).get())
         if (auto* e = lm->levelData ? lm->levelData->GetLevel(out.number) : nullptr) levelName = e->NAME_LEVEL;
     if (!levelName.empty()) out.title = titleOf(j.world(), levelName, out.number);
     if (std::string err = j.load(); !err.empty()) {
@@ -850,7 +847,7 @@ int levelCount(const AppOptions& app, std::string* error) {
         if (error) *error = g.loadError();
         return 0;
     }
-    auto* lm = levelmanager1::instance.get();
+    auto* lm = levelmanager1::instance(world()).get();
     if (!lm || !lm->levelData) {
         if (error) *error = "the main scene has no level list";
         return 0;

@@ -27,8 +27,8 @@ void registerGameScriptCommands() {
     registerScriptCommand("level", "level N", [](ScriptEnv& env, const std::vector<std::string>& a) {
         needArgs(a, 1, "level N");
         int n = number(a[0]);
-        if (!levelmanager1::instance) throw ScriptError{"the main scene has no level manager"};
-        Ref<levelmanager1> lm = levelmanager1::instance;
+        if (!levelmanager1::instance(world())) throw ScriptError{"the main scene has no level manager"};
+        Ref<levelmanager1> lm = levelmanager1::instance(world());
         env.world().queueInput([lm, n] {
             if (lm) lm->LevelLoader(n);
         });
@@ -38,14 +38,14 @@ void registerGameScriptCommands() {
         needArgs(a, 1, "expect state STATE");
         GameStates want;
         if (!parseGameState(a[0], want)) throw ScriptError{"no game state named " + a[0]};
-        GameStates got = GameManager::GetState();
+        GameStates got = GameManager::GetState(world());
         if (got != want) throw ScriptFailure{std::string("state ") + a[0], toString(got)};
     });
     registerScriptCommand("expect moves", "expect moves N", [](ScriptEnv&, const std::vector<std::string>& a) {
         needArgs(a, 1, "expect moves N");
         int want = number(a[0]);
-        if (!GameCanvas::instance) throw ScriptError{"there is no move counter"};
-        int got = GameCanvas::instance->moves;
+        if (!GameCanvas::instance(world())) throw ScriptError{"there is no move counter"};
+        int got = GameCanvas::instance(world())->moves;
         if (got != want) throw ScriptFailure{"moves " + a[0], std::to_string(got)};
     });
     registerScriptCommand("expect side", "expect side NAME 1|2", [](ScriptEnv& env, const std::vector<std::string>& a) {

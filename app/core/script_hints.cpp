@@ -26,8 +26,8 @@ void registerHintScriptCommands() {
             int want = scriptInt(a[0], "a number of stars");
             if (want < 0 || want > 3)
                 throw ScriptError{"expected a number of stars from 0 to 3, got \"" + a[0] + "\""};
-            if (!StarManager::instance) throw ScriptError{"the main scene has no star manager"};
-            int got = StarManager::instance->shownStars();
+            if (!StarManager::instance(world())) throw ScriptError{"the main scene has no star manager"};
+            int got = StarManager::instance(world())->shownStars();
             if (got != want) throw ScriptFailure{a[0] + " stars", std::to_string(got)};
         });
     registerScriptCommand("ad", kAdUsage, [](ScriptEnv& env, const std::vector<std::string>& a) {
@@ -37,7 +37,7 @@ void registerHintScriptCommands() {
             needArgs(a, 1, kAdUsage);
             // A hint press whose ad is still loading: the player waits for it to open.
             for (int waited = 0; waited < 600 && adNetwork().screen().fullScreen == AdScreen::FullScreen::None &&
-                                 MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading();
+                                 MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->rewardedLoading();
                  ++waited)
                 env.frame();
             AdScreen screen = adNetwork().screen();

@@ -14,6 +14,9 @@
 
 #include "engine/store/stored_file.hpp"
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace fl {
 
@@ -30,6 +33,13 @@ void browserFrame(void* loop) {
 }  // namespace
 
 int runWindow(const std::vector<std::string>& args, AppOptions& options) {
+#ifdef __GLIBC__
+    // Pictures are decoded into large buffers that live briefly. By default the C library
+    // raises its threshold for giving such buffers their own mapping each time one is freed, so
+    // later ones come from the heap and their memory stays with the process; a fixed threshold
+    // hands each one back when it is freed (about 13 MiB less at the peak of a busy level).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     GameLoop::Options loopOptions;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--quit-after" && i + 1 < args.size()) {

@@ -21,18 +21,21 @@
 // boat while the boat is between a fifth and half of its way across, and the crossing is lost.
 // The boat eases out: in steps of 0.5 s its updates see it just off the dock, then past
 // half-way, never in between; the game's frames do.
-class HalfwayLookout : public fl::Component {
+class HalfwayLookout : public RuleFrame {
 public:
     fl::Ref<fl::Object> boat;
     fl::Ref<fl::Object> watched;
     void update() override {
-        if (!sees() || !ArrivalJudgement::deciding()) return;
+        if (!sees() || !ArrivalJudgement::deciding(world())) return;
         seen_ = true;
-        ArrivalJudgement::condemn();
-        RuleFrame::writeReason(watched.get());
-        if (GameManager::instance) GameManager::instance->SetState(GameStates::FailedState);
+        condemn();
+        writeReason(watched.get());
+        enterFailedState();
     }
     bool resting() const { return !sees(); }
+
+protected:
+    bool checksCrossings() const override { return false; }  // it watches every frame
 
 private:
     bool sees() const {
@@ -168,7 +171,7 @@ TEST_F(CheckFixtures, ALevelOnlyTheGamesFramesCanJudgeIsJudgedAsTheGamePlaysIt) 
     auto play = [&](double step) {
         GameApp app(options());
         World& w = app.world();
-        levelmanager1::instance->LevelLoader(11);
+        levelmanager1::instance(w)->LevelLoader(11);
         w.step();
         for (const char* who : {"Level11/Shore1/Farmer", "Level11/Shore1/Goat"}) {
             Object* c = w.find(who);
@@ -176,9 +179,9 @@ TEST_F(CheckFixtures, ALevelOnlyTheGamesFramesCanJudgeIsJudgedAsTheGamePlaysIt) 
             else c->getComponent<CharacterMovement>()->MoveCharacter();
         }
         w.step();
-        InputController::ONRUN.raise();
+        InputController::ONRUN.in(w).raise();
         for (double t = 0; t < 4.0; t += step) w.step(step);
-        return GameManager::GetState();
+        return GameManager::GetState(w);
     };
     EXPECT_EQ(play(1.0 / 60), GameStates::FailedState);
     EXPECT_EQ(play(0.5), GameStates::WinState) << "steps of 0.5 s would see no fault in this crossing";
