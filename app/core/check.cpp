@@ -8,6 +8,7 @@
 #include "app/core/check.hpp"
 #include "app/core/register.hpp"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -892,41 +893,8 @@ std::string stepsJson(const LevelCheck& c) {
 
 namespace {
 
-bool parseLevels(const std::vector<std::string>& args, std::vector<int>& out, std::string& err) {
-    for (auto& a : args) {
-        try {
-            std::size_t used = 0;
-            int v = std::stoi(a, &used);
-            if (used != a.size() || v < 1) throw 0;
-            out.push_back(v);
-        } catch (...) {
-            err = "expected a level number, got \"" + a + "\"";
-            return false;
-        }
-    }
-    return true;
-}
-
-int runCheck(const std::vector<std::string>& args, AppOptions& opt) {
-    bool verbose = false;
-    std::vector<std::string> rest;
-    for (auto& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::printf(
-                "usage: ferrylogic [--content-dir DIR] check [--verbose] [N...]\n"
-                "Proves each level of the level list (or the ones named): its data, that it can be won,\n"
-                "the least number of crossings, that its stored solution wins with that many, and its texts.\n");
-            return 0;
-        }
-        if (a == "--verbose" || a == "-v") verbose = true;
-        else rest.push_back(a);
-    }
-    std::vector<int> levels;
+int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
     std::string err;
-    if (!parseLevels(rest, levels, err)) {
-        std::fprintf(stderr, "ferrylogic check: %s\n", err.c_str());
-        return 2;
-    }
     if (levels.empty()) {
         int n = levelCount(opt, &err);
         if (n == 0) {
@@ -955,23 +923,17 @@ int runCheck(const std::vector<std::string>& args, AppOptions& opt) {
     return bad == 0 ? 0 : 1;
 }
 
-int runSolve(const std::vector<std::string>& args, AppOptions& opt) {
-    std::vector<int> levels;
-    std::string err;
-    if (args.size() != 1 || !parseLevels(args, levels, err)) {
-        std::fprintf(stderr, "ferrylogic: usage: ferrylogic solve N\n");
-        return 2;
-    }
+int runSolve(int level, AppOptions& opt) {
     CheckSettings s;
     s.playStored = false;
     s.checkTexts = false;
-    LevelCheck c = checkLevel(opt, levels[0], s);
+    LevelCheck c = checkLevel(opt, level, s);
     if (!c.optimum) {
-        std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", levels[0],
+        std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", level,
                      c.faults.empty() ? "no solution" : c.faults.front().c_str());
         return 1;
     }
-    std::fprintf(stderr, "level %d: %d crossings\n", levels[0], *c.optimum);
+    std::fprintf(stderr, "level %d: %d crossings\n", level, *c.optimum);
     std::printf("%s", stepsJson(c).c_str());
     return 0;
 }
@@ -979,8 +941,24 @@ int runSolve(const std::vector<std::string>& args, AppOptions& opt) {
 }  // namespace
 
 void registerCheckCommands() {
-    registerSubcommand({"check", "check [N...]", "prove the levels: data, optimum, stored solution, texts", runCheck});
-    registerSubcommand({"solve", "solve N", "print an optimal solution of level N as steps", runSolve});
+    registerSubcommand(
+        {"check", "prove the levels: data, optimum, stored solution, texts",
+         [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
+             cli.footer("Proves each level of the level list (or the ones named): its data, that it can be won,\n"
+                        "the least number of crossings, that its stored solution wins with that many, and its texts.");
+             auto levels = std::make_shared<std::vector<int>>();
+             auto verbose = std::make_shared<bool>(false);
+             cli.add_flag("-v,--verbose", *verbose, "also how long each took and the reasons it met");
+             cli.add_option("N", *levels, "level numbers (all of the level list when none)")
+                 ->check(levelNumber());
+             return [levels, verbose, &opt] { return runCheck(*levels, *verbose, opt); };
+         }});
+    registerSubcommand({"solve", "print an optimal solution of level N as steps",
+                        [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
+                            auto level = std::make_shared<int>(0);
+                            cli.add_option("N", *level, "the level number")->required()->check(levelNumber());
+                            return [level, &opt] { return runSolve(*level, opt); };
+                        }});
 }
 
 }  // namespace fl

@@ -90,6 +90,7 @@ bool GameLoop::frame() {
             haveDrawn_ && t - unfinishedSince_ < kLongestHoldSeconds ? kMakeBudgetSeconds : 0;
         if (!scene_->draw(world, layout, in, budget)) return running;
         unfinishedSince_ = -1;
+        window_->fillStrips();
         SDL_RenderPresent(window_->renderer());
         // Opening the sound device can take a while (a sound server probed, or none found):
         // never before the first picture is up.

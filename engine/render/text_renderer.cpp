@@ -1,8 +1,9 @@
 #include "engine/render/text_renderer.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
 
@@ -10,22 +11,11 @@ namespace fl {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The bundled faces behind the two default font assets.
-const char* defaultFace(Script s, bool bold) {
-    if (s == Script::Devanagari)
-        return bold ? "fonts/NotoSansDevanagari-Bold.ttf" : "fonts/NotoSansDevanagari-Regular.ttf";
-    return bold ? "fonts/NotoSans-Bold.ttf" : "fonts/NotoSans-Regular.ttf";
-}
-
 // Adds white glyph coverage to `dst` at (x, y), keeping the larger coverage where runs or lines
 // touch, so neither a neighbour's transparent margin nor blending can eat into a glyph.
 void mergeCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
-    SDL_Surface* src = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    OwnedSurface owned(SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_Surface* src = owned.get();
     if (!src) return;
     SDL_LockSurface(src);
     SDL_LockSurface(dst);
@@ -44,23 +34,41 @@ void mergeCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
     }
     SDL_UnlockSurface(dst);
     SDL_UnlockSurface(src);
-    SDL_FreeSurface(src);
 }
 
 }  // namespace
 
 FontLibrary::FontLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {}
 
-FontLibrary::~FontLibrary() {
-    for (auto& [k, f] : open_)
-        if (f) TTF_CloseFont(f);
+const std::vector<FontLibrary::Asset>& FontLibrary::assets() {
+    if (assetsRead_) return assets_;
+    assetsRead_ = true;
+    auto file = find("fonts/fonts.json");
+    std::ifstream in(file);
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (file.empty() || !doc.is_object()) {
+        logLine("text: no font assets (fonts/fonts.json is missing or not JSON)");
+        return assets_;
+    }
+    for (auto& [name, v] : doc.items()) {
+        Asset a;
+        a.name = name;
+        std::string script = v.is_object() ? v.value("script", "") : "";
+        if (script == "Devanagari")
+            a.script = Script::Devanagari;
+        else if (script != "Latin")
+            logLine("text: font asset " + name + ": expected script Latin or Devanagari, got \"" + script + "\"");
+        a.regular = v.is_object() ? v.value("regular", "") : "";
+        a.bold = v.is_object() ? v.value("bold", a.regular) : "";
+        assets_.push_back(std::move(a));
+    }
+    return assets_;
 }
 
 Script FontLibrary::scriptOf(const std::string& asset) {
-    std::string n = lower(asset);
-    return n.find("deva") != std::string::npos || n.find("hindi") != std::string::npos
-               ? Script::Devanagari
-               : Script::Latin;
+    for (auto& a : assets())
+        if (a.name == asset) return a.script;
+    return Script::Latin;
 }
 
 std::filesystem::path FontLibrary::find(const std::string& relative) const {
@@ -70,30 +78,31 @@ std::filesystem::path FontLibrary::find(const std::string& relative) const {
     return {};
 }
 
-std::filesystem::path FontLibrary::fileOf(Script script, const std::string& asset,
-                                          bool bold) const {
-    // A run in the label's own script uses the label's font asset: a font file of that name,
-    // when there is one, else the bundled face for the script.
-    if (scriptOf(asset) == script) {
-        for (const char* ext : {".ttf", ".otf"}) {
-            if (bold)
-                if (auto p = find(asset + "-Bold" + ext); !p.empty()) return p;
-            if (auto p = find(asset + ext); !p.empty()) return p;
+std::filesystem::path FontLibrary::fileOf(Script script, const std::string& asset, bool bold) {
+    const Asset* chosen = nullptr;
+    for (auto& a : assets()) {
+        if (a.script != script) continue;
+        if (a.name == asset) {
+            chosen = &a;
+            break;
         }
+        if (!chosen) chosen = &a;
     }
-    return find(defaultFace(script, bold));
+    if (!chosen) return {};
+    return find(bold ? chosen->bold : chosen->regular);
 }
 
 TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, int px) {
     auto file = fileOf(script, asset, bold);
     if (file.empty()) {
-        std::string what = std::string(defaultFace(script, bold)) + " for " + asset;
+        std::string what = std::string(script == Script::Devanagari ? "Devanagari" : "Latin") +
+                           (bold ? " bold" : "") + " for " + asset;
         if (!reported_[what]) logLine("text: no font file " + what);
         reported_[what] = true;
         return nullptr;
     }
     auto key = std::make_pair(file.string(), px);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (auto it = open_.find(key); it != open_.end()) return it->second.get();
     TTF_Font* f = TTF_OpenFont(file.c_str(), px);
     if (!f) {
         logLine("text: cannot open " + file.string() + ": " + TTF_GetError());
@@ -103,17 +112,12 @@ TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, 
         TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     }
-    open_[key] = f;
+    open_[key].reset(f);
     return f;
 }
 
 TextRenderer::TextRenderer(SDL_Renderer* r, std::vector<std::filesystem::path> dirs)
     : renderer_(r), fonts_(std::move(dirs)) {}
-
-TextRenderer::~TextRenderer() {
-    for (auto& [k, e] : cache_)
-        if (e.image.texture) SDL_DestroyTexture(e.image.texture);
-}
 
 int TextRenderer::measure(const std::string& line, const TextStyle& st, int px) {
     int total = 0;
@@ -170,7 +174,7 @@ TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& line
     for (auto& l : lines)
         for (auto& r : splitScriptRuns(l)) scriptUsed[static_cast<int>(r.script)] = true;
     if (!scriptUsed[0] && !scriptUsed[1])
-        scriptUsed[static_cast<int>(FontLibrary::scriptOf(st.font))] = true;
+        scriptUsed[static_cast<int>(fonts_.scriptOf(st.font))] = true;
     Metrics m;
     int skip = 0;
     for (int s = 0; s < 2; ++s) {
@@ -191,7 +195,7 @@ TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& line
     return m;
 }
 
-SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st,
+OwnedSurface TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st,
                                    int px) {
     Metrics mt = metrics(lines, st, px);
     int ascent = mt.ascent, lineHeight = mt.lineHeight;
@@ -202,10 +206,10 @@ SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const 
         widths.push_back(measure(l, st, px));
         maxW = std::max(maxW, widths.back());
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, mt.height), 32,
-                                                      SDL_PIXELFORMAT_ARGB8888);
+    OwnedSurface out(SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, mt.height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
-    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
     const SDL_Color white{255, 255, 255, 255};
     for (std::size_t li = 0; li < lines.size(); ++li) {
         int x = st.align == "left"    ? 0
@@ -215,12 +219,11 @@ SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const 
         for (auto& run : splitScriptRuns(lines[li])) {
             TTF_Font* f = fonts_.font(run.script, st.font, st.bold, px);
             if (!f || run.text.empty()) continue;
-            SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), white);
+            OwnedSurface s(TTF_RenderUTF8_Blended(f, run.text.c_str(), white));
             if (!s) continue;
             int w = 0, h = 0;
             TTF_SizeUTF8(f, run.text.c_str(), &w, &h);
-            mergeCoverage(s, out, x, baseline - TTF_FontAscent(f));
-            SDL_FreeSurface(s);
+            mergeCoverage(s.get(), out.get(), x, baseline - TTF_FontAscent(f));
             x += w;
         }
     }
@@ -252,16 +255,13 @@ TextImage TextRenderer::render(const std::string& text, const TextStyle& st, flo
         if (fits || px <= full / 2) break;
         px = std::max(full / 2, static_cast<int>(px * 0.92f));
     }
-    TextImage img;
-    if (SDL_Surface* s = compose(lines, st, px)) {
-        img.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        img.width = s->w;
-        img.height = s->h;
-        SDL_FreeSurface(s);
-        if (img.texture) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    Entry e{nullptr, {}, frame_};
+    if (OwnedSurface s = compose(lines, st, px)) {
+        e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+        e.image = {e.texture.get(), s->w, s->h};
+        if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     }
-    cache_[key] = {img, frame_};
-    return img;
+    return (cache_[key] = std::move(e)).image;
 }
 
 void TextRenderer::endFrame() {
@@ -269,7 +269,6 @@ void TextRenderer::endFrame() {
     if (cache_.size() < 256) return;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
-            if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
             ++freed_;
             it = cache_.erase(it);
         } else {

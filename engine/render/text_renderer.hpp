@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/script_runs.hpp"
+#include "engine/render/sdl_owned.hpp"
 
 namespace fl {
 
@@ -24,36 +25,44 @@ struct TextStyle {
 };
 
 struct TextImage {
-    SDL_Texture* texture = nullptr;  // white on transparent: tint with the colour mod
+    SDL_Texture* texture = nullptr;  // white on transparent: tint with the colour mod; owned by the renderer
     int width = 0, height = 0;
 };
 
 class FontLibrary {
 public:
     explicit FontLibrary(std::vector<std::filesystem::path> assetDirs);
-    ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // The font for a run of `script` in a label whose font asset is `asset`; null when the
     // font files are missing (logged once).
     TTF_Font* font(Script script, const std::string& asset, bool bold, int px);
-    // The file a font asset stands for; empty when there is none.
-    std::filesystem::path fileOf(Script script, const std::string& asset, bool bold) const;
-    // Script a font asset is made for (by its name: "fonts/devanagari" is Devanagari).
-    static Script scriptOf(const std::string& asset);
+    // The file a run of `script` in a label of font asset `asset` is drawn with: the asset's own
+    // face for its own script, else the face of the first asset declared for that script.
+    // Empty when there is none.
+    std::filesystem::path fileOf(Script script, const std::string& asset, bool bold);
+    // The script a font asset is declared for in fonts/fonts.json (Latin when it is not).
+    Script scriptOf(const std::string& asset);
 
 private:
+    struct Asset {
+        std::string name;
+        Script script = Script::Latin;
+        std::string regular, bold;  // resources paths of the faces
+    };
+    const std::vector<Asset>& assets();
     std::filesystem::path find(const std::string& relative) const;
     std::vector<std::filesystem::path> dirs_;
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    std::vector<Asset> assets_;
+    bool assetsRead_ = false;
+    std::map<std::pair<std::string, int>, OwnedFont> open_;
     std::map<std::string, bool> reported_;
 };
 
 class TextRenderer {
 public:
     TextRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> assetDirs);
-    ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
@@ -77,10 +86,11 @@ private:
         int ascent = 0, descent = 0, lineHeight = 0, height = 0;
     };
     Metrics metrics(const std::vector<std::string>& lines, const TextStyle& style, int px);
-    SDL_Surface* compose(const std::vector<std::string>& lines, const TextStyle& style, int px);
+    OwnedSurface compose(const std::vector<std::string>& lines, const TextStyle& style, int px);
     SDL_Renderer* renderer_;
     FontLibrary fonts_;
     struct Entry {
+        OwnedTexture texture;
         TextImage image;
         long lastUsed = 0;
     };

@@ -1,6 +1,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/render/offscreen.hpp"
 #include "engine/render/script_runs.hpp"
 #include "engine/render/text_renderer.hpp"
@@ -83,6 +85,27 @@ TEST_F(Fonts, DevanagariRunsUseTheDevanagariFaceAndLatinRunsTheLatinFace) {
     EXPECT_EQ(fonts->fileOf(L, "fonts/latin", true).filename(), "NotoSans-Bold.ttf");
 }
 
+// The script of a font asset is what the font table declares, whatever the asset is called;
+// a run in another script takes the face of the first asset declared for that one.
+TEST(FontTable, DeclaresEachAssetsScriptAndFaces) {
+    TempDir content;
+    std::filesystem::create_directories(content.path / "fonts");
+    std::ofstream(content.path / "fonts/fonts.json") << R"({
+      "fonts/plain": {"script": "Latin", "regular": "fonts/NotoSans-Regular.ttf", "bold": "fonts/NotoSans-Bold.ttf"},
+      "fonts/hindi-headline": {"script": "Latin", "regular": "fonts/NotoSans-Bold.ttf"},
+      "fonts/body": {"script": "Devanagari", "regular": "fonts/NotoSansDevanagari-Regular.ttf"}
+    })";
+    FontLibrary fonts({content.path, bundledContent()});
+    EXPECT_EQ(fonts.scriptOf("fonts/body"), D);
+    EXPECT_EQ(fonts.scriptOf("fonts/hindi-headline"), L);
+    EXPECT_EQ(fonts.scriptOf("fonts/devanagari"), L) << "not in this table";
+    EXPECT_EQ(fonts.fileOf(L, "fonts/hindi-headline", false).filename(), "NotoSans-Bold.ttf");
+    EXPECT_EQ(fonts.fileOf(D, "fonts/hindi-headline", false).filename(), "NotoSansDevanagari-Regular.ttf");
+    EXPECT_EQ(fonts.fileOf(D, "fonts/body", true).filename(), "NotoSansDevanagari-Regular.ttf")
+        << "an asset without a bold face draws bold with its regular one";
+    EXPECT_EQ(fonts.fileOf(L, "fonts/body", true).filename(), "NotoSans-Bold.ttf");
+}
+
 // Shaped text joins a conjunct into one narrower form; glyph-by-glyph drawing would put the
 // two letters and a visible virama side by side.
 TEST_F(Fonts, DevanagariIsShaped) {
@@ -98,22 +121,18 @@ TEST_F(Fonts, DevanagariIsShaped) {
 }
 
 struct TextLayout : ::testing::Test {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
+    OwnedSurface surface;
+    OwnedRenderer sdl;
     std::unique_ptr<TextRenderer> text;
     void SetUp() override {
         std::string err;
         ASSERT_TRUE(initRenderLibraries(err)) << err;
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        text = std::make_unique<TextRenderer>(sdl,
+        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+        sdl.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        text = std::make_unique<TextRenderer>(sdl.get(),
                                               std::vector<std::filesystem::path>{bundledContent()});
     }
-    void TearDown() override {
-        text.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
+    void TearDown() override { text.reset(); }
 };
 
 TEST_F(TextLayout, WrapsAtTheBoxWidthKeepingEveryWordAndMixedScriptsMeasureAsTheirRuns) {
