@@ -208,6 +208,8 @@ void LocalPushMessaging::dispatch() {
     std::vector<TokenHandler> onToken;
     {
         std::lock_guard lock(mutex_);
+        // Asked every frame: with nothing to hand over, no handler lists are copied.
+        if ((messages_.empty() || messageHandlers_.empty()) && tokens_.empty() && notices_.empty()) return;
         // Without a handler a message would be handed to nobody: it waits for one.
         if (!messageHandlers_.empty()) messages.swap(messages_);
         tokens.swap(tokens_);
