@@ -126,7 +126,7 @@ BENCHMARK_CAPTURE(FrameLevel21, Window1080, true, 1080, 1920)->Unit(benchmark::k
 // nothing of the level drawn before: the hitch a player sees when a level opens. "held" counts
 // the frames that kept the old picture while the new one was being made.
 constexpr double kMakeBudget = 0.008;  // as the window's loop
-void FirstLevelDraw(benchmark::State& state) {
+void FirstLevelDraw(benchmark::State& state, bool window) {
     std::string err;
     if (!fl::initRenderLibraries(err)) {
         state.SkipWithError(err.c_str());
@@ -135,7 +135,11 @@ void FirstLevelDraw(benchmark::State& state) {
     long held = 0;
     for (auto _ : state) {
         Game game;
-        Target target(false, 540, 960);
+        Target target(window, 540, 960);
+        if (!target.renderer) {
+            state.SkipWithError("no window renderer (is there a display?)");
+            return;
+        }
         fl::SceneRenderer scene(target.renderer, fl::assetDirsFor(game.world()));
         game.world().advance(0.5);
         scene.draw(game.world());
@@ -161,7 +165,14 @@ void FirstLevelDraw(benchmark::State& state) {
     state.counters["held"] = benchmark::Counter(static_cast<double>(held) /
                                                 static_cast<double>(state.iterations()));
 }
-BENCHMARK(FirstLevelDraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstLevelDraw, Software540, false)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstLevelDraw, Window540, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

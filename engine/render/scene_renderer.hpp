@@ -136,6 +136,7 @@ private:
     bool software_ = false;
     SDL_Texture* sceneTarget_ = nullptr;  // the scene's picture where the screen cannot keep it
     bool screenHeld_ = false;             // the screen still shows the last picture painted
+    bool making_ = false;                 // the last frame was left unfinished
     long freedSeen_ = 0;
     TextureCache textures_;
     TextRenderer text_;
