@@ -15,6 +15,7 @@
 #include "app/core/game_app.hpp"
 #include "app/core/register.hpp"
 #include "app/core/script.hpp"
+#include "app/window/window.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
@@ -60,7 +61,7 @@ struct Target {
         if (window_) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
             window = SDL_CreateWindow("Ferry Logic bench", 0, 0, w, h, 0);
-            if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            if (window) renderer = fl::createRenderer(window);
         } else {
             surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
             if (surface) renderer = SDL_CreateSoftwareRenderer(surface);

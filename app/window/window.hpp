@@ -15,6 +15,10 @@ namespace fl {
 
 class Settings;
 
+// The renderer for a window: the graphics chip's, with vsync, where there is one; SDL's
+// software renderer where OpenGL would only draw in software too. Null when neither starts.
+SDL_Renderer* createRenderer(SDL_Window* window);
+
 class Window {
 public:
     // Starts SDL's video and opens the window at the size the player left it. Null, with a

@@ -1001,6 +1001,11 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     // banner makes room by shrinking the scene: then the scene is kept in a texture of the size
     // it is shown at, and copied to the screen.
     const bool direct = software_ && view.identity() && !ads.bannerVisible;
+    // A window's new size brings new pixels.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (outW != outputW_ || outH != outputH_) screenHeld_ = false;
+    outputW_ = outW, outputH_ = outH;
     SDL_Texture* target = direct ? nullptr : sceneTarget(view);
     // A new screen's pictures at the size drawn are made within the budget too.
     if (budget > 0 && (making_ || textures_.made() + text_.made() != madeBefore)) {
@@ -1017,8 +1022,7 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         repaint_.paint(target, repaintAll_ || (direct ? !screenHeld_ : !target));
     screenHeld_ = direct;
     if (target) {
-        int outW = 0, outH = 0, tw = 0, th = 0;
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        int tw = 0, th = 0;
         SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
         // Bars beside the picture, or the banner's room, are cleared; a picture that fills
         // the screen covers it anyway.

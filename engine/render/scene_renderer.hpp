@@ -137,6 +137,7 @@ private:
     OwnedTexture sceneTarget_;  // the scene's picture where the screen cannot keep it
     bool screenHeld_ = false;             // the screen still shows the last picture painted
     bool making_ = false;                 // the last frame was left unfinished
+    int outputW_ = 0, outputH_ = 0;
     long freedSeen_ = 0;
     TextureCache textures_;
     TextRenderer text_;
