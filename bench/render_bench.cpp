@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "app/core/game_app.hpp"
-#include "app/core/register.hpp"
 #include "app/core/script.hpp"
 #include "app/window/window.hpp"
 #include "engine/core/world.hpp"
@@ -176,12 +175,3 @@ BENCHMARK_CAPTURE(FirstLevelDraw, Window540, true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    fl::registerCoreCommands();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
