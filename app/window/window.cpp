@@ -22,6 +22,7 @@ bool isSet(const char* name) {
     return v && *v;
 }
 
+#ifndef __EMSCRIPTEN__
 // OpenGL that draws on the processor (no graphics chip, or a virtual display): Mesa's
 // rasterizers and the like name themselves so.
 bool drawsInSoftware(SDL_Renderer* r) {
@@ -39,6 +40,7 @@ bool drawsInSoftware(SDL_Renderer* r) {
         if (n.find(soft) != std::string::npos) return true;
     return false;
 }
+#endif
 
 }  // namespace
 
