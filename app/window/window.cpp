@@ -127,7 +127,9 @@ std::unique_ptr<Window> Window::open(Settings& settings,
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(win->renderer(), &info) == 0) {
-        win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The software renderer's presents do not wait for the display, whatever it says.
+        win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                      std::string(info.name) != "software";
         logLine(std::string("window: renderer ") + info.name + (win->vsync_ ? " with vsync" : ""));
     }
     SDL_RenderSetLogicalSize(win->renderer(), static_cast<int>(kScreenWidth),
