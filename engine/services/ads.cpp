@@ -327,7 +327,9 @@ void LocalAdNetwork::advanceTo(double now) {
             lock.lock();
         }
 #else
-        impl_->wake.notify_all();
+        // Woken only for a task that is due: a frame with nothing for the network costs the
+        // worker no wake-up.
+        if (impl_->dueTask()) impl_->wake.notify_all();
         impl_->idle.wait(lock, [this] { return !impl_->working && !impl_->dueTask(); });
 #endif
         run.swap(impl_->mainQueue);
