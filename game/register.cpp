@@ -56,9 +56,12 @@ static void registerAllGameTypes() {
     FL_USE_TYPE(ReplacePart);
     FL_USE_TYPE(BoatSkin);
     FL_USE_TYPE(chrachtormanager);
+    FL_USE_TYPE(LockedItemNote);
+    FL_USE_TYPE(travelbuddy);
     // game/language/
     FL_USE_TYPE(LocalizationManager);
     FL_USE_TYPE(fontchanger);
+    FL_USE_TYPE(languagemark);
     // game/popups/
     FL_USE_TYPE(InventoryCanvas);
     FL_USE_TYPE(LanguageCanvas);

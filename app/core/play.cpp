@@ -18,8 +18,8 @@ int runPlay(const std::vector<std::string>& args, AppOptions& options) {
     if (!playHook()) {
         std::fprintf(stderr,
                      "ferrylogic: this build has no window: the window front-end is not built "
-                     "(SDL2, SDL2_ttf, "
-                     "SDL2_image and SDL2_mixer were not found when it was compiled).\n"
+                     "(SDL2, SDL2_ttf and libpng or SDL2_image were not found when it was "
+                     "compiled).\n"
                      "Try `ferrylogic script FILE` to play headless.\n");
         return 1;
     }

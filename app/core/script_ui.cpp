@@ -130,9 +130,16 @@ void registerUiScriptCommands() {
     registerScriptCommand("expect sprite", "expect sprite NAME PICTURE",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
                               needArgs(a, 2, "expect sprite NAME PICTURE");
-                              auto& img = component<Image>(env, a[0], "image");
-                              if (img.sprite != a[1])
-                                  throw ScriptFailure{a[0] + " showing " + a[1], img.sprite};
+                              // A picture on a screen, or one in the world.
+                              Object& o = anyObject(env, a[0]);
+                              const std::string* shown = nullptr;
+                              if (auto* img = o.getComponent<Image>())
+                                  shown = &img->sprite;
+                              else if (auto* r = o.getComponent<SpriteRenderer>())
+                                  shown = &r->sprite;
+                              if (!shown) throw ScriptError{a[0] + " has no image"};
+                              if (*shown != a[1])
+                                  throw ScriptFailure{a[0] + " showing " + a[1], *shown};
                           });
 
     registerScriptCommand(

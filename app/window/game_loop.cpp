@@ -19,10 +19,12 @@ std::unique_ptr<GameLoop> GameLoop::start(AppOptions app, Options options, std::
     loop->started_ = loop->now();
     if (!initRenderLibraries(error)) return nullptr;
     auto content = app.contentDir;
-    app.makeAudio = [content] {
+    app.makeAudio = [content, self = loop.get()]() -> std::unique_ptr<AudioBackend> {
         std::vector<std::filesystem::path> dirs{content};
         if (auto bundled = defaultContentDir(); bundled != content) dirs.push_back(bundled);
-        return makeSdlAudioBackend(dirs);
+        auto audio = std::make_unique<SdlAudioBackend>(dirs);
+        self->audio_ = audio.get();
+        return audio;
     };
     loop->app_ = std::make_unique<GameApp>(std::move(app));
     if (!loop->app_->loadError().empty()) {
@@ -89,6 +91,9 @@ bool GameLoop::frame() {
         if (!scene_->draw(world, layout, in, budget)) return running;
         unfinishedSince_ = -1;
         SDL_RenderPresent(window_->renderer());
+        // Opening the sound device can take a while (a sound server probed, or none found):
+        // never before the first picture is up.
+        if (audio_) audio_->start();
         lastDrawn_ = sig;
         haveDrawn_ = true;
         pacer.drawn(now());

@@ -16,6 +16,8 @@
 
 namespace fl {
 
+class SdlAudioBackend;
+
 class GameLoop {
 public:
     struct Options {
@@ -54,6 +56,8 @@ private:
     static constexpr double kLongestHoldSeconds = 0.5;
     double unfinishedSince_ = -1;
     double started_ = 0, firstFrame_ = -1;
+    // The world's sound output, whose device opens once a picture is up.
+    SdlAudioBackend* audio_ = nullptr;
 };
 
 }  // namespace fl

@@ -1,9 +1,8 @@
 #include "engine/audio/sdl_audio.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.hpp"
 
@@ -11,9 +10,9 @@ namespace fl {
 
 namespace {
 
-// Mixer channels kept for the game's channels; one-shots use the rest.
-constexpr int kReserved = 16;
-constexpr int kTotal = 48;
+// One-shots that may sound at once, over all channels; a copy beyond them is dropped.
+constexpr std::size_t kMaxOneShots = 32;
+constexpr std::uint64_t kOne = 1 << 16;  // one frame in a voice's fixed-point position
 
 // The exposed mixer volumes are in decibels (0 is full volume), as the stored defaults
 // (master 0, music 1, sound 1) imply; values above 0 dB are heard as full volume.
@@ -23,214 +22,308 @@ float gainOfDecibels(float db) {
 
 }  // namespace
 
-SdlMixerBackend::SdlMixerBackend(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = SDL_GetError();
-        return;
+struct SdlAudioBackend::Lock {
+    explicit Lock(const SdlAudioBackend& b) : device(b.device_) {
+        if (device) SDL_LockAudioDevice(device);
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        error_ = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+    ~Lock() {
+        if (device) SDL_UnlockAudioDevice(device);
     }
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(kTotal);
-    Mix_ReserveChannels(kReserved);
-    reservedInUse_.assign(kReserved, false);
-    open_ = true;
-}
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    SDL_AudioDeviceID device;
+};
 
-SdlMixerBackend::~SdlMixerBackend() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [k, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+SdlAudioBackend::SdlAudioBackend(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlMixerBackend::Channel* SdlMixerBackend::find(int id) {
+bool SdlAudioBackend::start() {
+    if (tried_) return started();
+    tried_ = true;
+    std::string error;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+    } else {
+        SDL_AudioSpec want{}, have{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kChannels;
+        want.samples = 1024;
+        want.callback = &SdlAudioBackend::callback;
+        want.userdata = this;
+        // No changes allowed: SDL converts to what the hardware wants, so the clips need
+        // converting only once, to this one format.
+        SDL_AudioDeviceID d = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (d == 0) {
+            error = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            acc_.resize(static_cast<std::size_t>(have.samples) * kChannels);
+            device_ = d;
+            SDL_PauseAudioDevice(device_, 0);
+            return true;
+        }
+    }
+    silent_ = true;
+    for (auto& [id, c] : channels_) {
+        c.voice = {};
+        c.oneShots.clear();
+    }
+    static bool reported = false;
+    if (!reported) logLine("audio: no sound device (" + error + "); the game plays silently");
+    reported = true;
+    return false;
+}
+
+SdlAudioBackend::Channel* SdlAudioBackend::find(int id) {
     auto it = channels_.find(id);
     return it == channels_.end() ? nullptr : &it->second;
 }
-const SdlMixerBackend::Channel* SdlMixerBackend::find(int id) const {
+const SdlAudioBackend::Channel* SdlAudioBackend::find(int id) const {
     auto it = channels_.find(id);
     return it == channels_.end() ? nullptr : &it->second;
 }
 
-Mix_Chunk* SdlMixerBackend::chunk(const std::string& clip) {
-    if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
-    Mix_Chunk* c = nullptr;
+namespace {
+
+// A WAV file in the mixer's format: 16-bit at the mixer's rate, mono kept mono.
+bool loadWav(const std::filesystem::path& file, std::vector<std::int16_t>& samples, int& channels,
+             std::string& error) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+        error = SDL_GetError();
+        return false;
+    }
+    channels = spec.channels == 1 ? 1 : SdlAudioBackend::kChannels;
+    SDL_AudioCVT cvt;
+    int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                 static_cast<Uint8>(channels), SdlAudioBackend::kRate);
+    if (need < 0) {
+        error = SDL_GetError();
+        SDL_FreeWAV(data);
+        return false;
+    }
+    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(work.data(), data, length);
+    SDL_FreeWAV(data);
+    std::size_t bytes = length;
+    if (need > 0) {
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        bytes = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    samples.resize(bytes / sizeof(std::int16_t));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
+    return true;
+}
+
+}  // namespace
+
+const SdlAudioBackend::Clip* SdlAudioBackend::clip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+    std::unique_ptr<Clip> c;
     std::error_code ec;
     for (auto& d : dirs_) {
-        for (const char* ext : {".ogg", ".wav"}) {
-            auto f = d / (clip + ext);
-            if (!std::filesystem::is_regular_file(f, ec)) continue;
-            c = Mix_LoadWAV(f.c_str());
-            if (!c) logLine("audio: cannot load " + f.string() + ": " + Mix_GetError());
-            break;
+        auto f = d / (name + ".wav");
+        if (!std::filesystem::is_regular_file(f, ec)) continue;
+        auto loaded = std::make_unique<Clip>();
+        std::string error;
+        if (loadWav(f, loaded->samples, loaded->channels, error)) {
+            loaded->frames = loaded->samples.size() / static_cast<std::size_t>(loaded->channels);
+            c = std::move(loaded);
+        } else {
+            logLine("audio: cannot load " + f.string() + ": " + error);
         }
-        if (c) break;
+        break;
     }
-    if (!c) logLine("audio: no sound file for " + clip);
-    chunks_[clip] = c;
-    return c;
+    if (!c) logLine("audio: no sound file for " + name);
+    return (clips_[name] = std::move(c)).get();
 }
 
-int SdlMixerBackend::createChannel() {
-    Channel c;
-    if (open_) {
-        auto free = std::find(reservedInUse_.begin(), reservedInUse_.end(), false);
-        if (free == reservedInUse_.end()) {
-            // More channels than reserved: reserve one more (a one-shot playing there ends).
-            int n = static_cast<int>(reservedInUse_.size());
-            if (Mix_AllocateChannels(-1) < n + 8) Mix_AllocateChannels(n + 8);
-            Mix_HaltChannel(n);
-            Mix_ReserveChannels(n + 1);
-            reservedInUse_.push_back(false);
-            free = reservedInUse_.end() - 1;
-        }
-        *free = true;
-        c.mix = static_cast<int>(free - reservedInUse_.begin());
-    }
-    channels_[++next_] = c;
-    if (open_) applyVolume(channels_[next_]);
+int SdlAudioBackend::createChannel() {
+    Lock lock(*this);
+    Channel& c = channels_[++next_];
+    applyGain(c);
     return next_;
 }
 
-void SdlMixerBackend::destroyChannel(int id) {
-    Channel* c = find(id);
-    if (!c) return;
-    if (open_ && c->mix >= 0) {
-        Mix_HaltChannel(c->mix);
-        reservedInUse_[static_cast<std::size_t>(c->mix)] = false;
-    }
+void SdlAudioBackend::destroyChannel(int id) {
+    Lock lock(*this);
     channels_.erase(id);
 }
 
-void SdlMixerBackend::pruneOneShots(Channel& c) const {
-    std::erase_if(c.oneShots, [](int m) { return !Mix_Playing(m); });
-}
-
-void SdlMixerBackend::applyVolume(Channel& c) {
-    if (!open_) return;
+void SdlAudioBackend::applyGain(Channel& c) const {
     float master = gainOfDecibels(mixerParameter("MasterVolume"));
     float group = gainOfDecibels(mixerParameter(c.loop ? "MusicVolume" : "SoundVolume"));
-    int v = c.mute ? 0
-                   : static_cast<int>(std::lround(std::clamp(c.volume, 0.0f, 1.0f) * master *
-                                                  group * MIX_MAX_VOLUME));
-    if (c.mix >= 0) Mix_Volume(c.mix, v);
-    pruneOneShots(c);
-    for (int m : c.oneShots) Mix_Volume(m, v);
+    c.gain = c.mute ? 0.0f : std::clamp(c.volume, 0.0f, 1.0f) * master * group;
 }
 
-void SdlMixerBackend::play(int id, const std::string& clip, bool loop) {
+void SdlAudioBackend::play(int id, const std::string& name, bool loop) {
+    if (!find(id) || silent_) return;
+    const Clip* k = clip(name);
+    Lock lock(*this);
     Channel* c = find(id);
-    if (!c || !open_ || c->mix < 0) return;
-    Mix_HaltChannel(c->mix);
+    c->voice = {};
     c->loop = loop;
-    Mix_Chunk* ch = chunk(clip);
-    if (!ch) return;
-    applyVolume(*c);
-    Mix_PlayChannel(c->mix, ch, loop ? -1 : 0);
+    applyGain(*c);
+    if (!k) return;
+    c->voice.clip = k;
+    c->voice.loop = loop;
 }
 
-void SdlMixerBackend::playOneShot(int id, const std::string& clip) {
-    Channel* c = find(id);
-    if (!c || !open_) return;
-    Mix_Chunk* ch = chunk(clip);
-    if (!ch) return;
-    pruneOneShots(*c);
-    int m = Mix_PlayChannel(-1, ch, 0);
-    if (m < 0) return;  // every mixer channel busy: this copy is dropped
-    c->oneShots.push_back(m);
-    applyVolume(*c);
+void SdlAudioBackend::playOneShot(int id, const std::string& name) {
+    if (!find(id) || silent_) return;
+    const Clip* k = clip(name);
+    if (!k) return;
+    Lock lock(*this);
+    std::size_t sounding = 0;
+    for (auto& [i, c] : channels_) sounding += c.oneShots.size();
+    if (sounding >= kMaxOneShots) return;
+    Voice v;
+    v.clip = k;
+    find(id)->oneShots.push_back(v);
 }
 
-void SdlMixerBackend::stop(int id) {
-    Channel* c = find(id);
-    if (!c || !open_) return;
-    if (c->mix >= 0) Mix_HaltChannel(c->mix);
-    pruneOneShots(*c);
-    for (int m : c->oneShots) Mix_HaltChannel(m);
-    c->oneShots.clear();
+void SdlAudioBackend::stop(int id) {
+    Lock lock(*this);
+    if (Channel* c = find(id)) {
+        c->voice = {};
+        c->oneShots.clear();
+    }
 }
 
-void SdlMixerBackend::pause(int id) {
-    Channel* c = find(id);
-    if (!c || !open_) return;
-    if (c->mix >= 0) Mix_Pause(c->mix);
-    pruneOneShots(*c);
-    for (int m : c->oneShots) Mix_Pause(m);
+void SdlAudioBackend::pause(int id) {
+    Lock lock(*this);
+    if (Channel* c = find(id)) {
+        c->voice.paused = true;
+        for (auto& v : c->oneShots) v.paused = true;
+    }
 }
 
-void SdlMixerBackend::resume(int id) {
-    Channel* c = find(id);
-    if (!c || !open_) return;
-    if (c->mix >= 0) Mix_Resume(c->mix);
-    for (int m : c->oneShots) Mix_Resume(m);
+void SdlAudioBackend::resume(int id) {
+    Lock lock(*this);
+    if (Channel* c = find(id)) {
+        c->voice.paused = false;
+        for (auto& v : c->oneShots) v.paused = false;
+    }
 }
 
-void SdlMixerBackend::setMute(int id, bool mute) {
+void SdlAudioBackend::setMute(int id, bool mute) {
+    Lock lock(*this);
     if (Channel* c = find(id)) {
         c->mute = mute;
-        applyVolume(*c);
+        applyGain(*c);
     }
 }
 
-void SdlMixerBackend::setVolume(int id, float v) {
+void SdlAudioBackend::setVolume(int id, float v) {
+    Lock lock(*this);
     if (Channel* c = find(id)) {
         c->volume = v;
-        applyVolume(*c);
+        applyGain(*c);
     }
 }
 
-// The mixer has no pitch control; the value is kept so a reading returns it.
-void SdlMixerBackend::setPitch(int id, float p) {
+void SdlAudioBackend::setPitch(int id, float p) {
+    Lock lock(*this);
     if (Channel* c = find(id)) c->pitch = p;
 }
 
-bool SdlMixerBackend::isPlaying(int id) const {
+bool SdlAudioBackend::isPlaying(int id) const {
+    Lock lock(*this);
     const Channel* c = find(id);
-    return c && open_ && c->mix >= 0 && Mix_Playing(c->mix) && !Mix_Paused(c->mix);
+    return c && c->voice.active() && !c->voice.paused;
 }
 
-void SdlMixerBackend::setMixerParameter(const std::string& name, float value) {
+void SdlAudioBackend::setMixerParameter(const std::string& name, float value) {
+    Lock lock(*this);
     parameters_[name] = value;
-    for (auto& [id, c] : channels_) applyVolume(c);
+    for (auto& [id, c] : channels_) applyGain(c);
 }
 
-float SdlMixerBackend::mixerParameter(const std::string& name) const {
+float SdlAudioBackend::mixerParameter(const std::string& name) const {
     auto it = parameters_.find(name);
     return it == parameters_.end() ? 0.0f : it->second;
 }
 
-int SdlMixerBackend::mixerChannel(int id) const {
-    const Channel* c = find(id);
-    return c ? c->mix : -1;
+bool SdlAudioBackend::mixVoice(Voice& v, float gain, float pitch, float* acc, int frames) {
+    if (!v.active()) return false;
+    if (v.paused) return true;
+    const Clip& c = *v.clip;
+    const std::uint64_t end = static_cast<std::uint64_t>(c.frames) * kOne;
+    if (end == 0) return false;
+    const std::uint64_t step =
+        std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::lround(std::clamp(pitch, 0.01f, 100.0f) * kOne)));
+    const bool stereo = c.channels == 2;
+    for (int i = 0; i < frames; ++i) {
+        if (v.pos >= end) {
+            if (!v.loop) return false;
+            v.pos %= end;
+        }
+        // Between two frames (a pitch other than 1): the straight line between them.
+        std::size_t f = static_cast<std::size_t>(v.pos / kOne);
+        std::size_t g = f + 1 < c.frames ? f + 1 : v.loop ? 0 : f;
+        float t = static_cast<float>(v.pos % kOne) / kOne;
+        for (int k = 0; k < kChannels; ++k) {
+            std::size_t side = stereo ? static_cast<std::size_t>(k) : 0;
+            float a = c.samples[f * static_cast<std::size_t>(c.channels) + side];
+            float b = c.samples[g * static_cast<std::size_t>(c.channels) + side];
+            acc[i * kChannels + k] += (a + (b - a) * t) * gain;
+        }
+        v.pos += step;
+    }
+    return v.loop || v.pos < end;
 }
 
-std::vector<int> SdlMixerBackend::oneShotChannels(int id) const {
-    const Channel* c = find(id);
-    std::vector<int> out;
-    if (c)
-        for (int m : c->oneShots)
-            if (Mix_Playing(m)) out.push_back(m);
-    return out;
+void SdlAudioBackend::mix(std::int16_t* out, int frames) {
+    std::size_t n = static_cast<std::size_t>(frames) * kChannels;
+    if (acc_.size() < n) acc_.resize(n);
+    std::fill(acc_.begin(), acc_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    for (auto& entry : channels_) {
+        Channel& c = entry.second;
+        if (!mixVoice(c.voice, c.gain, c.pitch, acc_.data(), frames)) c.voice = {};
+        std::erase_if(c.oneShots, [&](Voice& v) { return !mixVoice(v, c.gain, c.pitch, acc_.data(), frames); });
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(acc_[i], -32768.0f, 32767.0f)));
 }
 
-int SdlMixerBackend::mixerVolume(int id) const {
-    const Channel* c = find(id);
-    return c && c->mix >= 0 && open_ ? Mix_Volume(c->mix, -1) : 0;
+void SdlAudioBackend::callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                             len / static_cast<int>(sizeof(std::int16_t) * kChannels));
 }
 
-std::unique_ptr<AudioBackend> makeSdlAudioBackend(std::vector<std::filesystem::path> dirs) {
-    auto b = std::make_unique<SdlMixerBackend>(std::move(dirs));
-    if (b->ok()) return b;
-    static bool reported = false;
-    if (!reported) logLine("audio: no sound device (" + b->error() + "); the game plays silently");
-    reported = true;
-    return std::make_unique<RecordingAudioBackend>();
+int SdlAudioBackend::voicesPlaying() const {
+    Lock lock(*this);
+    int n = 0;
+    for (auto& [id, c] : channels_) {
+        n += c.voice.active() && !c.voice.paused;
+        for (auto& v : c.oneShots) n += !v.paused;
+    }
+    return n;
+}
+
+int SdlAudioBackend::oneShotsPlaying(int id) const {
+    Lock lock(*this);
+    const Channel* c = find(id);
+    return c ? static_cast<int>(c->oneShots.size()) : 0;
+}
+
+float SdlAudioBackend::gain(int id) const {
+    Lock lock(*this);
+    const Channel* c = find(id);
+    return c ? c->gain : 0.0f;
 }
 
 }  // namespace fl

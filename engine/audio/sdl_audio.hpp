@@ -1,9 +1,14 @@
 #pragma once
-// Sound through SDL_mixer. Each channel of the game owns one mixer channel for the clip it
-// plays (play replaces it); one-shots go to free mixer channels, so they overlap. Mute and
-// volume act on both; muting never stops or restarts anything.
-#include <SDL_mixer.h>
+// Sound through SDL's audio device and a small mixer of our own. Clips are WAV files, read and
+// converted to the device's format once, when first played. Each channel of the game has one
+// voice for the clip it plays (play replaces it) and any number of overlapping one-shot voices.
+// Mute and volume act on all of them; muting never stops or restarts anything.
+//
+// The device opens on start(), which the window calls once its first frame is up: what is
+// played before that waits, from its beginning, for the device.
+#include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,16 +19,21 @@
 
 namespace fl {
 
-class SdlMixerBackend : public AudioBackend {
+class SdlAudioBackend : public AudioBackend {
 public:
-    // Opens the sound device; check ok() (and error()) before use.
-    explicit SdlMixerBackend(std::vector<std::filesystem::path> contentDirs);
-    ~SdlMixerBackend() override;
-    SdlMixerBackend(const SdlMixerBackend&) = delete;
-    SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
+    // The format every clip is converted to and the device plays.
+    static constexpr int kRate = 44100, kChannels = 2;
 
-    bool ok() const { return open_; }
-    const std::string& error() const { return error_; }
+    explicit SdlAudioBackend(std::vector<std::filesystem::path> contentDirs);
+    ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+    // Opens the sound device (once; later calls do nothing). Without one the game plays
+    // silently from then on, which the debug log says once per run.
+    bool start();
+    bool started() const { return device_ != 0; }
+    bool silent() const { return silent_; }
 
     int createChannel() override;
     void destroyChannel(int channel) override;
@@ -39,37 +49,51 @@ public:
     void setMixerParameter(const std::string& name, float value) override;
     float mixerParameter(const std::string& name) const override;
 
-    // For tests: the mixer channel a game channel plays its clip on, and its live one-shots.
-    int mixerChannel(int channel) const;
-    std::vector<int> oneShotChannels(int channel) const;
-    // The mixer volume (0..128) a channel plays at now.
-    int mixerVolume(int channel) const;
+    // Mixes the next `frames` stereo frames of everything that plays into `out` (what the
+    // device's callback does; tests call it with the device not started).
+    void mix(std::int16_t* out, int frames);
+    // For tests: the voices that sound now (clip and one-shots) and the gain a channel plays at.
+    int voicesPlaying() const;
+    int oneShotsPlaying(int channel) const;
+    float gain(int channel) const;
 
 private:
+    struct Clip {
+        std::vector<std::int16_t> samples;  // interleaved frames of `channels` samples
+        int channels = 1;                   // 1, or kChannels
+        std::size_t frames = 0;
+    };
+    struct Voice {
+        const Clip* clip = nullptr;
+        std::uint64_t pos = 0;  // in frames, 16.16 fixed point (pitch steps it)
+        bool loop = false, paused = false;
+        bool active() const { return clip != nullptr; }
+    };
     struct Channel {
-        int mix = -1;
+        Voice voice;
+        std::vector<Voice> oneShots;
         bool loop = false, mute = false;
         float volume = 1, pitch = 1;
-        std::vector<int> oneShots;
+        float gain = 1;  // what the voices are multiplied by, from the above and the mixer
     };
-    Mix_Chunk* chunk(const std::string& clip);
-    void applyVolume(Channel& c);
-    void pruneOneShots(Channel& c) const;
+    const Clip* clip(const std::string& name);
+    void applyGain(Channel& c) const;
     Channel* find(int id);
     const Channel* find(int id) const;
+    // Adds a voice into the float mix; false once a voice that does not loop has ended.
+    static bool mixVoice(Voice& v, float gain, float pitch, float* acc, int frames);
+    static void callback(void* self, Uint8* stream, int len);
 
-    bool open_ = false;
-    std::string error_;
+    struct Lock;  // holds the device's lock while the main thread changes what plays
+
     std::vector<std::filesystem::path> dirs_;
     std::map<int, Channel> channels_;
-    std::vector<bool> reservedInUse_;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, std::unique_ptr<Clip>> clips_;  // null: no such clip (said once)
     std::map<std::string, float> parameters_;
+    std::vector<float> acc_;
+    SDL_AudioDeviceID device_ = 0;
+    bool tried_ = false, silent_ = false;
     int next_ = 0;
 };
-
-// The backend the window uses: SDL_mixer when a sound device opens, otherwise the silent one
-// (saying so once in the debug log).
-std::unique_ptr<AudioBackend> makeSdlAudioBackend(std::vector<std::filesystem::path> contentDirs);
 
 }  // namespace fl

@@ -1,10 +1,11 @@
 #pragma once
-// Declaring component types, their editor fields and their operations. Include this only in
-// the .cpp file that registers a type: it brings in the JSON library.
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <nlohmann/json.hpp>
+// Declaring component types, their editor fields and their operations. Field values reach the
+// codecs as parsed data behind the small reading interface below; the JSON library itself is
+// included only where values are parsed or read (registry.cpp, resources.cpp), so the many files
+// that register a type compile without it.
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +19,27 @@
 namespace fl {
 
 using Json = nlohmann::json;
+
+// What the field codecs read of one parsed value.
+namespace data {
+bool isNull(const Json& v);
+bool isInteger(const Json& v);
+bool isString(const Json& v);
+bool isArray(const Json& v);
+bool isObject(const Json& v);
+std::size_t size(const Json& v);  // of an array or an object
+const Json& at(const Json& v, std::size_t i);
+// An object's members, in the order the file gives them.
+void forEachMember(const Json& v, const std::function<void(const std::string&, const Json&)>& fn);
+int asInt(const Json& v);
+std::string asString(const Json& v);
+// The value as the file would spell it, for error messages.
+std::string dump(const Json& v);
+// A number that fits a float as a finite value (JSON has no NaN, but 1e999 reads as infinity).
+bool finiteFloat(const Json& v);
+// An integer that fits an int: a larger one would wrap around silently.
+bool fitsInt(const Json& v);
+}  // namespace data
 
 // Enumerations read from data by name (or by number).
 template <class E>
@@ -43,19 +65,6 @@ struct RecordInfo {
     }
 };
 
-// A number that fits a float as a finite value (JSON has no NaN, but 1e999 reads as infinity).
-inline bool finiteFloat(const Json& v) {
-    double d = v.get<double>();
-    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
-}
-
-// An integer that fits an int: a larger one would wrap around silently.
-inline bool fitsInt(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-    auto i = v.get<std::int64_t>();
-    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
-}
-
 template <class T, class = void>
 struct Codec;
 
@@ -68,89 +77,57 @@ void applyValue(T* out, const Json& v, LoadContext& ctx) {
     Codec<T>::apply(out, v, ctx);
 }
 
+// The plain values; defined in registry.cpp.
 template <>
 struct Codec<int> {
     static std::string expected() { return "an integer"; }
-    static void apply(int* out, const Json& v, LoadContext&) {
-        if (!v.is_number_integer()) throw FieldError{"expected an integer, got " + v.dump()};
-        if (!fitsInt(v)) throw FieldError{"expected an integer from -2147483648 to 2147483647, got " + v.dump()};
-        if (out) *out = v.get<int>();
-    }
+    static void apply(int* out, const Json& v, LoadContext&);
 };
 template <>
 struct Codec<float> {
     static std::string expected() { return "a number"; }
-    static void apply(float* out, const Json& v, LoadContext&) {
-        if (!v.is_number()) throw FieldError{"expected a number, got " + v.dump()};
-        if (!finiteFloat(v)) throw FieldError{"expected a finite number, got " + v.dump()};
-        if (out) *out = v.get<float>();
-    }
+    static void apply(float* out, const Json& v, LoadContext&);
 };
 template <>
 struct Codec<bool> {
     static std::string expected() { return "true or false"; }
-    static void apply(bool* out, const Json& v, LoadContext&) {
-        if (!v.is_boolean()) throw FieldError{"expected true or false, got " + v.dump()};
-        if (out) *out = v.get<bool>();
-    }
+    static void apply(bool* out, const Json& v, LoadContext&);
 };
 template <>
 struct Codec<std::string> {
     static std::string expected() { return "a text"; }
-    static void apply(std::string* out, const Json& v, LoadContext&) {
-        if (!v.is_string()) throw FieldError{"expected a text, got " + v.dump()};
-        if (out) *out = v.get<std::string>();
-    }
+    static void apply(std::string* out, const Json& v, LoadContext&);
 };
 template <>
 struct Codec<Vec3> {
     static std::string expected() { return "[x, y, z]"; }
-    static void apply(Vec3* out, const Json& v, LoadContext&) {
-        if (!v.is_array() || v.size() < 2 || v.size() > 3)
-            throw FieldError{"expected [x, y, z], got " + v.dump()};
-        for (auto& e : v)
-            if (!e.is_number() || !finiteFloat(e)) throw FieldError{"expected [x, y, z] of finite numbers, got " + v.dump()};
-        if (out) *out = Vec3{v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
-    }
+    static void apply(Vec3* out, const Json& v, LoadContext&);
 };
 template <>
 struct Codec<Vec2> {
     static std::string expected() { return "[x, y]"; }
-    static void apply(Vec2* out, const Json& v, LoadContext&) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            throw FieldError{"expected [x, y], got " + v.dump()};
-        if (!finiteFloat(v[0]) || !finiteFloat(v[1])) throw FieldError{"expected [x, y] of finite numbers, got " + v.dump()};
-        if (out) *out = Vec2{v[0].get<float>(), v[1].get<float>()};
-    }
+    static void apply(Vec2* out, const Json& v, LoadContext&);
 };
 template <>
 struct Codec<Ref<Object>> {
     static std::string expected() { return "an object reference \"@path\" or null"; }
-    static void apply(Ref<Object>* out, const Json& v, LoadContext& ctx) {
-        if (v.is_null()) {
-            if (out) out->reset();
-            return;
-        }
-        if (!v.is_string()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
-        Object* o = ctx.resolveObject(v.get<std::string>());
-        if (out) *out = Ref<Object>(o);
-    }
+    static void apply(Ref<Object>* out, const Json& v, LoadContext& ctx);
 };
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string expected() { return "a component reference \"@path\" or null"; }
     static void apply(Ref<T>* out, const Json& v, LoadContext& ctx) {
-        if (v.is_null()) {
+        if (data::isNull(v)) {
             if (out) out->reset();
             return;
         }
-        if (!v.is_string()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        if (!data::isString(v)) throw FieldError{"expected " + expected() + ", got " + data::dump(v)};
         const TypeInfo* want = nullptr;
         if constexpr (!std::is_same_v<T, Component>) {
             want = typeRegistry().find(std::type_index(typeid(T)));
             if (!want) throw FieldError{"component type of this field is not registered"};
         }
-        Component* c = ctx.resolveComponent(v.get<std::string>(), want);
+        Component* c = ctx.resolveComponent(data::asString(v), want);
         if (out) *out = Ref<T>(static_cast<T*>(c));
     }
 };
@@ -159,38 +136,40 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string expected() { return "one of the names of its enumeration"; }
     static void apply(E* out, const Json& v, LoadContext&) {
         auto& names = enumNames<E>();
-        if (v.is_number_integer()) {
-            if (!fitsInt(v)) throw FieldError{"expected a value of the enumeration, got " + v.dump()};
-            int i = v.get<int>();
+        if (data::isInteger(v)) {
+            if (!data::fitsInt(v)) throw FieldError{"expected a value of the enumeration, got " + data::dump(v)};
+            int i = data::asInt(v);
             if (i < 0 || (!names.empty() && i >= static_cast<int>(names.size())))
-                throw FieldError{"expected a value of the enumeration, got " + v.dump()};
+                throw FieldError{"expected a value of the enumeration, got " + data::dump(v)};
             if (out) *out = static_cast<E>(i);
             return;
         }
-        if (v.is_string())
+        if (data::isString(v)) {
+            std::string name = data::asString(v);
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == v.get<std::string>()) {
+                if (names[i] == name) {
                     if (out) *out = static_cast<E>(i);
                     return;
                 }
+        }
         std::string list;
         for (auto& n : names) list += (list.empty() ? "" : ", ") + n;
-        throw FieldError{"expected one of " + list + ", got " + v.dump()};
+        throw FieldError{"expected one of " + list + ", got " + data::dump(v)};
     }
 };
 template <class T>
 struct Codec<std::vector<T>> {
     static std::string expected() { return "a list of " + Codec<T>::expected(); }
     static void apply(std::vector<T>* out, const Json& v, LoadContext& ctx) {
-        if (!v.is_array()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        if (!data::isArray(v)) throw FieldError{"expected " + expected() + ", got " + data::dump(v)};
         if (out) out->clear();
-        for (std::size_t i = 0; i < v.size(); ++i) {
+        for (std::size_t i = 0, n = data::size(v); i < n; ++i) {
             try {
                 if (out) {
                     out->emplace_back();
-                    Codec<T>::apply(&out->back(), v[i], ctx);
+                    Codec<T>::apply(&out->back(), data::at(v, i), ctx);
                 } else {
-                    Codec<T>::apply(nullptr, v[i], ctx);
+                    Codec<T>::apply(nullptr, data::at(v, i), ctx);
                 }
             } catch (FieldError& e) {
                 throw FieldError{"[" + std::to_string(i) + "]: " + e.what};
@@ -203,19 +182,19 @@ template <class R>
 struct Codec<R, std::enable_if_t<IsRecord<R>::value>> {
     static std::string expected() { return "a " + RecordInfo<R>::name() + " record"; }
     static void apply(R* out, const Json& v, LoadContext& ctx) {
-        if (!v.is_object()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+        if (!data::isObject(v)) throw FieldError{"expected " + expected() + ", got " + data::dump(v)};
         auto& fields = RecordInfo<R>::fields();
-        for (auto it = v.begin(); it != v.end(); ++it) {
+        data::forEachMember(v, [&](const std::string& key, const Json& value) {
             const FieldInfo* f = nullptr;
             for (auto& fi : fields)
-                if (fi.name == it.key()) f = &fi;
-            if (!f) throw FieldError{"unknown field \"" + it.key() + "\" in a " + RecordInfo<R>::name()};
+                if (fi.name == key) f = &fi;
+            if (!f) throw FieldError{"unknown field \"" + key + "\" in a " + RecordInfo<R>::name()};
             try {
-                f->apply(reinterpret_cast<Component*>(out), it.value(), ctx);
+                f->apply(reinterpret_cast<Component*>(out), value, ctx);
             } catch (FieldError& e) {
-                throw FieldError{it.key() + ": " + e.what};
+                throw FieldError{key + ": " + e.what};
             }
-        }
+        });
     }
 };
 

@@ -125,14 +125,14 @@ void substitute(Json& j, const std::map<std::string, std::string>& vars) {
 
 Vec3 readVec(const Json& v, const std::string& ctx, const char* key) {
     if (v.is_number()) {
-        if (!finiteFloat(v)) throw LoadError(ctx + ": \"" + key + "\": expected a finite number, got " + v.dump());
+        if (!data::finiteFloat(v)) throw LoadError(ctx + ": \"" + key + "\": expected a finite number, got " + v.dump());
         float f = v.get<float>();
         return {f, f, f};
     }
     if (!v.is_array() || v.size() < 2 || v.size() > 3)
         throw LoadError(ctx + ": \"" + key + "\": expected [x, y, z], got " + v.dump());
     for (auto& e : v)
-        if (!e.is_number() || !finiteFloat(e))
+        if (!e.is_number() || !data::finiteFloat(e))
             throw LoadError(ctx + ": \"" + key + "\": expected [x, y, z] of finite numbers, got " + v.dump());
     return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
 }

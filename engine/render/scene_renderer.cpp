@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/render/ad_overlay.hpp"
 #include "engine/render/picture_file.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -90,6 +91,7 @@ void TextureCache::endFrame() {
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
             SDL_DestroyTexture(it->second.texture);
+            ++freed_;
             it = baked_.erase(it);
         } else {
             ++it;
@@ -291,13 +293,24 @@ SDL_Color colourOf(const std::string& name) {
     return palette[h % (sizeof palette / sizeof palette[0])];
 }
 
+// Writes the frame down as painting steps; the repainter paints what changed.
 struct Painter {
-    SDL_Renderer* r;
+    Repainter& out;
+    bool clipped = false;
+    SDL_Rect clipRect{};
 
+    void clip(const SDL_Rect* c) {
+        clipped = c != nullptr;
+        if (c) clipRect = *c;
+    }
     void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
-        if (!v.empty())
-            SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                               static_cast<int>(idx.size()));
+        if (v.empty()) return;
+        PaintStep s;
+        s.vertices = v;
+        s.indices = idx;
+        s.clipped = clipped;
+        s.clip = clipRect;
+        out.add(std::move(s));
     }
     static SDL_Vertex vert(float x, float y, SDL_Color c) { return {{x, y}, c, {0, 0}}; }
 
@@ -387,18 +400,17 @@ struct Painter {
     }
     void texture(SDL_Texture* t, const ScreenRect& a, double angle, bool flipX, SDL_Color tint,
                  bool opaque = false) {
-        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(t, tint.a);
+        PaintStep s;
+        s.texture = t;
+        s.dst = {a.x, a.y, a.w, a.h};
+        s.angle = angle;
+        s.flipX = flipX;
+        s.tint = tint;
         // Blending an opaque picture gives the same pixels as copying it, only slower.
-        SDL_SetTextureBlendMode(t, opaque && tint.a == 255 && angle == 0 ? SDL_BLENDMODE_NONE
-                                                                         : SDL_BLENDMODE_BLEND);
-        SDL_FRect dst{a.x, a.y, a.w, a.h};
-        // The turning copy costs the software renderer a scratch picture per call.
-        if (angle == 0 && !flipX)
-            SDL_RenderCopyF(r, t, nullptr, &dst);
-        else
-            SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr,
-                              flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        s.blend = opaque && tint.a == 255 && angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        s.clipped = clipped;
+        s.clip = clipRect;
+        out.add(std::move(s));
     }
 };
 
@@ -474,15 +486,16 @@ struct SceneRenderer::Impl {
     Painter paint;
     double now = 0;
     std::vector<std::filesystem::path> dirs;
+    float pixels = 1;  // screen pixels to a reference pixel
 
     void setClip(const ScreenRect& c) {
         if (c.x <= 0 && c.y <= 0 && c.w >= kScreenWidth && c.h >= kScreenHeight) {
-            SDL_RenderSetClipRect(self.renderer_, nullptr);
+            paint.clip(nullptr);
             return;
         }
         SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
                    static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
-        SDL_RenderSetClipRect(self.renderer_, &r);
+        paint.clip(&r);
     }
 
     void sky() { paint.rect(kFullScreen, rgba(126, 196, 240), rgba(214, 238, 250)); }
@@ -666,7 +679,10 @@ struct SceneRenderer::Impl {
         if (tw <= 0 || th <= 0) return;
         self.stats_.moving = true;
         float h = a.w * static_cast<float>(th) / static_cast<float>(tw);
+        // In whole screen pixels: a shift by less shows no different picture, but would still
+        // repaint the whole river.
         float shift = std::fmod(static_cast<float>(now) * 24.0f, h);
+        shift = std::floor(shift * pixels) / pixels;
         setClip(a);
         for (float y = a.y - h + shift; y < a.y + a.h; y += h)
             paint.texture(tile, {a.x, y, a.w, h}, 0, false, tint, self.textures_.opaque(tile));
@@ -963,10 +979,15 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path>
     : renderer_(r),
       textures_(r, dirs),
       text_(r, dirs),
-      impl_(std::make_unique<Impl>(Impl{*this, {r}, 0, dirs})) {}
+      repaint_(r),
+      impl_(std::make_unique<Impl>(Impl{*this, {repaint_}, 0, dirs})) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+                std::string(info.name) == "software";
+}
 
 SceneRenderer::~SceneRenderer() {
-    if (adSceneTarget_) SDL_DestroyTexture(adSceneTarget_);
+    if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
 }
 
 void SceneRenderer::draw(World& world, const DrawInput& in) {
@@ -975,29 +996,45 @@ void SceneRenderer::draw(World& world, const DrawInput& in) {
 
 bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in,
                          double budget) {
-    // While a banner shows, the scene is drawn whole into a texture and then made room for; a
-    // full-screen ad hides it entirely.
+    // A full-screen ad hides the scene entirely.
     const AdScreen ads = currentAdScreen();
     if (ads.fullScreen != AdScreen::FullScreen::None) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         drawAds(*this, renderer_, ads);
+        screenHeld_ = false;
         text_.endFrame();
         textures_.endFrame();
         return true;
     }
     const SceneViewport view = sceneViewport(ads);
-    SDL_Texture* target = view.identity() ? nullptr : adSceneTarget();
-    if (target) SDL_SetRenderTarget(renderer_, target);
-    bool finished = drawScene(world, layout, in, budget);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    impl_->pixels = std::max(sy * view.scale, 1e-3f);
+    if (!drawScene(world, layout, in, budget)) return false;
+    if (long freed = textures_.freed() + text_.freed(); freed != freedSeen_) {
+        freedSeen_ = freed;
+        repaint_.forgetPictures();
+    }
+    // The software renderer's screen keeps its pixels from frame to frame, so only what
+    // changed is painted there. Other renderers may lose the picture once it is shown, and a
+    // banner makes room by shrinking the scene: then the scene is kept in a texture of the size
+    // it is shown at, and copied to the screen.
+    const bool direct = software_ && view.identity() && !ads.bannerVisible;
+    SDL_Texture* target = direct ? nullptr : sceneTarget(view);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.repainted =
+        repaint_.paint(target, repaintAll_ || (direct ? !screenHeld_ : !target));
+    screenHeld_ = direct;
     if (target) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        if (!finished) return false;
-        SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
+        if (view.identity())
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        else
+            SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
         SDL_RenderClear(renderer_);
         SDL_FRect dst{view.x, view.y, kScreenWidth * view.scale, kScreenHeight * view.scale};
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer_, target, nullptr, &dst);
     }
-    if (!finished) return false;
     drawAds(*this, renderer_, ads);
     return true;
 }
@@ -1042,10 +1079,8 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
         }
         backdrop = !cover.hides(kFullScreen);
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    repaint_.begin();
+    d.paint.clip(nullptr);
     if (backdrop) d.sky();
     stats_.backdrop = backdrop;
     bool unfinished = false;
@@ -1072,7 +1107,7 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
         if ((unfinished = spent())) break;
         if (layout.ui[i].modal) {
             if (!overlayDrawn) {
-                SDL_RenderSetClipRect(renderer_, nullptr);
+                d.paint.clip(nullptr);
                 drawWorld(true);
                 overlayDrawn = true;
             }
@@ -1090,23 +1125,37 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
         d.element(layout, i, in);
     }
     if (!overlayDrawn && !unfinished) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        d.paint.clip(nullptr);
         drawWorld(true);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
     if (unfinished) return false;
     text_.endFrame();
     textures_.endFrame();
     return true;
 }
 
-SDL_Texture* SceneRenderer::adSceneTarget() {
-    if (!adSceneTarget_) {
-        adSceneTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                           static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
-        if (adSceneTarget_) SDL_SetTextureScaleMode(adSceneTarget_, SDL_ScaleModeLinear);
+SDL_Texture* SceneRenderer::sceneTarget(const SceneViewport& view) {
+    if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    // As SDL works out the size of the copy to the screen, so the copy is not scaled.
+    const int w = static_cast<int>(kScreenWidth * view.scale * sx);
+    const int h = static_cast<int>(kScreenHeight * view.scale * sy);
+    if (w <= 0 || h <= 0) return nullptr;
+    int tw = 0, th = 0;
+    if (sceneTarget_) SDL_QueryTexture(sceneTarget_, nullptr, nullptr, &tw, &th);
+    if (sceneTarget_ && (tw != w || th != h)) {
+        SDL_DestroyTexture(sceneTarget_);
+        sceneTarget_ = nullptr;
     }
-    return adSceneTarget_;
+    if (!sceneTarget_) {
+        sceneTarget_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!sceneTarget_) return nullptr;
+        SDL_SetTextureScaleMode(sceneTarget_, SDL_ScaleModeLinear);
+        repaint_.forget();
+    }
+    return sceneTarget_;
 }
 
 bool SceneRenderer::animating(const World& world, const SceneLayout& layout) const {

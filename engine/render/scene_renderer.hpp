@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/ui/layout.hpp"
+#include "engine/render/repaint.hpp"
 #include "engine/render/text_renderer.hpp"
 
 namespace fl {
@@ -20,6 +21,7 @@ namespace fl {
 class World;
 class Object;
 struct Color;
+struct SceneViewport;
 
 // Pictures by resources path ("art/ui/button" -> art/ui/button.png in the first asset
 // directory that has it).
@@ -37,6 +39,8 @@ public:
     ScreenRect opaquePart(const std::string& path) const;
     // Pictures and nine-sliced bakes made so far (not found in the cache).
     long made() const { return made_; }
+    // Pictures freed so far (what was made from them must not be used again).
+    long freed() const { return freed_; }
     // Starts reading a picture on another thread, so the draw that first needs it finds it
     // decoded (get() waits for one still being read); true while it is being read.
     bool prefetch(const std::string& path);
@@ -68,6 +72,7 @@ private:
     };
     std::map<std::string, Pending> pending_;
     long made_ = 0;
+    long freed_ = 0;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
     std::map<std::string, SDL_Surface*> sources_;
@@ -90,6 +95,7 @@ struct DrawStats {
     int hidden = 0;
     bool backdrop = false;  // the sky gradient behind everything
     bool moving = false;    // something drawn moves with time alone (the river's current)
+    float repainted = 0;    // the share of the picture painted again
 };
 
 class SceneRenderer {
@@ -114,6 +120,9 @@ public:
 
     // Off, everything is drawn whether it can be seen or not: the reference for the pictures.
     void setHideCovered(bool on) { hideCovered_ = on; }
+    // On, every frame is painted whole, not only where it changed: the reference for the
+    // pictures.
+    void setRepaintAll(bool on) { repaintAll_ = on; }
     const DrawStats& lastStats() const { return stats_; }
 
     TextRenderer& text() { return text_; }
@@ -121,14 +130,19 @@ public:
 
 private:
     struct Impl;
-    SDL_Texture* adSceneTarget();
+    SDL_Texture* sceneTarget(const SceneViewport& view);
     bool drawScene(World& world, const SceneLayout& layout, const DrawInput& input, double budget);
     SDL_Renderer* renderer_;
-    SDL_Texture* adSceneTarget_ = nullptr;
+    bool software_ = false;
+    SDL_Texture* sceneTarget_ = nullptr;  // the scene's picture where the screen cannot keep it
+    bool screenHeld_ = false;             // the screen still shows the last picture painted
+    long freedSeen_ = 0;
     TextureCache textures_;
     TextRenderer text_;
+    Repainter repaint_;
     std::unique_ptr<Impl> impl_;
     bool hideCovered_ = true;
+    bool repaintAll_ = false;
     DrawStats stats_;
 };
 

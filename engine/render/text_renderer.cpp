@@ -270,6 +270,7 @@ void TextRenderer::endFrame() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
             if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
+            ++freed_;
             it = cache_.erase(it);
         } else {
             ++it;

@@ -68,6 +68,8 @@ public:
     void endFrame();
     // Texts laid out and drawn so far (not found in the cache).
     long made() const { return made_; }
+    // Texts freed so far.
+    long freed() const { return freed_; }
     FontLibrary& fonts() { return fonts_; }
 
 private:
@@ -85,6 +87,7 @@ private:
     std::unordered_map<std::string, Entry> cache_;
     long frame_ = 0;
     long made_ = 0;
+    long freed_ = 0;
 };
 
 }  // namespace fl

@@ -1,5 +1,7 @@
 #include "engine/ui/ui.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"

@@ -28,8 +28,10 @@ void CategoryTab::Init() {
         if (auto* ui = view->getComponent<BaseItemUI>()) {
             if (ui->selectBtn) ui->selectBtn->object().setName(name + "_Button");
             // Unique names, so that scripts and tools can reach each view's button and text.
-            if (auto* shown = dynamic_cast<ItemUI*>(ui); shown && shown->btnText)
-                shown->btnText->object().setName(name + "_Text");
+            if (auto* shown = dynamic_cast<ItemUI*>(ui)) {
+                if (shown->btnText) shown->btnText->object().setName(name + "_Text");
+                if (shown->costText) shown->costText->object().setName(name + "_Price");
+            }
             ui->SetData(cat->items[i]);
         }
     }

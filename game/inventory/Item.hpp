@@ -42,4 +42,7 @@ struct Category {
     const std::vector<Item>& Items() const { return items; }
 };
 
+// The item's name as the player reads it: "ui/item_<name>" in the current language.
+std::string DisplayName(const Item& item);
+
 }  // namespace Korv::Inventory

@@ -24,10 +24,7 @@ void ItemUI::OnLanguageChanged() {
 }
 
 void ItemUI::SetData(Item data) {
-    if (nameText) {
-        auto* lib = fl::Localization::current();
-        nameText->text = lib ? lib->translate("ui/item_" + data.name, data.name, false) : data.name;
-    }
+    if (nameText) nameText->text = DisplayName(data);
     BaseItemUI::SetData(std::move(data));
 }
 
@@ -51,6 +48,10 @@ void ItemUI::SetState(State state) {
         auto* lib = fl::Localization::current();
         btnText->text = lib ? lib->translate(phrase, text, false) : std::string(text);
     }
+    // A locked item says what it costs; why it cannot be had yet comes when it is tapped.
+    bool locked = state == State::Locked;
+    if (costTag) costTag->setActive(locked);
+    if (costText) costText->text = locked ? PriceText(item.cost) : std::string{};
 }
 
 }  // namespace Korv::Inventory
@@ -60,4 +61,6 @@ using namespace Korv::Inventory;
 FL_REGISTER_AS(Korv::Inventory::ItemUI, ItemUI, "BaseItemUI", [](auto& t) {
     t.field("btnText", &ItemUI::btnText);
     t.field("nameText", &ItemUI::nameText);
+    t.field("costTag", &ItemUI::costTag);
+    t.field("costText", &ItemUI::costText);
 });

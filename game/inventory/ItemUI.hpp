@@ -11,6 +11,9 @@ public:
     fl::Ref<fl::Text> btnText;
     fl::Ref<fl::Text>
         nameText;  // may be empty: shows the item's name ("ui/item_<name>" translated)
+    // May be empty: the price tag, shown while the item is locked, and its text.
+    fl::Ref<fl::Object> costTag;
+    fl::Ref<fl::Text> costText;
     // Button colours per state.
     fl::Color lockedColor{0.55f, 0.55f, 0.6f, 1};
     fl::Color unlockedColor{1, 1, 1, 1};

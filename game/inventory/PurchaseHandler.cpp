@@ -1,6 +1,7 @@
 #include "game/inventory/PurchaseHandler.hpp"
 
 #include "engine/data/registry.hpp"
+#include "engine/services/localization.hpp"
 #include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/Item.hpp"
 
@@ -13,6 +14,42 @@ void PurchaseHandler::PurchaseItem(Item itemToBuy) {
     if (itemToBuy.cost.option != PurchaseOption::FREE) return;
     InventorySavableData::SetItemUnlocked(itemToBuy.Cat_ID, itemToBuy.Index);
     if (OnPurchaseComplete.hasSubscribers()) OnPurchaseComplete.raise(true, itemToBuy);
+}
+
+namespace {
+
+// The phrases of a cost option: its price, and why it cannot be paid yet.
+struct CostPhrases {
+    const char* price;
+    const char* reason;
+};
+
+CostPhrases phrasesOf(PurchaseOption option) {
+    switch (option) {
+        case PurchaseOption::COINS:
+            return {"ui/price_coins", "ui/locked_coins"};
+        case PurchaseOption::WATCH_AD:
+            return {"ui/price_ad", "ui/locked_ad"};
+        case PurchaseOption::FREE:
+            break;
+    }
+    return {nullptr, nullptr};
+}
+
+}  // namespace
+
+std::string PriceText(const Cost& cost) {
+    auto* lib = fl::Localization::current();
+    const char* phrase = phrasesOf(cost.option).price;
+    return lib && phrase ? lib->format(phrase, {{"price", cost.value}}) : std::string{};
+}
+
+std::string LockedReason(const Item& item) {
+    auto* lib = fl::Localization::current();
+    const char* phrase = phrasesOf(item.cost.option).reason;
+    return lib && phrase
+               ? lib->format(phrase, {{"item", DisplayName(item)}, {"price", item.cost.value}})
+               : std::string{};
 }
 
 }  // namespace Korv::Inventory

@@ -15,7 +15,7 @@ public:
     enum class PurchaseOption : int32_t { FREE = 0, COINS = 1, WATCH_AD = 2 };
     struct Cost {
         PurchaseOption option = PurchaseOption::FREE;
-        std::string value;  // the price as shown; nothing reads it
+        std::string value;  // the price as shown: the amount, in the option's unit
     };
 
     void PurchaseItem(Item itemToBuy);
@@ -24,5 +24,12 @@ public:
 
 using Cost = PurchaseHandler::Cost;
 using PurchaseOption = PurchaseHandler::PurchaseOption;
+
+// The price as the player reads it in the current language ("200 coins", "1 ad"); empty for a
+// free item.
+std::string PriceText(const Cost& cost);
+// Why a locked item cannot be had yet, in the current language: what it costs, and that the
+// game has no way yet to pay that price.
+std::string LockedReason(const Item& item);
 
 }  // namespace Korv::Inventory

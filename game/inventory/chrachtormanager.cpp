@@ -5,6 +5,10 @@
 #include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
 
+void chrachtormanager::awake() {
+    instance = this;
+}
+
 void chrachtormanager::start() {
     load();
     loaded_ = true;
@@ -30,6 +34,7 @@ void chrachtormanager::Onnextoption() {
     if (selectedoption >= charachterDatabase.charahtercount()) selectedoption = 0;
     UpdateCharachter(selectedoption);
     save();
+    if (OnBuddyChange.hasSubscribers()) OnBuddyChange.raise();
 }
 
 void chrachtormanager::backoption() {
@@ -37,6 +42,7 @@ void chrachtormanager::backoption() {
     if (selectedoption < 0) selectedoption = charachterDatabase.charahtercount() - 1;
     UpdateCharachter(selectedoption);
     save();
+    if (OnBuddyChange.hasSubscribers()) OnBuddyChange.raise();
 }
 
 void chrachtormanager::UpdateCharachter(int index) {
@@ -55,6 +61,15 @@ void chrachtormanager::UpdateCharachter(int index) {
         chartext->text =
             lib ? lib->translate("ui/name_" + c.charachtername, c.charachtername, false)
                 : c.charachtername;
+}
+
+const charachter* chrachtormanager::Chosen() const {
+    const int count = charachterDatabase.charahtercount();
+    if (count == 0) return nullptr;
+    int index = loaded_ ? selectedoption : world().settings().getInt("selectedoption", 0);
+    // As the carousel shows it: an index beyond the list is the first character.
+    if (index < 0 || index >= count) index = 0;
+    return &charachterDatabase.getcharachter(index);
 }
 
 void chrachtormanager::load() {

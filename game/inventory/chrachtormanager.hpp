@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -19,9 +20,14 @@ struct charachterDatabase {
     }
 };
 
-// A carousel of characters with next and back buttons; the position shown is stored.
+// A carousel of characters with next and back buttons; the position shown is stored. The one
+// shown is the player's travel buddy, which the scene parts with a `travelbuddy` show too.
 class chrachtormanager : public fl::Component {
 public:
+    static inline fl::Ref<chrachtormanager> instance;
+    // Raised after every step of the carousel, once the new choice is stored.
+    static inline fl::Event<> OnBuddyChange;
+
     // Editor fields.
     ::charachterDatabase charachterDatabase;
     fl::Ref<fl::Text> chartext;
@@ -29,6 +35,7 @@ public:
 
     int32_t selectedoption = 0;
 
+    void awake() override;
     void start() override;
     void onEnable() override;
     void onDisable() override;
@@ -37,6 +44,9 @@ public:
     void UpdateCharachter(int selectedoption);
     void load();
     void save();
+    // The chosen character, also before this carousel has started (read from the stored
+    // setting); null with an empty list.
+    const charachter* Chosen() const;
 
 private:
     void showCurrent();

@@ -1,10 +1,10 @@
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/core/log.hpp"
@@ -13,102 +13,232 @@
 namespace fl::test {
 namespace {
 
-// A one-second tone as a 16-bit mono WAV file.
-void writeTone(const std::filesystem::path& file) {
-    const int rate = 22050, n = rate;
-    std::vector<std::int16_t> s(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        s[static_cast<std::size_t>(i)] =
-            static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159 * 440 / rate));
+// A 16-bit PCM WAV file of interleaved samples.
+void writeWav(const std::filesystem::path& file, int rate, int channels, const std::vector<std::int16_t>& s) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    auto bytes = static_cast<std::uint32_t>(s.size() * 2);
+    auto ch = static_cast<std::uint16_t>(channels);
     out.write("RIFF", 4);
-    u32(36 + n * 2);
+    u32(36 + bytes);
     out.write("WAVEfmt ", 8);
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    u32(16), u16(1), u16(ch), u32(static_cast<std::uint32_t>(rate)),
+        u32(static_cast<std::uint32_t>(rate * channels * 2)), u16(static_cast<std::uint16_t>(ch * 2)), u16(16);
     out.write("data", 4);
-    u32(static_cast<std::uint32_t>(n * 2));
-    out.write(reinterpret_cast<const char*>(s.data()), n * 2);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(s.data()), bytes);
 }
 
-// Runs with the dummy sound driver unless another one is asked for.
+// Clips whose every sample can be told apart in the mix: a steady level and a ramp (frame i
+// has the value i), at the mixer's own rate, so nothing is resampled.
 struct Mixer : ::testing::Test {
     TempDir content;
-    std::unique_ptr<SdlMixerBackend> audio;
+    std::unique_ptr<SdlAudioBackend> audio;
+    static constexpr int kRampFrames = 400;
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        writeTone(content.path / "audio/Tap_Sound.wav");
-        audio = std::make_unique<SdlMixerBackend>(std::vector<std::filesystem::path>{content.path});
-        if (!audio->ok()) GTEST_SKIP() << "no sound driver: " << audio->error();
+        const int rate = SdlAudioBackend::kRate;
+        writeWav(content.path / "audio/Level.wav", rate, 1, std::vector<std::int16_t>(1000, 1000));
+        std::vector<std::int16_t> ramp(kRampFrames);
+        for (int i = 0; i < kRampFrames; ++i) ramp[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i);
+        writeWav(content.path / "audio/Ramp.wav", rate, 1, ramp);
+        audio = std::make_unique<SdlAudioBackend>(std::vector<std::filesystem::path>{content.path});
+    }
+    // The next `frames` frames of the mix, left side.
+    std::vector<int> mixed(int frames) {
+        std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * SdlAudioBackend::kChannels);
+        audio->mix(out.data(), frames);
+        std::vector<int> left;
+        for (int i = 0; i < frames; ++i) left.push_back(out[static_cast<std::size_t>(i) * SdlAudioBackend::kChannels]);
+        return left;
     }
 };
 
 TEST_F(Mixer, PlayReplacesOneShotsOverlapAndChannelsStayApart) {
     int fx = audio->createChannel(), music = audio->createChannel();
-    EXPECT_NE(audio->mixerChannel(fx), audio->mixerChannel(music));
-
-    audio->play(fx, "audio/Tap_Sound", false);
-    audio->play(fx, "audio/Tap_Sound", false);
+    audio->play(fx, "audio/Level", false);
+    audio->play(fx, "audio/Level", false);
     EXPECT_TRUE(audio->isPlaying(fx));
-    EXPECT_EQ(Mix_Playing(-1), 1) << "play replaces the channel's clip";
+    EXPECT_EQ(audio->voicesPlaying(), 1) << "play replaces the channel's clip";
+    EXPECT_EQ(mixed(1)[0], 1000);
 
-    audio->playOneShot(fx, "audio/Tap_Sound");
-    audio->playOneShot(fx, "audio/Tap_Sound");
-    auto shots = audio->oneShotChannels(fx);
-    ASSERT_EQ(shots.size(), 2u);
-    EXPECT_NE(shots[0], shots[1]);
-    for (int m : shots)
-        EXPECT_NE(m, audio->mixerChannel(music)) << "a one-shot took another channel's place";
-    EXPECT_EQ(Mix_Playing(-1), 3);
+    audio->playOneShot(fx, "audio/Level");
+    audio->playOneShot(fx, "audio/Level");
+    EXPECT_EQ(audio->oneShotsPlaying(fx), 2);
+    EXPECT_EQ(audio->oneShotsPlaying(music), 0);
+    EXPECT_EQ(audio->voicesPlaying(), 3);
+    EXPECT_EQ(mixed(1)[0], 3000) << "the two copies sound over the clip";
     EXPECT_FALSE(audio->isPlaying(music));
 
     audio->stop(fx);
     EXPECT_FALSE(audio->isPlaying(fx));
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(audio->voicesPlaying(), 0);
+    EXPECT_EQ(mixed(1)[0], 0);
 }
 
 TEST_F(Mixer, MuteSilencesWithoutStoppingAndVolumesApply) {
     int ch = audio->createChannel();
-    audio->play(ch, "audio/Tap_Sound", true);
-    audio->playOneShot(ch, "audio/Tap_Sound");
+    audio->play(ch, "audio/Ramp", true);
+    audio->playOneShot(ch, "audio/Level");
     audio->setMute(ch, true);
     EXPECT_TRUE(audio->isPlaying(ch));
-    EXPECT_EQ(audio->mixerVolume(ch), 0);
-    for (int m : audio->oneShotChannels(ch)) EXPECT_EQ(Mix_Volume(m, -1), 0);
+    EXPECT_EQ(mixed(100), std::vector<int>(100, 0));
 
     audio->setMute(ch, false);
-    EXPECT_EQ(audio->mixerVolume(ch), MIX_MAX_VOLUME);
+    EXPECT_EQ(mixed(1)[0], 100 + 1000) << "the clip went on while muted";
     audio->setVolume(ch, 0.5f);
-    EXPECT_EQ(audio->mixerVolume(ch), MIX_MAX_VOLUME / 2);
+    EXPECT_FLOAT_EQ(audio->gain(ch), 0.5f);
     audio->setMixerParameter("MasterVolume", -6.0206f);  // decibels: half the amplitude
-    EXPECT_EQ(audio->mixerVolume(ch), MIX_MAX_VOLUME / 4);
+    EXPECT_NEAR(audio->gain(ch), 0.25f, 1e-4);
     EXPECT_FLOAT_EQ(audio->mixerParameter("MasterVolume"), -6.0206f);
+    EXPECT_NEAR(mixed(1)[0], (101 + 1000) / 4.0, 1);
+    // A looping channel is music: the music volume applies to it, not the sound volume.
+    audio->setMixerParameter("SoundVolume", -80);
+    EXPECT_NEAR(audio->gain(ch), 0.25f, 1e-4);
+    audio->setMixerParameter("MusicVolume", -80);
+    EXPECT_EQ(audio->gain(ch), 0.0f);
 }
 
-TEST_F(Mixer, MissingClipPlaysNothingAndSaysSo) {
+TEST_F(Mixer, ClipsEndOrLoopAndPauseHoldsTheirPlace) {
+    int once = audio->createChannel(), loop = audio->createChannel();
+    audio->play(once, "audio/Ramp", false);
+    auto played = mixed(kRampFrames + 10);
+    EXPECT_EQ(played[kRampFrames - 1], kRampFrames - 1);
+    EXPECT_EQ(played[kRampFrames], 0) << "a clip that does not loop ends";
+    EXPECT_FALSE(audio->isPlaying(once));
+
+    audio->play(loop, "audio/Ramp", true);
+    played = mixed(kRampFrames + 10);
+    EXPECT_EQ(played[kRampFrames], 0);
+    EXPECT_EQ(played[kRampFrames + 5], 5) << "a looping clip starts over";
+
+    audio->pause(loop);
+    EXPECT_FALSE(audio->isPlaying(loop));
+    EXPECT_EQ(mixed(50), std::vector<int>(50, 0));
+    audio->resume(loop);
+    EXPECT_EQ(mixed(1)[0], 10) << "a paused clip goes on where it stopped";
+
+    audio->playOneShot(once, "audio/Ramp");
+    mixed(kRampFrames);
+    EXPECT_EQ(audio->oneShotsPlaying(once), 0) << "a one-shot is gone once heard";
+}
+
+TEST_F(Mixer, PitchChangesTheSpeed) {
+    int ch = audio->createChannel();
+    audio->setPitch(ch, 2);
+    audio->play(ch, "audio/Ramp", false);
+    auto fast = mixed(4);
+    EXPECT_EQ(fast, (std::vector<int>{0, 2, 4, 6}));
+    audio->setPitch(ch, 0.5f);
+    audio->play(ch, "audio/Ramp", false);
+    auto slow = mixed(4);
+    EXPECT_EQ(slow, (std::vector<int>{0, 1, 1, 2})) << "halfway between two frames: between their values";
+}
+
+TEST_F(Mixer, ClipsOfOtherRatesAndSidesAreConvertedOnce) {
+    // Half the mixer's rate: twice as many frames at the mixer's rate, the level kept.
+    writeWav(content.path / "audio/Slow.wav", SdlAudioBackend::kRate / 2, 1, std::vector<std::int16_t>(2000, 1000));
+    // Stereo: the sides stay apart.
+    std::vector<std::int16_t> sides;
+    for (int i = 0; i < 1000; ++i) sides.insert(sides.end(), {1000, -1000});
+    writeWav(content.path / "audio/Sides.wav", SdlAudioBackend::kRate, 2, sides);
+
+    int slow = audio->createChannel(), stereo = audio->createChannel();
+    audio->play(slow, "audio/Slow", false);
+    auto played = mixed(4200);
+    EXPECT_NEAR(played[2000], 1000, 20);
+    EXPECT_NEAR(played[3900], 1000, 20);
+    EXPECT_EQ(played[4150], 0);
+
+    audio->play(stereo, "audio/Sides", false);
+    std::vector<std::int16_t> out(2 * SdlAudioBackend::kChannels);
+    audio->mix(out.data(), 2);
+    EXPECT_EQ(out[2], 1000);
+    EXPECT_EQ(out[3], -1000);
+}
+
+TEST_F(Mixer, MissingOrBrokenClipPlaysNothingAndSaysSo) {
+    std::ofstream(content.path / "audio/Broken.wav") << "not a sound";
     int ch = audio->createChannel();
     std::size_t from = debugLog().lines().size();
     audio->play(ch, "audio/Nothing_Here", false);
     EXPECT_FALSE(audio->isPlaying(ch));
     EXPECT_TRUE(debugLog().contains("audio: no sound file for audio/Nothing_Here", from));
+    audio->playOneShot(ch, "audio/Broken");
+    EXPECT_EQ(audio->oneShotsPlaying(ch), 0);
+    std::string broken = "audio: cannot load " + (content.path / "audio/Broken.wav").string() + ": ";
+    auto said = [&] {
+        int n = 0;
+        for (std::size_t i = from; i < debugLog().lines().size(); ++i) n += debugLog().lines()[i].starts_with(broken);
+        return n;
+    };
+    EXPECT_EQ(said(), 1);
+    audio->playOneShot(ch, "audio/Broken");
+    EXPECT_EQ(said(), 1) << "a clip that failed is not read again";
+}
+
+// Sets an environment variable for one scope.
+struct ScopedEnv {
+    std::string name, saved;
+    bool had;
+    ScopedEnv(const char* n, const std::string& value) : name(n) {
+        const char* was = std::getenv(n);
+        had = was != nullptr;
+        if (had) saved = was;
+        setenv(n, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had)
+            setenv(name.c_str(), saved.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+TEST_F(Mixer, WhatPlaysBeforeTheDeviceOpensIsHeardFromItsStart) {
+    // SDL's disk driver writes what the device plays to a file.
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", (content.path / "out.raw").string());
+    ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
+    int ch = audio->createChannel();
+    audio->play(ch, "audio/Ramp", true);
+    EXPECT_TRUE(audio->isPlaying(ch));
+    ASSERT_TRUE(audio->start()) << SDL_GetError();
+    EXPECT_TRUE(audio->started());
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::error_code ec;
+    while (std::filesystem::file_size(content.path / "out.raw", ec) < 4 * kRampFrames * 2 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    audio.reset();  // closes the device
+
+    std::ifstream in(content.path / "out.raw", std::ios::binary);
+    std::vector<std::int16_t> heard(static_cast<std::size_t>(2 * kRampFrames) * 2);
+    in.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * 2));
+    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(heard.size() * 2));
+    for (int i : {0, 1, 7, kRampFrames - 1, kRampFrames, kRampFrames + 3}) {
+        EXPECT_EQ(heard[static_cast<std::size_t>(i) * 2], i % kRampFrames) << "frame " << i;
+        EXPECT_EQ(heard[static_cast<std::size_t>(i) * 2 + 1], i % kRampFrames) << "frame " << i;
+    }
 }
 
 TEST(MixerFallback, WithoutASoundDeviceTheGameRunsSilentlyAndSaysSoOnce) {
-    const char* was = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = was ? was : "";
-    setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-sound-driver");
+    TempDir content;
+    writeWav(content.path / "audio/Tap_Sound.wav", SdlAudioBackend::kRate, 1, std::vector<std::int16_t>(100, 1000));
     std::size_t from = debugLog().lines().size();
-    auto first = makeSdlAudioBackend({});
-    auto second = makeSdlAudioBackend({});
-    if (was)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
-
-    EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(first.get()), nullptr);
-    EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(second.get()), nullptr);
+    SdlAudioBackend first({content.path}), second({content.path});
+    int ch = first.createChannel();
+    first.play(ch, "audio/Tap_Sound", true);
+    EXPECT_FALSE(first.start());
+    EXPECT_FALSE(second.start());
+    EXPECT_TRUE(first.silent());
+    EXPECT_FALSE(first.isPlaying(ch)) << "nothing is left waiting for a device";
+    first.play(ch, "audio/Tap_Sound", true);
+    first.playOneShot(ch, "audio/Tap_Sound");
+    EXPECT_FALSE(first.isPlaying(ch));
+    EXPECT_EQ(first.voicesPlaying(), 0);
     int lines = 0;
     for (std::size_t i = from; i < debugLog().lines().size(); ++i)
         if (debugLog().lines()[i].starts_with("audio: no sound device")) ++lines;

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the C libraries the web build links (SDL2, FreeType, HarfBuzz, SDL2_ttf, SDL2_image,
-# SDL2_mixer, nlohmann-json) with emscripten from Debian's source packages, once, into a prefix
+# nlohmann-json) with emscripten from Debian's source packages, once, into a prefix
 # kept outside the checkout. Prints the prefix on standard output; progress goes to stderr.
 #
 #   tools/web/build-libs.sh [CACHE_DIR]
 #
 # CACHE_DIR defaults to $FERRY_WEB_CACHE or ~/.cache/ferrylogic/web-libs. A finished prefix is
 # reused until LIBS_VERSION changes (bump it with any change to the build below); a half-built
-# one is started over.
+# one is started over. A prefix that also holds a library no longer built here serves as well.
 set -euo pipefail
 
 CACHE="${1:-${FERRY_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ferrylogic/web-libs}}"
@@ -61,7 +61,7 @@ done
 APT_OPTS=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$APT/sources.list.d"
           -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache" -o "APT::Sandbox::User=root")
 
-SOURCES=(libsdl2 freetype harfbuzz libsdl2-ttf libsdl2-image libsdl2-mixer nlohmann-json3)
+SOURCES=(libsdl2 freetype harfbuzz libsdl2-ttf libsdl2-image nlohmann-json3)
 SRC="$CACHE/src"
 mkdir -p "$SRC"
 need_fetch=0
@@ -124,8 +124,6 @@ build libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMA
 # libpng and libjpeg.
 sed -i 's/if(SDL2IMAGE_\(PNG\|JPG\) AND NOT SDL2IMAGE_VENDORED AND/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_VENDORED AND NOT SDL2IMAGE_BACKEND_STB AND/' \
   "$PREFIX/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
-build libsdl2-mixer -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_SAMPLES=OFF
 build nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 
 echo "$STAMP" >"$PREFIX/.complete"

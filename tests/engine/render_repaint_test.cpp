@@ -1,0 +1,139 @@
+// Painting only what changed: a picture kept from frame to frame and painted again only where
+// the scene changed must equal the scene painted whole, frame after frame, at the reference
+// size and scaled down, with and without the banner; and a crossing must repaint little.
+#include "app/core/game_app.hpp"
+#include "app/core/script.hpp"
+#include "engine/services/ads.hpp"
+#include "render_support.hpp"
+
+namespace fl::test {
+namespace {
+
+// A software screen of any size showing the 1080x1920 scene, as the window's renderer does.
+struct Screen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
+    Screen(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer) return;
+        SDL_RenderSetLogicalSize(renderer, static_cast<int>(kScreenWidth),
+                                 static_cast<int>(kScreenHeight));
+        scene = std::make_unique<SceneRenderer>(
+            renderer, std::vector<std::filesystem::path>{bundledContent()});
+    }
+    ~Screen() {
+        scene.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Picture draw(World& world) {
+        scene->draw(world);
+        SDL_RenderFlush(renderer);
+        return Picture::of(surface);
+    }
+};
+
+long differentPixels(const Picture& a, const Picture& b) {
+    if (a.px.size() != b.px.size()) return static_cast<long>(std::max(a.px.size(), b.px.size()));
+    long n = 0;
+    for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+    return n;
+}
+
+struct Repaint : ::testing::Test {
+    std::unique_ptr<TempDir> data;
+    std::unique_ptr<GameApp> app;
+
+    void start(bool banner) {
+        app.reset();
+        data = std::make_unique<TempDir>();
+        clearAdNetworkOverride();
+        std::string err;
+        if (!banner) {
+            ASSERT_TRUE(setAdNetworkOverride("fill=0", err)) << err;
+        }
+        AppOptions opt;
+        opt.contentDir = bundledContent();
+        opt.dataDir = data->path;
+        app = std::make_unique<GameApp>(opt);
+        ASSERT_EQ(app->loadError(), "");
+    }
+    void TearDown() override { clearAdNetworkOverride(); }
+    void play(const std::string& script) {
+        ScriptRunner runner(*app);
+        std::string err;
+        ASSERT_EQ(runner.runText(script, "repaint", err), 0) << err;
+    }
+};
+
+TEST_F(Repaint, PaintingOnlyWhatChangedGivesTheWholePictureFrameAfterFrame) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool banner;
+    };
+    const Case cases[] = {{"reference size, banner", 1080, 1920, true},
+                          {"half size, banner", 540, 960, true},
+                          {"half size, no banner", 540, 960, false},
+                          {"odd size, no banner", 500, 977, false}};
+    // From the map into level 21: the rules pop up and close, two board, the boat crosses.
+    const char* steps[] = {"wait 3\n", "level 21\n", "click RulesCloseButton\n",
+                           "tap Missionary1\n", "tap Cannibal1\nwait 0.3\n", "click RowButton\n"};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.banner);
+        Screen kept(c.w, c.h), whole(c.w, c.h);
+        ASSERT_TRUE(kept.scene && whole.scene);
+        whole.scene->setRepaintAll(true);
+        float repainted = 0;
+        int frames = 0;
+        for (const char* step : steps) {
+            play(step);
+            for (int f = 0; f < 40; ++f, ++frames) {
+                app->world().step();
+                Picture a = kept.draw(app->world());
+                repainted += kept.scene->lastStats().repainted;
+                ASSERT_EQ(differentPixels(a, whole.draw(app->world())), 0)
+                    << "after \"" << step << "\", frame " << f;
+            }
+        }
+        EXPECT_LT(repainted / static_cast<float>(frames), 0.5f) << "most frames repaint little";
+    }
+}
+
+TEST_F(Repaint, ACrossingRepaintsTheBoatsStripNotTheScreen) {
+    start(false);
+    Screen screen(540, 960);
+    ASSERT_TRUE(screen.scene);
+    play("level 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\nwait 0.3\n"
+         "click RowButton\n");
+    screen.draw(app->world());
+    float most = 0, sum = 0;
+    const int frames = 60;
+    for (int f = 0; f < frames; ++f) {
+        app->world().step();
+        screen.draw(app->world());
+        float r = screen.scene->lastStats().repainted;
+        most = std::max(most, r);
+        sum += r;
+    }
+    EXPECT_LT(most, 0.6f) << "no frame of the crossing repaints the whole screen";
+    EXPECT_LT(sum / frames, 0.3f);
+    EXPECT_GT(sum, 0) << "the boat moves";
+
+    // Once across, with no one to move, only the river's current changes the picture.
+    play("wait 3\n");
+    screen.draw(app->world());
+    sum = 0;
+    for (int f = 0; f < frames; ++f) {
+        app->world().step();
+        screen.draw(app->world());
+        sum += screen.scene->lastStats().repainted;
+    }
+    EXPECT_LT(sum / frames, 0.15f);
+}
+
+}  // namespace
+}  // namespace fl::test
