@@ -28,6 +28,7 @@ static void registerAll() {
     FL_USE_TYPE(ScrollView);
     FL_USE_TYPE(SpriteRenderer);
     FL_USE_TYPE(Animator);
+    FL_USE_TYPE(Hop);
     FL_USE_TYPE(LineRenderer);
 }
 

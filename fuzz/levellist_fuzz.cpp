@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fl::GameApp app(options);
     auto& world = app.world();
     world.step();
-    if (!app.loadError().empty() || !levelmanager1::instance) return 0;
+    if (!app.loadError().empty() || !levelmanager1::instance(world)) return 0;
     for (int level : {1, 2, 0, -1}) {
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world)->LevelLoader(level);
         for (int i = 0; i < 3; ++i) world.step();
-        if (!levelmanager1::instance) break;
-        levelmanager1::instance->backbutton();
+        if (!levelmanager1::instance(world)) break;
+        levelmanager1::instance(world)->backbutton();
         world.step();
     }
     return 0;

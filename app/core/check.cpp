@@ -8,6 +8,7 @@
 #include "app/core/check.hpp"
 #include "app/core/register.hpp"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -62,19 +63,16 @@ struct ScratchDir {
 
 // Hears the boat's arrival (subscribed after the level's own handlers, so it hears it last)
 // and the reasons the rules write. Not a component: nothing of the checker is in the scene.
+// Once it is gone its subscriptions are never called, so it leaves them to the world.
 class Listener : public Lived {
 public:
     bool arrived = false;
     std::set<std::string> reasons;
-    void listenToArrivals() {
-        movboat::OnBoatMoved.remove(this, &Listener::heard);
-        movboat::OnBoatMoved.add(this, &Listener::heard);
+    void listenToArrivals(World& world) {
+        movboat::OnBoatMoved.in(world).remove(this, &Listener::heard);
+        movboat::OnBoatMoved.in(world).add(this, &Listener::heard);
     }
-    void listenToReasons() { RuleFrame::OnReasonWritten.add(this, &Listener::reason); }
-    ~Listener() override {
-        movboat::OnBoatMoved.remove(this, &Listener::heard);
-        RuleFrame::OnReasonWritten.remove(this, &Listener::reason);
-    }
+    void listenToReasons(World& world) { RuleFrame::OnReasonWritten.in(world).add(this, &Listener::reason); }
 
 private:
     void heard() { arrived = true; }
@@ -134,7 +132,7 @@ public:
         o.dataDir = scratch_.path;
         o.echoLog = false;
         app_ = std::make_unique<GameApp>(o);
-        listener_.listenToReasons();
+        listener_.listenToReasons(world());
     }
 
     GameApp& app() { return *app_; }
@@ -143,7 +141,7 @@ public:
 
     // Loads (or reloads) the level; the message of the loader when it cannot.
     std::string load() {
-        auto* lm = levelmanager1::instance.get();
+        auto* lm = levelmanager1::instance(world()).get();
         if (!lm) return "the main scene has no level manager";
         const DataLevel* entry = lm->levelData ? lm->levelData->GetLevel(number_) : nullptr;
         if (!entry) return "the level list has no level " + std::to_string(number_);
@@ -159,7 +157,7 @@ public:
         world().step();  // the level's components start
         level_ = lm->thisLevel;
         bind();
-        listener_.listenToArrivals();
+        listener_.listenToArrivals(world());
         loadedOnce_ = true;
         return {};
     }
@@ -243,15 +241,15 @@ private:
         boat_->boatAtShore1 = a.boat1;
         boat_->recomputeLoad();
         if (keeper_) *keep_(*keeper_) = a.time;
-        if (GameCanvas::instance) GameCanvas::instance->moves = moves;
+        if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = moves;
     }
 
-    static bool decided() {
-        GameStates s = GameManager::GetState();
+    bool decided() {
+        GameStates s = GameManager::GetState(world());
         return s == GameStates::FailedState || s == GameStates::WinState;
     }
-    static Verdict verdict() {
-        return GameManager::GetState() == GameStates::WinState ? Verdict::Won : Verdict::Lost;
+    Verdict verdict() {
+        return GameManager::GetState(world()) == GameStates::WinState ? Verdict::Won : Verdict::Lost;
     }
 
     bool quiet() { return levelQuiet(world(), *level_); }
@@ -263,7 +261,7 @@ private:
             if (c->parent() != &boat_->object()) return Verdict::Refused;
         }
         listener_.arrived = false;
-        InputController::ONRUN.raise();
+        InputController::ONRUN.in(world()).raise();
         if (!boat_->isboatmoving) return Verdict::Refused;
         // The game's own frames, passing quickly over those in which nothing is due (or, to
         // prove that this changes nothing, every frame in full). Three seconds cover any
@@ -635,7 +633,7 @@ Playback playStored(const AppOptions& base, int number) {
     o.echoLog = false;
     GameApp app(o);
     World& w = app.world();
-    auto* lm = levelmanager1::instance.get();
+    auto* lm = levelmanager1::instance(world()).get();
     if (!lm) {
         r.fault = "the main scene has no level manager";
         return r;
@@ -647,11 +645,11 @@ Playback playStored(const AppOptions& base, int number) {
     w.step();
     auto frameWatch = [&] {
         w.step();
-        if (GameManager::GetState() == GameStates::FailedState && !r.lost) {
+        if (GameManager::GetState(world()) == GameStates::FailedState && !r.lost) {
             r.lost = true;
-            r.lostAt = GameCanvas::instance ? GameCanvas::instance->moves : 0;
-            if (GameManager::instance && GameManager::instance->Goreason)
-                r.lossReason = GameManager::instance->Goreason->text;
+            r.lostAt = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0;
+            if (GameManager::instance(world()) && GameManager::instance(world())->Goreason)
+                r.lossReason = GameManager::instance(world())->Goreason->text;
         }
     };
     auto waitFor = [&](double s) {
@@ -677,9 +675,9 @@ Playback playStored(const AppOptions& base, int number) {
     }
     std::vector<GameStep> steps = hint->steps;
     bool usesWin = level->getComponentInChildren<win>() != nullptr;
-    Object* row = UIManager::instance ? UIManager::instance->Rowbutton.get() : nullptr;
+    Object* row = UIManager::instance(world()) ? UIManager::instance(world())->Rowbutton.get() : nullptr;
     for (std::size_t i = 0; i < steps.size() && !r.lost; ++i) {
-        if (GameManager::GetState() == GameStates::WinState) break;  // the rest only tidies up
+        if (GameManager::GetState(world()) == GameStates::WinState) break;  // the rest only tidies up
         const GameStep& s = steps[i];
         std::string at = "stored step " + std::to_string(i);
         if (s.type == StepType::CharacterMovement) {
@@ -706,12 +704,12 @@ Playback playStored(const AppOptions& base, int number) {
             for (int k = 0; k < 240 && !r.lost && level && !levelQuiet(w, *level); ++k) frameWatch();
         }
     }
-    for (int k = 0; k < 300 && !r.lost && GameManager::GetState() != GameStates::WinState; ++k) frameWatch();
-    r.won = GameManager::GetState() == GameStates::WinState;
-    r.moves = GameCanvas::instance ? GameCanvas::instance->moves : -1;
+    for (int k = 0; k < 300 && !r.lost && GameManager::GetState(world()) != GameStates::WinState; ++k) frameWatch();
+    r.won = GameManager::GetState(world()) == GameStates::WinState;
+    r.moves = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : -1;
     if (r.won && usesWin) {
         waitFor(2.0);
-        r.stars = StarManager::instance ? StarManager::instance->shownStars() : -1;
+        r.stars = StarManager::instance(world()) ? StarManager::instance(world())->shownStars() : -1;
     }
     return r;
 }
@@ -754,7 +752,7 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         return false;
     }
     std::string levelName;
-    if (auto* lm = levelmanager1::instance.get())
+    if (auto* lm = levelmanager1::instance(world()).get())
         if (auto* e = lm->levelData ? lm->levelData->GetLevel(out.number) : nullptr) levelName = e->NAME_LEVEL;
     if (!levelName.empty()) out.title = titleOf(j.world(), levelName, out.number);
     if (std::string err = j.load(); !err.empty()) {
@@ -817,7 +815,7 @@ int levelCount(const AppOptions& app, std::string* error) {
         if (error) *error = g.loadError();
         return 0;
     }
-    auto* lm = levelmanager1::instance.get();
+    auto* lm = levelmanager1::instance(world()).get();
     if (!lm || !lm->levelData) {
         if (error) *error = "the main scene has no level list";
         return 0;
@@ -862,41 +860,8 @@ std::string stepsJson(const LevelCheck& c) {
 
 namespace {
 
-bool parseLevels(const std::vector<std::string>& args, std::vector<int>& out, std::string& err) {
-    for (auto& a : args) {
-        try {
-            std::size_t used = 0;
-            int v = std::stoi(a, &used);
-            if (used != a.size() || v < 1) throw 0;
-            out.push_back(v);
-        } catch (...) {
-            err = "expected a level number, got \"" + a + "\"";
-            return false;
-        }
-    }
-    return true;
-}
-
-int runCheck(const std::vector<std::string>& args, AppOptions& opt) {
-    bool verbose = false;
-    std::vector<std::string> rest;
-    for (auto& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::printf(
-                "usage: ferrylogic [--content-dir DIR] check [--verbose] [N...]\n"
-                "Proves each level of the level list (or the ones named): its data, that it can be won,\n"
-                "the least number of crossings, that its stored solution wins with that many, and its texts.\n");
-            return 0;
-        }
-        if (a == "--verbose" || a == "-v") verbose = true;
-        else rest.push_back(a);
-    }
-    std::vector<int> levels;
+int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
     std::string err;
-    if (!parseLevels(rest, levels, err)) {
-        std::fprintf(stderr, "ferrylogic check: %s\n", err.c_str());
-        return 2;
-    }
     if (levels.empty()) {
         int n = levelCount(opt, &err);
         if (n == 0) {
@@ -925,23 +890,17 @@ int runCheck(const std::vector<std::string>& args, AppOptions& opt) {
     return bad == 0 ? 0 : 1;
 }
 
-int runSolve(const std::vector<std::string>& args, AppOptions& opt) {
-    std::vector<int> levels;
-    std::string err;
-    if (args.size() != 1 || !parseLevels(args, levels, err)) {
-        std::fprintf(stderr, "ferrylogic: usage: ferrylogic solve N\n");
-        return 2;
-    }
+int runSolve(int level, AppOptions& opt) {
     CheckSettings s;
     s.playStored = false;
     s.checkTexts = false;
-    LevelCheck c = checkLevel(opt, levels[0], s);
+    LevelCheck c = checkLevel(opt, level, s);
     if (!c.optimum) {
-        std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", levels[0],
+        std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", level,
                      c.faults.empty() ? "no solution" : c.faults.front().c_str());
         return 1;
     }
-    std::fprintf(stderr, "level %d: %d crossings\n", levels[0], *c.optimum);
+    std::fprintf(stderr, "level %d: %d crossings\n", level, *c.optimum);
     std::printf("%s", stepsJson(c).c_str());
     return 0;
 }
@@ -949,8 +908,24 @@ int runSolve(const std::vector<std::string>& args, AppOptions& opt) {
 }  // namespace
 
 void registerCheckCommands() {
-    registerSubcommand({"check", "check [N...]", "prove the levels: data, optimum, stored solution, texts", runCheck});
-    registerSubcommand({"solve", "solve N", "print an optimal solution of level N as steps", runSolve});
+    registerSubcommand(
+        {"check", "prove the levels: data, optimum, stored solution, texts",
+         [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
+             cli.footer("Proves each level of the level list (or the ones named): its data, that it can be won,\n"
+                        "the least number of crossings, that its stored solution wins with that many, and its texts.");
+             auto levels = std::make_shared<std::vector<int>>();
+             auto verbose = std::make_shared<bool>(false);
+             cli.add_flag("-v,--verbose", *verbose, "also how long each took and the reasons it met");
+             cli.add_option("N", *levels, "level numbers (all of the level list when none)")
+                 ->check(levelNumber());
+             return [levels, verbose, &opt] { return runCheck(*levels, *verbose, opt); };
+         }});
+    registerSubcommand({"solve", "print an optimal solution of level N as steps",
+                        [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
+                            auto level = std::make_shared<int>(0);
+                            cli.add_option("N", *level, "the level number")->required()->check(levelNumber());
+                            return [level, &opt] { return runSolve(*level, opt); };
+                        }});
 }
 
 }  // namespace fl

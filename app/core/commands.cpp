@@ -1,44 +1,55 @@
 #include "app/core/commands.hpp"
 #include "app/core/register.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/core/script.hpp"
-#include "engine/core/log.hpp"
 #include "engine/services/ads.hpp"
 
 namespace fl {
 
 namespace {
+
 std::vector<Subcommand>& registry() {
     static std::vector<Subcommand> r;
     return r;
 }
 
-void printHelp() {
-    std::printf(
-        "Ferry Logic %s - a river-crossing logic puzzle\n\n"
-        "usage: ferrylogic [--data-dir DIR] [--content-dir DIR] [--ads SETTINGS] [--log] COMMAND [ARGS...]\n\n"
-        "commands:\n",
-        FERRY_VERSION);
-    for (auto& c : registry()) std::printf("  %-22s %s\n", c.usage.c_str(), c.summary.c_str());
-    std::printf(
-        "\noptions:\n"
-        "  --data-dir DIR         where progress and settings are kept (also FERRYLOGIC_DATA_DIR)\n"
-        "  --content-dir DIR      the game content (levels, art, texts)\n"
-        "  --ads SETTINGS         the local ad network: fill=0..1, latency=SECONDS, seed=N,\n"
-        "                         fail-loads=N, fail-opens=N, interstitial-close-after=SECONDS,\n"
-        "                         rewarded-seconds=SECONDS, comma-separated (over DATA_DIR/adnetwork.json)\n"
-        "  --log                  print the debug log to standard error\n"
-        "  --help, --version\n");
+// "script FILE", "check [N...]": a subcommand as it is typed.
+std::string usageOf(const CLI::App& sub) {
+    std::string usage = sub.get_name();
+    for (const CLI::Option* o : sub.get_options()) {
+        if (o->get_name() == "--help") continue;
+        std::string word = o->get_name();
+        if (!o->get_positional() && !o->get_type_name().empty()) word += " " + o->get_type_name();
+        if (o->get_expected_max() > 1) word += "...";
+        usage += " " + (o->get_required() ? word : "[" + word + "]");
+    }
+    return usage;
 }
 
-int runScript(const std::vector<std::string>& args, AppOptions& opt) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "ferrylogic: usage: ferrylogic script FILE\n");
-        return 2;
+// The help lists each subcommand as it is typed, so the arguments show beside the names.
+class Help : public CLI::Formatter {
+public:
+    Help() {
+        label("Usage", "usage");
+        label("OPTIONS", "OPTION...");
+        label("SUBCOMMAND", "COMMAND");
+        label("SUBCOMMANDS", "COMMAND [ARGS...]");
+        label("Positionals", "Arguments");
+        column_width(34);
     }
+    std::string make_subcommand(const CLI::App* sub) const override {
+        std::stringstream out;
+        CLI::detail::format_help(out, usageOf(*sub), sub->get_description(), get_column_width());
+        return out.str();
+    }
+};
+
+int runScript(const std::string& file, AppOptions& opt) {
     opt.templateErrorsToStderr = true;
     GameApp app(opt);
     if (!app.loadError().empty()) {
@@ -48,16 +59,42 @@ int runScript(const std::vector<std::string>& args, AppOptions& opt) {
     ScriptRunner runner(app);
     runner.screenshot = screenshotHook();
     std::string err;
-    int rc = runner.runFile(args[0], err);
+    int rc = runner.runFile(file, err);
     if (rc != 0) std::fprintf(stderr, "%s\n", err.c_str());
     return rc;
+}
+
+// What was typed wrong is named first; otherwise the parser's own wording, with the usage of
+// the command it was about.
+int badCommandLine(const CLI::App& cli, const CLI::ParseError& e) {
+    const auto extra = cli.remaining(true);
+    const auto chosen = cli.get_subcommands();
+    if (!extra.empty() && extra.front().starts_with("-"))
+        std::fprintf(stderr, "ferrylogic: unknown option %s (see --help)\n", extra.front().c_str());
+    else if (!extra.empty() && chosen.empty())
+        std::fprintf(stderr, "ferrylogic: unknown command \"%s\" (see --help)\n", extra.front().c_str());
+    else if (!extra.empty())
+        std::fprintf(stderr, "ferrylogic: unexpected \"%s\"\n", extra.front().c_str());
+    else if (chosen.empty() && dynamic_cast<const CLI::RequiredError*>(&e))
+        std::fprintf(stderr, "%s", cli.help().c_str());  // no command at all
+    else
+        std::fprintf(stderr, "ferrylogic: %s\n", e.what());
+    for (const CLI::App* sub : chosen)
+        std::fprintf(stderr, "usage: ferrylogic %s (see ferrylogic %s --help)\n", usageOf(*sub).c_str(),
+                     sub->get_name().c_str());
+    return 2;
 }
 
 }  // namespace
 
 void registerScriptSubcommand() {
-    registerSubcommand(
-        {"script", "script FILE", "play the game headless from a script of actions and expectations", runScript});
+    registerSubcommand({"script", "play the game headless from a script of actions and expectations",
+                        [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
+                            auto file = std::make_shared<std::string>();
+                            cli.add_option("FILE", *file, "the script: one action or expectation a line")
+                                ->required();
+                            return [file, &opt] { return runScript(*file, opt); };
+                        }});
 }
 
 ScreenshotFn& screenshotHook() {
@@ -65,66 +102,72 @@ ScreenshotFn& screenshotHook() {
     return hook;
 }
 
-void registerSubcommand(Subcommand command) { registry().push_back(std::move(command)); }
+const CLI::Validator& levelNumber() {
+    static const CLI::Validator v(
+        [](std::string& word) -> std::string {
+            try {
+                std::size_t used = 0;
+                if (std::stoi(word, &used) >= 1 && used == word.size()) return "";
+            } catch (...) {
+            }
+            return "expected a level number, got \"" + word + "\"";
+        },
+        "");
+    return v;
+}
 
-const std::vector<Subcommand>& subcommands() { return registry(); }
+void registerSubcommand(Subcommand command) { registry().push_back(std::move(command)); }
 
 int runCommandLine(int argc, char** argv) {
     AppOptions opt;
-    opt.contentDir = defaultContentDir();
-    std::string dataDir;
-    std::vector<std::string> rest;
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            printHelp();
-            return 0;
-        } else if (a == "--version") {
-            std::printf("ferrylogic %s\n", FERRY_VERSION);
-            return 0;
-        } else if (a == "--log") {
-            opt.echoLog = true;
-        } else if (a == "--ads") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "ferrylogic: --ads needs settings such as fill=0.5,latency=1\n");
-                return 2;
-            }
-            std::string error;
-            if (!setAdNetworkOverride(argv[++i], error)) {
-                std::fprintf(stderr, "ferrylogic: --ads: %s\n", error.c_str());
-                return 2;
-            }
-        } else if (a == "--data-dir" || a == "--content-dir") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "ferrylogic: %s needs a directory\n", a.c_str());
-                return 2;
-            }
-            if (a == "--data-dir") dataDir = argv[++i];
-            else opt.contentDir = argv[++i];
-        } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "ferrylogic: unknown option %s (see --help)\n", a.c_str());
+    std::string dataDir, contentDir = defaultContentDir().string();
+    std::vector<std::string> ads;
+
+    CLI::App cli("Ferry Logic " FERRY_VERSION " - a river-crossing logic puzzle", "ferrylogic");
+    cli.formatter(std::make_shared<Help>());
+    cli.set_help_flag("-h,--help", "print this help and stop");
+    cli.set_version_flag("--version", "ferrylogic " FERRY_VERSION, "print the version and stop");
+    cli.add_option("--data-dir", dataDir, "where progress and settings are kept (also FERRYLOGIC_DATA_DIR)")
+        ->type_name("DIR");
+    cli.add_option("--content-dir", contentDir, "the game content (levels, art, texts)")->type_name("DIR");
+    cli.add_option("--ads", ads,
+                   "the local ad network, comma-separated over DATA_DIR/adnetwork.json:\n"
+                   "fill=0..1, latency=SECONDS, seed=N, fail-loads=N, fail-opens=N,\n"
+                   "interstitial-close-after=SECONDS, rewarded-seconds=SECONDS")
+        ->type_name("SETTINGS")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cli.add_flag("--log", opt.echoLog, "print the debug log to standard error");
+    // Global options may follow the command too (`ferrylogic script x.script --log`).
+    cli.fallthrough();
+    cli.require_subcommand(1);
+
+    SubcommandRun run;
+    for (auto& c : registry()) {
+        CLI::App* sub = cli.add_subcommand(c.name, c.summary)->group("Commands");
+        SubcommandRun r = c.declare(*sub, opt);
+        sub->callback([&run, r] { run = r; });
+    }
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return badCommandLine(cli, e);
+    }
+    for (auto& settings : ads) {
+        std::string error;
+        if (!setAdNetworkOverride(settings, error)) {
+            std::fprintf(stderr, "ferrylogic: --ads: %s\n", error.c_str());
             return 2;
-        } else {
-            break;
         }
     }
+    opt.contentDir = contentDir;
     opt.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
-    if (i >= argc) {
-        printHelp();
-        return 2;
-    }
-    std::string name = argv[i++];
-    for (; i < argc; ++i) rest.emplace_back(argv[i]);
-    for (auto& c : registry())
-        if (c.name == name) {
-            for (auto& r : rest)
-                if (r == "--log") opt.echoLog = true;
-            std::erase(rest, std::string("--log"));
-            return c.run(rest, opt);
-        }
-    std::fprintf(stderr, "ferrylogic: unknown command \"%s\" (see --help)\n", name.c_str());
-    return 2;
+    return run ? run() : 2;
 }
 
 }  // namespace fl

@@ -1,7 +1,9 @@
 #include "app/core/play.hpp"
 #include "app/core/register.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 
 #include "app/core/commands.hpp"
 
@@ -14,7 +16,7 @@ PlayFn& playHook() {
 
 namespace {
 
-int runPlay(const std::vector<std::string>& args, AppOptions& options) {
+int runPlay(const PlayOptions& play, AppOptions& options) {
     if (!playHook()) {
         std::fprintf(stderr,
                      "ferrylogic: this build has no window: the window front-end is not built "
@@ -24,14 +26,20 @@ int runPlay(const std::vector<std::string>& args, AppOptions& options) {
         return 1;
     }
     options.templateErrorsToStderr = true;
-    return playHook()(args, options);
+    return playHook()(play, options);
 }
 
 }  // namespace
 
 void registerPlayCommand() {
-    registerSubcommand({"play", "play [--quit-after SECONDS]",
-                        "open the game in a window (mouse, touch and keyboard)", runPlay});
+    registerSubcommand({"play", "open the game in a window (mouse, touch and keyboard)",
+                        [](CLI::App& cli, AppOptions& options) -> SubcommandRun {
+                            auto play = std::make_shared<PlayOptions>();
+                            cli.add_option("--quit-after", play->quitAfter,
+                                           "close the window by itself after SECONDS (for tests)")
+                                ->type_name("SECONDS");
+                            return [play, &options] { return runPlay(*play, options); };
+                        }});
 }
 
 }  // namespace fl

@@ -20,38 +20,46 @@ namespace {
 
 struct Command {
     std::string usage;
+    std::size_t args;  // words after the name in the usage
+    bool more;         // the last one may repeat
     ScriptHandler handler;
 };
 
-std::map<std::string, Command>& commands() {
-    static std::map<std::string, Command> c;
+// In the order they were registered, which is the order an error lists them in.
+std::vector<std::pair<std::string, Command>>& commands() {
+    static std::vector<std::pair<std::string, Command>> c;
     return c;
 }
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
+const Command* findCommand(const std::string& name) {
+    for (auto& [n, c] : commands())
+        if (n == name) return &c;
+    return nullptr;
+}
+
+// "expect", "ad": a first word that starts several commands; empty when `word` is none.
+std::vector<std::string> secondWordsOf(const std::string& word) {
+    std::vector<std::string> second;
+    for (auto& [n, c] : commands())
+        if (n.size() > word.size() && n.starts_with(word + " ")) second.push_back(n.substr(word.size() + 1));
+    return second;
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& between) {
+    std::string out;
+    for (auto& p : parts) out += (out.empty() ? "" : between) + p;
+    return out;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> w;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) w.push_back(word);
+    return w;
+}
 
 // An hour of game time: far beyond any session a script plays, short enough to end.
 constexpr double kLongestWait = 3600;
-
-int parseInt(const std::string& s, const std::string& what) {
-    try {
-        std::size_t used = 0;
-        int v = std::stoi(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    throw ScriptError{"expected " + what + ", got " + quote(s)};
-}
-
-double parseNumber(const std::string& s, const std::string& what) {
-    try {
-        std::size_t used = 0;
-        double v = std::stod(s, &used);
-        if (used == s.size() && v >= 0) return v;
-    } catch (...) {
-    }
-    throw ScriptError{"expected " + what + ", got " + quote(s)};
-}
 
 void printTree(World& w) {
     w.forEachObject([](Object& o) {
@@ -88,7 +96,6 @@ void needReachable(ScriptEnv& env, Object& o, const std::string& name) {
 
 void registerBuiltinScriptCommands() {
     registerScriptCommand("tap", "tap NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "tap NAME");
         Object& o = env.object(a[0]);
         auto* col = o.getComponent<BoxCollider2D>();
         if (!col || !col->enabled()) throw ScriptError{a[0] + " is not tappable (no enabled collider)"};
@@ -97,7 +104,6 @@ void registerBuiltinScriptCommands() {
         env.frame();
     });
     registerScriptCommand("click", "click NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "click NAME");
         Object& o = env.object(a[0]);
         needReachable(env, o, a[0]);
         if (auto* b = o.getComponent<Button>()) {
@@ -120,10 +126,9 @@ void registerBuiltinScriptCommands() {
     // A finger drag starting on NAME by DX, DY design pixels (y down) over 0.3 s, through the
     // window's pointer input.
     registerScriptCommand("drag", "drag NAME DX DY", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 3, "drag NAME DX DY");
         Object& o = env.object(a[0]);
-        float dx = static_cast<float>(parseInt(a[1], "a number of pixels"));
-        float dy = static_cast<float>(parseInt(a[2], "a number of pixels"));
+        float dx = static_cast<float>(scriptInt(a[1], "a number of pixels"));
+        float dy = static_cast<float>(scriptInt(a[2], "a number of pixels"));
         Vec2 from;
         if (!screenPosition(SceneLayout::build(env.world()), o, from)) throw ScriptError{a[0] + " is not on the screen"};
         PointerInput finger;
@@ -140,59 +145,45 @@ void registerBuiltinScriptCommands() {
         env.frame();
     });
     registerScriptCommand("wait", "wait SECONDS", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "wait SECONDS");
-        double s = parseNumber(a[0], "a number of seconds");
-        // inf would run no frame at all, 1e17 would never end.
-        if (!std::isfinite(s) || s > kLongestWait)
-            throw ScriptError{"expected a number of seconds up to " + std::to_string(static_cast<int>(kLongestWait)) +
-                              ", got " + quote(a[0])};
-        long frames = std::lround(s / env.world().fixedDelta());
+        long frames = std::lround(scriptSeconds(a[0]) / env.world().fixedDelta());
         for (long i = 0; i < frames; ++i) env.frame();
     });
     registerScriptCommand("frames", "frames N", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "frames N");
-        int n = parseInt(a[0], "a number of frames");
-        if (n < 0) throw ScriptError{"expected a number of frames, got " + quote(a[0])};
+        int n = scriptInt(a[0], "a number of frames");
+        if (n < 0) throw ScriptError{"expected a number of frames, got " + inQuotes(a[0])};
         if (n > kLongestWait / env.world().fixedDelta())
             throw ScriptError{"expected a number of frames up to " +
                               std::to_string(std::lround(kLongestWait / env.world().fixedDelta())) + ", got " +
-                              quote(a[0])};
+                              inQuotes(a[0])};
         for (int i = 0; i < n; ++i) env.frame();
     });
     registerScriptCommand("expect active", "expect active NAME on|off",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 2, "expect active NAME on|off");
-                              if (a[1] != "on" && a[1] != "off") throw ScriptError{"expected on or off, got " + quote(a[1])};
+                              bool want = scriptOnOff(a[1]);
                               Object* o = env.world().find(a[0], false);
                               bool on = o && o->activeInHierarchy();
                               std::string got = !o ? "no object named " + a[0] : (on ? "on" : "off");
-                              if ((a[1] == "on") != on || !o) throw ScriptFailure{a[0] + " " + a[1], got};
+                              if (want != on || !o) throw ScriptFailure{a[0] + " " + a[1], got};
                           });
     registerScriptCommand("expect text", "expect text NAME \"TEXT\"",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 2, "expect text NAME \"TEXT\"");
-                              Object* o = env.world().find(a[0], false);
-                              if (!o) throw ScriptError{"no object named " + a[0]};
-                              auto* t = o->getComponent<Text>();
+                              auto* t = env.anyObject(a[0]).getComponent<Text>();
                               if (!t) throw ScriptError{a[0] + " has no text"};
-                              if (t->text != a[1]) throw ScriptFailure{"text " + quote(a[1]), quote(t->text)};
+                              if (t->text != a[1]) throw ScriptFailure{"text " + inQuotes(a[1]), inQuotes(t->text)};
                           });
     registerScriptCommand("expect log", "expect log \"TEXT\"", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "expect log \"TEXT\"");
         auto& log = debugLog();
         if (!log.contains(a[0], env.runner.logMark))
-            throw ScriptFailure{"log line " + quote(a[0]), "no such line since the last `expect log`"};
+            throw ScriptFailure{"log line " + inQuotes(a[0]), "no such line since the last `expect log`"};
         env.runner.logMark = log.size();
     });
     registerScriptCommand("expect nolog", "expect nolog \"TEXT\"",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 1, "expect nolog \"TEXT\"");
                               if (debugLog().contains(a[0], env.runner.logMark))
-                                  throw ScriptFailure{"no log line " + quote(a[0]), "it was written"};
+                                  throw ScriptFailure{"no log line " + inQuotes(a[0]), "it was written"};
                           });
     registerScriptCommand("expect setting", "expect setting KEY VALUE",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 2, "expect setting KEY VALUE");
                               auto v = env.world().settings().describe(a[0]);
                               if (!v) throw ScriptFailure{a[0] + " = " + a[1], "no stored " + a[0]};
                               bool same = *v == a[1];
@@ -205,12 +196,10 @@ void registerBuiltinScriptCommands() {
                               if (!same) throw ScriptFailure{a[0] + " = " + a[1], *v};
                           });
     registerScriptCommand("restart", "restart", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 0, "restart");
         env.app.restart();
         if (!env.app.loadError().empty()) throw ScriptError{env.app.loadError()};
     });
     registerScriptCommand("print", "print tree|state|log", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "print tree|state|log");
         if (a[0] == "tree") {
             printTree(env.world());
         } else if (a[0] == "log") {
@@ -219,27 +208,66 @@ void registerBuiltinScriptCommands() {
         } else if (a[0] == "state") {
             std::printf("time %.3f s, frame %ld\n", env.world().time(), env.world().frameCount());
         } else {
-            throw ScriptError{"expected tree, state or log, got " + quote(a[0])};
+            throw ScriptError{"expected tree, state or log, got " + inQuotes(a[0])};
         }
     });
     registerScriptCommand("screenshot", "screenshot FILE.png", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "screenshot FILE.png");
         if (!env.runner.screenshot) throw ScriptError{"screenshots need the renderer, which this build lacks"};
         std::string err;
         if (!env.runner.screenshot(env.world(), a[0], err)) throw ScriptError{err};
     });
 }
 
-void needArgs(const std::vector<std::string>& a, std::size_t n, const std::string& usage) {
-    if (a.size() != n)
-        throw ScriptError{"expected `" + usage + "`, got " + std::to_string(a.size()) +
-                          (a.size() == 1 ? " argument" : " arguments")};
+std::string inQuotes(const std::string& word) { return "\"" + word + "\""; }
+
+int scriptInt(const std::string& word, const std::string& what) {
+    try {
+        std::size_t used = 0;
+        int v = std::stoi(word, &used);
+        if (used == word.size()) return v;
+    } catch (...) {
+    }
+    throw ScriptError{"expected " + what + ", got " + inQuotes(word)};
 }
 
-int scriptInt(const std::string& word, const std::string& what) { return parseInt(word, what); }
+double scriptSeconds(const std::string& word) {
+    double v = -1;
+    try {
+        std::size_t used = 0;
+        v = std::stod(word, &used);
+        if (used != word.size()) v = -1;
+    } catch (...) {
+    }
+    if (!(v >= 0)) throw ScriptError{"expected a number of seconds, got " + inQuotes(word)};
+    // inf would run no frame at all, 1e17 would never end.
+    if (!std::isfinite(v) || v > kLongestWait)
+        throw ScriptError{"expected a number of seconds up to " + std::to_string(static_cast<int>(kLongestWait)) +
+                          ", got " + inQuotes(word)};
+    return v;
+}
+
+bool scriptOnOff(const std::string& word) {
+    if (word != "on" && word != "off") throw ScriptError{"expected on or off, got " + inQuotes(word)};
+    return word == "on";
+}
 
 void registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler) {
-    commands()[name] = Command{usage, std::move(handler)};
+    auto args = words(usage);
+    std::size_t nameWords = words(name).size();
+    Command c{usage, args.size() - std::min(nameWords, args.size()),
+              !args.empty() && args.back().ends_with("..."), std::move(handler)};
+    for (auto& [n, existing] : commands())
+        if (n == name) {
+            existing = std::move(c);
+            return;
+        }
+    commands().emplace_back(name, std::move(c));
+}
+
+Object& ScriptEnv::anyObject(const std::string& name) {
+    Object* o = world().find(name, false);
+    if (!o) throw ScriptError{"no object named " + name};
+    return *o;
 }
 
 Object& ScriptEnv::object(const std::string& name) {
@@ -328,23 +356,33 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
         if (words.empty()) continue;
         std::string key = words[0];
         std::size_t argStart = 1;
-        if (key == "expect") {
+        if (auto second = secondWordsOf(key); !second.empty()) {
+            std::string choices = key + " " + join(second, "|") + " ...";
             if (words.size() < 2) {
-                err = where + "expected `expect WHAT ...`, got \"" + line + "\"";
+                err = where + "expected `" + key + " WHAT ...`, got " + inQuotes(line);
                 return 1;
             }
             key += " " + words[1];
             argStart = 2;
+            if (!findCommand(key)) {
+                err = where + "expected `" + choices + "`, got " + inQuotes(words[1]);
+                return 1;
+            }
         }
         std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
-        auto it = commands().find(key);
-        if (it == commands().end()) {
-            err = where + "expected a command, got unknown \"" + key + "\"";
+        const Command* command = findCommand(key);
+        if (!command) {
+            err = where + "expected a command, got unknown " + inQuotes(key);
+            return 1;
+        }
+        if (command->more ? args.size() < command->args : args.size() != command->args) {
+            err = where + "expected `" + command->usage + "`, got " + std::to_string(args.size()) +
+                  (args.size() == 1 ? " argument" : " arguments");
             return 1;
         }
         ScriptEnv env{app_, *this};
         try {
-            it->second.handler(env, args);
+            command->handler(env, args);
         } catch (const ScriptFailure& f) {
             err = where + "expected " + f.expected + ", got " + f.got;
             return 1;

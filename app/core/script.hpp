@@ -27,6 +27,8 @@ struct ScriptEnv {
     World& world() { return app.world(); }
     // Finds NAME: a path from the top level or the first active object of that name.
     Object& object(const std::string& name);
+    // The same, hidden objects too: what a hidden label shows is part of what a test checks.
+    Object& anyObject(const std::string& name);
     // Runs one frame (each tap and click is the input of one frame).
     void frame() { app.world().step(); }
 };
@@ -34,7 +36,10 @@ struct ScriptEnv {
 using ScriptHandler = std::function<void(ScriptEnv&, const std::vector<std::string>& args)>;
 
 // Commands are registered by the parts of the program that provide them, from their register
-// calls: "level", "tap", "expect state", ... The registrations are the only list of them.
+// calls: "level", "tap", "expect state", "ad reward", ... The registrations are the only list
+// of them. A command's name is one word, or two where its first word starts several commands
+// ("expect", "ad"). `usage` is the name and one word per argument: the driver checks the count
+// before the handler runs, and a last word ending in "..." takes that many or more.
 void registerScriptCommand(const std::string& name, const std::string& usage, ScriptHandler handler);
 
 class ScriptRunner {
@@ -52,10 +57,12 @@ private:
     GameApp& app_;
 };
 
-// Argument helpers for every command handler: they throw ScriptError in the driver's one
-// wording ("expected `USAGE`, got N arguments").
-void needArgs(const std::vector<std::string>& args, std::size_t count, const std::string& usage);
+// Reading an argument, for every command handler: each throws ScriptError in the driver's one
+// wording ("expected WHAT, got \"WORD\"").
 int scriptInt(const std::string& word, const std::string& what = "a number");
+double scriptSeconds(const std::string& word);  // from 0 to an hour of game time
+bool scriptOnOff(const std::string& word);
+std::string inQuotes(const std::string& word);
 
 // Splits a line into words; "quoted text" (with \" and \\) is one word.
 bool splitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);

@@ -11,12 +11,8 @@
 namespace fl {
 namespace {
 
-int number(const std::string& s) { return scriptInt(s); }
-
 CharacterMovement& character(ScriptEnv& env, const std::string& name) {
-    Object* o = env.world().find(name, false);
-    if (!o) throw ScriptError{"no object named " + name};
-    auto* c = o->getComponent<CharacterMovement>();
+    auto* c = env.anyObject(name).getComponent<CharacterMovement>();
     if (!c) throw ScriptError{name + " is not a character"};
     return *c;
 }
@@ -25,31 +21,27 @@ CharacterMovement& character(ScriptEnv& env, const std::string& name) {
 
 void registerGameScriptCommands() {
     registerScriptCommand("level", "level N", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 1, "level N");
-        int n = number(a[0]);
-        if (!levelmanager1::instance) throw ScriptError{"the main scene has no level manager"};
-        Ref<levelmanager1> lm = levelmanager1::instance;
+        int n = scriptInt(a[0]);
+        if (!levelmanager1::instance(world())) throw ScriptError{"the main scene has no level manager"};
+        Ref<levelmanager1> lm = levelmanager1::instance(world());
         env.world().queueInput([lm, n] {
             if (lm) lm->LevelLoader(n);
         });
         env.frame();
     });
     registerScriptCommand("expect state", "expect state STATE", [](ScriptEnv&, const std::vector<std::string>& a) {
-        needArgs(a, 1, "expect state STATE");
         GameStates want;
         if (!parseGameState(a[0], want)) throw ScriptError{"no game state named " + a[0]};
-        GameStates got = GameManager::GetState();
+        GameStates got = GameManager::GetState(world());
         if (got != want) throw ScriptFailure{std::string("state ") + a[0], toString(got)};
     });
     registerScriptCommand("expect moves", "expect moves N", [](ScriptEnv&, const std::vector<std::string>& a) {
-        needArgs(a, 1, "expect moves N");
-        int want = number(a[0]);
-        if (!GameCanvas::instance) throw ScriptError{"there is no move counter"};
-        int got = GameCanvas::instance->moves;
+        int want = scriptInt(a[0]);
+        if (!GameCanvas::instance(world())) throw ScriptError{"there is no move counter"};
+        int got = GameCanvas::instance(world())->moves;
         if (got != want) throw ScriptFailure{"moves " + a[0], std::to_string(got)};
     });
     registerScriptCommand("expect side", "expect side NAME 1|2", [](ScriptEnv& env, const std::vector<std::string>& a) {
-        needArgs(a, 2, "expect side NAME 1|2");
         if (a[1] != "1" && a[1] != "2") throw ScriptError{"expected side 1 or 2, got \"" + a[1] + "\""};
         auto& c = character(env, a[0]);
         std::string got = c.charatshor1 ? "1" : "2";
@@ -57,7 +49,6 @@ void registerGameScriptCommands() {
     });
     registerScriptCommand("expect place", "expect place NAME bank1|bank2|boat",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 2, "expect place NAME bank1|bank2|boat");
                               auto& c = character(env, a[0]);
                               std::string got = placeOf(c);
                               if (got.empty()) got = c.object().parent() ? c.object().parent()->name() : "nowhere";
@@ -66,7 +57,6 @@ void registerGameScriptCommands() {
                               if (got != a[1]) throw ScriptFailure{a[0] + " in " + a[1], got};
                           });
     registerScriptCommand("expect event", "expect event NAME", [](ScriptEnv&, const std::vector<std::string>& a) {
-        needArgs(a, 1, "expect event NAME");
         if (!Analytics_Controller::wasSent(a[0]))
             throw ScriptFailure{"analytics event " + a[0], "it was not sent"};
     });

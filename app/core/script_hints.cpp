@@ -12,32 +12,22 @@
 #include "game/flow/StarManager.hpp"
 
 namespace fl {
-namespace {
-
-constexpr const char* kAdUsage =
-    "ad reward|close|fail | ad fill SHARE | ad latency SECONDS | ad seed N | ad fail-loads N | ad fail-opens N";
-
-}  // namespace
-
 void registerHintScriptCommands() {
     registerScriptCommand(
         "expect stars", "expect stars N", [](ScriptEnv&, const std::vector<std::string>& a) {
-            needArgs(a, 1, "expect stars N");
             int want = scriptInt(a[0], "a number of stars");
             if (want < 0 || want > 3)
                 throw ScriptError{"expected a number of stars from 0 to 3, got \"" + a[0] + "\""};
-            if (!StarManager::instance) throw ScriptError{"the main scene has no star manager"};
-            int got = StarManager::instance->shownStars();
+            if (!StarManager::instance(world())) throw ScriptError{"the main scene has no star manager"};
+            int got = StarManager::instance(world())->shownStars();
             if (got != want) throw ScriptFailure{a[0] + " stars", std::to_string(got)};
         });
-    registerScriptCommand("ad", kAdUsage, [](ScriptEnv& env, const std::vector<std::string>& a) {
-        if (a.empty()) throw ScriptError{std::string("usage: ") + kAdUsage};
-        const std::string& what = a[0];
-        if (what == "reward" || what == "close" || what == "fail") {
-            needArgs(a, 1, kAdUsage);
+    // The player's answer to the full-screen advertisement showing: the input of one frame.
+    for (std::string what : {"reward", "close", "fail"}) {
+        registerScriptCommand("ad " + what, "ad " + what, [what](ScriptEnv& env, const std::vector<std::string>&) {
             // A hint press whose ad is still loading: the player waits for it to open.
             for (int waited = 0; waited < 600 && adNetwork().screen().fullScreen == AdScreen::FullScreen::None &&
-                                 MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading();
+                                 MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->rewardedLoading();
                  ++waited)
                 env.frame();
             AdScreen screen = adNetwork().screen();
@@ -45,7 +35,6 @@ void registerHintScriptCommands() {
                 throw ScriptError{"no full-screen advertisement is showing"};
             if (what == "reward" && screen.fullScreen != AdScreen::FullScreen::Rewarded)
                 throw ScriptError{"the advertisement showing is an interstitial: it has no reward (use `ad close`)"};
-            // The player's answer to the advertisement is the input of one frame.
             env.world().queueInput([what] {
                 auto& network = adNetwork();
                 if (what == "reward")
@@ -56,26 +45,27 @@ void registerHintScriptCommands() {
                     network.failShowing();
             });
             env.frame();
-            return;
-        }
-        bool setting = what == "fill" || what == "latency" || what == "seed" || what == "fail-loads" ||
-                       what == "fail-opens";
-        if (!setting) throw ScriptError{std::string("expected `") + kAdUsage + "`, got \"" + what + "\""};
-        needArgs(a, 2, kAdUsage);
-        std::string error;
-        if (what == "fill" || what == "latency" || what == "seed") {
-            if (!setAdNetworkOverride(what + "=" + a[1], error)) throw ScriptError{error};
-        } else if (what == "fail-loads" || what == "fail-opens") {
-            AdNetworkSettings s = adNetwork().settings();
-            if (!parseAdNetworkSettings(what + "=" + a[1], s, error)) throw ScriptError{error};
-            adNetwork().setSettings(s);
-        } else {
-            throw ScriptError{std::string("expected `") + kAdUsage + "`, got \"" + what + "\""};
-        }
-    });
+        });
+    }
+    // The local ad network's settings, as --ads takes them: the network's own ones stay over a
+    // restart, the failures asked for are of the network running now.
+    for (std::string setting : {"fill SHARE", "latency SECONDS", "seed N", "fail-loads N", "fail-opens N"}) {
+        std::string what = setting.substr(0, setting.find(' '));
+        bool staysOverRestart = !what.starts_with("fail-");
+        registerScriptCommand("ad " + what, "ad " + setting,
+                              [what, staysOverRestart](ScriptEnv&, const std::vector<std::string>& a) {
+                                  std::string error;
+                                  if (staysOverRestart) {
+                                      if (!setAdNetworkOverride(what + "=" + a[0], error)) throw ScriptError{error};
+                                      return;
+                                  }
+                                  AdNetworkSettings s = adNetwork().settings();
+                                  if (!parseAdNetworkSettings(what + "=" + a[0], s, error)) throw ScriptError{error};
+                                  adNetwork().setSettings(s);
+                              });
+    }
     registerScriptCommand("expect ad", "expect ad none|interstitial|rewarded|banner|nobanner",
                           [](ScriptEnv&, const std::vector<std::string>& a) {
-                              needArgs(a, 1, "expect ad none|interstitial|rewarded|banner|nobanner");
                               AdScreen screen = adNetwork().screen();
                               auto fullScreen = [&] {
                                   switch (screen.fullScreen) {
@@ -100,7 +90,6 @@ void registerHintScriptCommands() {
     registerScriptCommand(
         "expect adevents", "expect adevents Interstitial|RewardedVideo LOCATION N",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            needArgs(a, 3, "expect adevents Interstitial|RewardedVideo LOCATION N");
             int want = scriptInt(a[2], "a number of ad events");
             // What the ad manager reported to the progress analytics service, as it wrote it.
             std::ifstream in(env.world().dataDir() / "analytics" / "progress.jsonl");

@@ -12,25 +12,9 @@
 namespace fl {
 namespace {
 
-std::string quote(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
-bool onOff(const std::string& s) {
-    if (s != "on" && s != "off") throw ScriptError{"expected on or off, got " + quote(s)};
-    return s == "on";
-}
-
-// Hidden objects too: a hidden label's font or text is part of what a test checks.
-Object& anyObject(ScriptEnv& env, const std::string& name) {
-    Object* o = env.world().find(name, false);
-    if (!o) throw ScriptError{"no object named " + name};
-    return *o;
-}
-
 template <class T>
 T& component(ScriptEnv& env, const std::string& name, const char* what) {
-    auto* c = anyObject(env, name).getComponent<T>();
+    auto* c = env.anyObject(name).getComponent<T>();
     if (!c) throw ScriptError{name + " has no " + what};
     return *c;
 }
@@ -58,7 +42,6 @@ std::string describe(const Vec3& p) {
 void registerUiScriptCommands() {
     registerScriptCommand("expect font", "expect font NAME FONT",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 2, "expect font NAME FONT");
                               auto& t = component<Text>(env, a[0], "text");
                               if (t.font != a[1])
                                   throw ScriptFailure{a[0] + " in font " + a[1], t.font};
@@ -67,7 +50,6 @@ void registerUiScriptCommands() {
     // Every font changer that has started, shown or hidden.
     registerScriptCommand(
         "expect fonts", "expect fonts FONT", [](ScriptEnv& env, const std::vector<std::string>& a) {
-            needArgs(a, 1, "expect fonts FONT");
             int checked = 0, hidden = 0;
             std::string wrong;
             env.world().forEachObject([&](Object& o) {
@@ -89,7 +71,6 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect translation", "expect translation NAME KEY",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            needArgs(a, 2, "expect translation NAME KEY");
             auto& t = component<Text>(env, a[0], "text");
             auto& lib = library();
             auto want = lib.translate(a[1]);
@@ -97,14 +78,13 @@ void registerUiScriptCommands() {
                 throw ScriptFailure{"a " + lib.language() + " text for " + a[1],
                                     "none in the tables"};
             if (t.text != *want)
-                throw ScriptFailure{a[0] + " showing " + quote(*want), quote(t.text)};
+                throw ScriptFailure{a[0] + " showing " + inQuotes(*want), inQuotes(t.text)};
         });
 
     // Every visible translated label shows its phrase in LANGUAGE, and it is not empty.
     registerScriptCommand(
         "expect translated", "expect translated LANGUAGE",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            needArgs(a, 1, "expect translated LANGUAGE");
             auto& lib = library();
             int checked = 0;
             std::string wrong;
@@ -119,7 +99,7 @@ void registerUiScriptCommands() {
                 if (!want || want->empty())
                     wrong = o.path() + ": no " + a[0] + " text for " + l->key;
                 else if (t->text != *want)
-                    wrong = o.path() + " shows " + quote(t->text);
+                    wrong = o.path() + " shows " + inQuotes(t->text);
             });
             if (checked == 0) throw ScriptFailure{"visible translated labels", "none"};
             if (!wrong.empty())
@@ -129,9 +109,8 @@ void registerUiScriptCommands() {
 
     registerScriptCommand("expect sprite", "expect sprite NAME PICTURE",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
-                              needArgs(a, 2, "expect sprite NAME PICTURE");
                               // A picture on a screen, or one in the world.
-                              Object& o = anyObject(env, a[0]);
+                              Object& o = env.anyObject(a[0]);
                               const std::string* shown = nullptr;
                               if (auto* img = o.getComponent<Image>())
                                   shown = &img->sprite;
@@ -145,8 +124,7 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect interactable", "expect interactable NAME on|off",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            needArgs(a, 2, "expect interactable NAME on|off");
-            bool want = onOff(a[1]);
+            bool want = scriptOnOff(a[1]);
             auto& b = component<Button>(env, a[0], "button");
             if (b.interactable != want)
                 throw ScriptFailure{a[0] + " interactable " + a[1], b.interactable ? "on" : "off"};
@@ -155,8 +133,7 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect scrolling", "expect scrolling NAME on|off",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            needArgs(a, 2, "expect scrolling NAME on|off");
-            bool want = onOff(a[1]);
+            bool want = scriptOnOff(a[1]);
             auto& sv = component<ScrollView>(env, a[0], "scroll view");
             if (sv.enabled() != want)
                 throw ScriptFailure{a[0] + " scrolling " + a[1], sv.enabled() ? "on" : "off"};
@@ -164,8 +141,7 @@ void registerUiScriptCommands() {
 
     registerScriptCommand(
         "expect at", "expect at NAME OTHER", [](ScriptEnv& env, const std::vector<std::string>& a) {
-            needArgs(a, 2, "expect at NAME OTHER");
-            Vec3 p = anyObject(env, a[0]).position(), q = anyObject(env, a[1]).position();
+            Vec3 p = env.anyObject(a[0]).position(), q = env.anyObject(a[1]).position();
             if (!samePlace(p, q, 0.01))
                 throw ScriptFailure{a[0] + " at " + a[1] + " " + describe(q), describe(p)};
         });
@@ -174,17 +150,11 @@ void registerUiScriptCommands() {
     registerScriptCommand(
         "expect travel", "expect travel NAME SECONDS TARGET...",
         [](ScriptEnv& env, const std::vector<std::string>& a) {
-            if (a.size() < 3) throw ScriptError{"expected `expect travel NAME SECONDS TARGET...`"};
-            double seconds = 0;
-            try {
-                seconds = std::stod(a[1]);
-            } catch (...) {
-                throw ScriptError{"expected a number of seconds, got " + quote(a[1])};
-            }
-            Ref<Object> mover(&anyObject(env, a[0]));
+            double seconds = scriptSeconds(a[1]);
+            Ref<Object> mover(&env.anyObject(a[0]));
             std::vector<Vec3> targets;
             for (std::size_t i = 2; i < a.size(); ++i)
-                targets.push_back(anyObject(env, a[i]).position());
+                targets.push_back(env.anyObject(a[i]).position());
             std::size_t reached = 0;
             long frames = std::lround(seconds / env.world().fixedDelta());
             for (long f = 0; f < frames; ++f) {

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/window/game_loop.hpp"
 #include "app/window/register.hpp"
@@ -13,6 +12,9 @@
 #include <emscripten.h>
 
 #include "engine/store/stored_file.hpp"
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
 
 namespace fl {
@@ -29,16 +31,16 @@ void browserFrame(void* loop) {
 
 }  // namespace
 
-int runWindow(const std::vector<std::string>& args, AppOptions& options) {
+int runWindow(const PlayOptions& play, AppOptions& options) {
+#ifdef __GLIBC__
+    // Pictures are decoded into large buffers that live briefly. By default the C library
+    // raises its threshold for giving such buffers their own mapping each time one is freed, so
+    // later ones come from the heap and their memory stays with the process; a fixed threshold
+    // hands each one back when it is freed (about 13 MiB less at the peak of a busy level).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     GameLoop::Options loopOptions;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--quit-after" && i + 1 < args.size()) {
-            loopOptions.quitAfter = std::atof(args[++i].c_str());
-        } else {
-            std::fprintf(stderr, "ferrylogic: usage: ferrylogic play [--quit-after SECONDS]\n");
-            return 2;
-        }
-    }
+    loopOptions.quitAfter = play.quitAfter;
 #ifdef __EMSCRIPTEN__
     loopOptions.mayWait = false;
     loopOptions.onFirstFrame = [](double seconds) {

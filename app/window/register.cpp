@@ -18,7 +18,6 @@ namespace {
 
 // Where a thing is on the reference screen: lets a window test click what a script names.
 void locateCommand(ScriptEnv& env, const std::vector<std::string>& a) {
-    needArgs(a, 1, "locate NAME");
     Object& o = env.object(a[0]);
     Vec2 p;
     if (!screenPosition(SceneLayout::build(env.world()), o, p))

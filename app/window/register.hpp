@@ -1,9 +1,7 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "app/core/game_app.hpp"
+#include "app/core/play.hpp"
 
 namespace fl {
 
@@ -11,7 +9,7 @@ namespace fl {
 // by the same renderer) and `locate`. Call from main after registerCoreCommands().
 void registerWindowCommands();
 
-// `ferrylogic play ARGS`: the game in a window until the player closes it.
-int runWindow(const std::vector<std::string>& args, AppOptions& options);
+// `ferrylogic play`: the game in a window until the player closes it.
+int runWindow(const PlayOptions& play, AppOptions& options);
 
 }  // namespace fl

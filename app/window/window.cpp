@@ -74,10 +74,7 @@ std::unique_ptr<Window> Window::open(Settings& settings,
         auto icon = dir / "art/map/marker.png";
         if (!std::filesystem::is_regular_file(icon, ec)) continue;
         std::string ignored;
-        if (SDL_Surface* s = loadPicture(icon, ignored)) {
-            SDL_SetWindowIcon(win->window(), s);
-            SDL_FreeSurface(s);
-        }
+        if (OwnedSurface s = loadPicture(icon, ignored)) SDL_SetWindowIcon(win->window(), s.get());
         break;
     }
     win->renderer_.reset(SDL_CreateRenderer(win->window(), -1,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/sdl_owned.hpp"
 
 namespace fl {
 
@@ -40,14 +41,8 @@ public:
 
 private:
     Window() = default;
-    struct WindowDeleter {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    };
-    struct RendererDeleter {
-        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    };
-    std::unique_ptr<SDL_Window, WindowDeleter> window_;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    OwnedWindow window_;
+    OwnedRenderer renderer_;
     bool vsync_ = false;
 };
 

@@ -3,23 +3,21 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/component.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/statics.hpp"
 
 namespace fl {
 
-// A static multicast event. Handlers run in subscription order; a raise works on a copy of
-// the list, so changes made by a handler count from the next raise; remove takes out the last
-// matching subscription; a handler whose owner has been destroyed is never called.
+// The subscribers of an event in one world. Handlers run in subscription order; a raise works
+// on a copy of the list, so changes made by a handler count from the next raise; remove takes
+// out the last matching subscription; a handler whose owner has been destroyed is never called.
 template <class... Args>
-class Event {
+class EventList {
 public:
-    Event() : resetId_(addStaticReset([this] { subs_.clear(); })) {}
-    ~Event() { removeStaticReset(resetId_); }
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
 
     template <class C>
     void add(C* owner, void (C::*method)(Args...)) {
@@ -77,7 +75,30 @@ private:
     }
 
     std::vector<Sub> subs_;
-    int resetId_;
+};
+
+// A static multicast event, declared once in code; each world has its own subscribers, so two
+// games in one process never hear each other and a new world starts with none. Components
+// subscribe in their own world; anyone else names the world.
+template <class... Args>
+class Event {
+public:
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    EventList<Args...>& in(World& world) const { return localsOf(world).get<EventList<Args...>>(this); }
+
+    template <class C>
+    void add(C* owner, void (C::*method)(Args...)) const {
+        static_assert(std::is_base_of_v<Component, C>, "only a component knows its world; use in(world)");
+        in(owner->world()).add(owner, method);
+    }
+    template <class C>
+    void remove(C* owner, void (C::*method)(Args...)) const {
+        static_assert(std::is_base_of_v<Component, C>, "only a component knows its world; use in(world)");
+        in(owner->world()).remove(owner, method);
+    }
 };
 
 }  // namespace fl

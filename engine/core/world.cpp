@@ -46,6 +46,10 @@ bool World::exists() {
     return g_current != nullptr;
 }
 
+WorldLocals& localsOf(World& world) {
+    return world.locals_;
+}
+
 World::World(WorldConfig config)
     : dataDir_(config.dataDir), fixedDelta_(config.fixedDelta), dt_(config.fixedDelta) {
     assert(!g_current && "only one world at a time");
@@ -65,6 +69,7 @@ World::~World() {
     scheduled_.clear();
     routines_.clear();
     settings_->save();
+    locals_.clear();
     resetStatics();
     g_current = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/data/resources.hpp"
@@ -128,6 +129,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend WorldLocals& localsOf(World& world);
 
     void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name);
     void cancelCalls(Component& owner, std::string_view name);
@@ -201,6 +203,7 @@ private:
     std::unique_ptr<AudioBackend> audio_;
     TweenSystem tweens_;
     std::unique_ptr<Object> root_;
+    WorldLocals locals_;
     std::vector<std::function<void()>> input_;
     std::vector<std::function<void()>> frameStartHooks_;
     std::vector<Ref<Component>> pendingStarts_;

@@ -23,28 +23,22 @@ bool initRenderLibraries(std::string& error) {
 
 OffscreenRenderer::OffscreenRenderer(std::vector<std::filesystem::path> dirs) {
     if (!initRenderLibraries(error_)) return;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kScreenWidth),
-                                              static_cast<int>(kScreenHeight), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kScreenWidth),
+                                                  static_cast<int>(kScreenHeight), 32,
+                                                  SDL_PIXELFORMAT_ARGB8888));
+    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     if (!renderer_) {
         error_ = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
         return;
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_, std::move(dirs));
-}
-
-OffscreenRenderer::~OffscreenRenderer() {
-    scene_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    scene_ = std::make_unique<SceneRenderer>(renderer_.get(), std::move(dirs));
 }
 
 SDL_Surface* OffscreenRenderer::render(World& world, double budgetSeconds) {
     if (!ok()) return nullptr;
     if (!scene_->draw(world, SceneLayout::build(world), {}, budgetSeconds)) return nullptr;
-    SDL_RenderFlush(renderer_);
-    return surface_;
+    SDL_RenderFlush(renderer_.get());
+    return surface_.get();
 }
 
 bool OffscreenRenderer::savePng(World& world, const std::filesystem::path& file,

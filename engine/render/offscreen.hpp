@@ -20,7 +20,6 @@ bool initRenderLibraries(std::string& error);
 class OffscreenRenderer {
 public:
     explicit OffscreenRenderer(std::vector<std::filesystem::path> assetDirs);
-    ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
@@ -33,9 +32,9 @@ public:
     SceneRenderer& scene() { return *scene_; }
 
 private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SceneRenderer> scene_;
+    OwnedSurface surface_;
+    OwnedRenderer renderer_;  // draws into surface_
+    std::unique_ptr<SceneRenderer> scene_;  // draws with renderer_
     std::string error_;
 };
 

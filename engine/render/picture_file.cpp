@@ -20,7 +20,7 @@ constexpr png_uint_32 kArgbInMemory =
 
 }  // namespace
 
-SDL_Surface* loadPicture(const std::filesystem::path& file, std::string& error) {
+OwnedSurface loadPicture(const std::filesystem::path& file, std::string& error) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
@@ -31,9 +31,9 @@ SDL_Surface* loadPicture(const std::filesystem::path& file, std::string& error) 
     // Pictures without transparency stay at three bytes a pixel.
     const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     img.format = alpha ? kArgbInMemory : PNG_FORMAT_RGB;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+    OwnedSurface s(SDL_CreateRGBSurfaceWithFormat(
         0, static_cast<int>(img.width), static_cast<int>(img.height), alpha ? 32 : 24,
-        alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24);
+        alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24));
     if (!s) {
         error = SDL_GetError();
         png_image_free(&img);
@@ -41,14 +41,13 @@ SDL_Surface* loadPicture(const std::filesystem::path& file, std::string& error) 
     }
     if (!png_image_finish_read(&img, nullptr, s->pixels, s->pitch, nullptr)) {
         error = img.message;
-        SDL_FreeSurface(s);
         return nullptr;
     }
     return s;
 }
 
 bool savePicture(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    OwnedSurface argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) {
         error = SDL_GetError();
         return false;
@@ -59,10 +58,9 @@ bool savePicture(SDL_Surface* surface, const std::filesystem::path& file, std::s
     img.width = static_cast<png_uint_32>(argb->w);
     img.height = static_cast<png_uint_32>(argb->h);
     img.format = kArgbInMemory;
-    SDL_LockSurface(argb);
+    SDL_LockSurface(argb.get());
     bool ok = png_image_write_to_file(&img, file.c_str(), 0, argb->pixels, argb->pitch, nullptr);
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    SDL_UnlockSurface(argb.get());
     if (!ok) error = img.message;
     return ok;
 }
@@ -70,8 +68,8 @@ bool savePicture(SDL_Surface* surface, const std::filesystem::path& file, std::s
 #else
 
 // Where libpng is not at hand (the web build), the picture library reads and writes them.
-SDL_Surface* loadPicture(const std::filesystem::path& file, std::string& error) {
-    SDL_Surface* s = IMG_Load(file.c_str());
+OwnedSurface loadPicture(const std::filesystem::path& file, std::string& error) {
+    OwnedSurface s(IMG_Load(file.c_str()));
     if (!s) error = IMG_GetError();
     return s;
 }

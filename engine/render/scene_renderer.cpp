@@ -18,44 +18,33 @@ namespace fl {
 
 // ---- pictures ------------------------------------------------------------------------------
 
-TextureCache::~TextureCache() {
-    for (auto& [k, p] : pending_)
-        if (SDL_Surface* s = p.decoded.get().surface) SDL_FreeSurface(s);
-    for (auto& [k, t] : textures_)
-        if (t) SDL_DestroyTexture(t);
-    for (auto& [k, b] : baked_) SDL_DestroyTexture(b.texture);
-    for (auto& [k, s] : sources_)
-        if (s) SDL_FreeSurface(s);
-}
-
 SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, int h) {
     if (w <= 0 || h <= 0) return nullptr;
     std::string key = path + "@" + std::to_string(w) + "x" + std::to_string(h);
     if (auto it = baked_.find(key); it != baked_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture;
+        return it->second.texture.get();
     }
     if (!sources_.count(path)) {
-        SDL_Surface* src = nullptr;
+        OwnedSurface src;
         std::error_code ec;
         for (auto& d : dirs_) {
             auto file = d / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
             std::string error;
-            if (SDL_Surface* s = loadPicture(file, error)) {
-                src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(s);
+            if (OwnedSurface s = loadPicture(file, error)) {
+                src.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             } else {
                 logLine("render: cannot load " + file.string() + ": " + error);
             }
             break;
         }
-        sources_[path] = src;
+        sources_[path] = std::move(src);
     }
-    SDL_Surface* src = sources_[path];
+    SDL_Surface* src = sources_[path].get();
     if (!src) return nullptr;
     ++made_;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    OwnedSurface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
     int b = std::min({border, src->w / 2, src->h / 2});
     int d = std::min({b, w / 2, h / 2});
@@ -66,13 +55,11 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
             SDL_Rect from{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
             SDL_Rect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
-                SDL_SoftStretchLinear(src, &from, out, &to);
+                SDL_SoftStretchLinear(src, &from, out.get(), &to);
         }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
-    SDL_FreeSurface(out);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    baked_[key] = {t, frame_};
-    return t;
+    OwnedTexture t(SDL_CreateTextureFromSurface(renderer_, out.get()));
+    if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    return (baked_[key] = {std::move(t), frame_}).texture.get();
 }
 
 void TextureCache::endFrame() {
@@ -81,7 +68,6 @@ void TextureCache::endFrame() {
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (frame_ - it->second.requested > 600 &&
             it->second.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            if (SDL_Surface* s = it->second.decoded.get().surface) SDL_FreeSurface(s);
             it = pending_.erase(it);
         } else {
             ++it;
@@ -90,7 +76,6 @@ void TextureCache::endFrame() {
     if (baked_.size() < 64) return;
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
-            SDL_DestroyTexture(it->second.texture);
             ++freed_;
             it = baked_.erase(it);
         } else {
@@ -108,7 +93,8 @@ ScreenRect opaqueBand(SDL_Surface* s) {
     if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !SDL_HasColorKey(s) &&
         !SDL_ISPIXELFORMAT_INDEXED(s->format->format))
         return {0, 0, 1, 1};
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    OwnedSurface owned(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_Surface* argb = owned.get();
     if (!argb) return {};
     std::vector<char> colOpaque(static_cast<std::size_t>(argb->w), 1);
     std::vector<char> rowOpaque(static_cast<std::size_t>(argb->h), 1);
@@ -134,7 +120,6 @@ ScreenRect opaqueBand(SDL_Surface* s) {
     longest(colOpaque, cx, cw);
     longest(rowOpaque, ry, rh);
     float W = static_cast<float>(argb->w), H = static_cast<float>(argb->h);
-    SDL_FreeSurface(argb);
     if (cw == 0 && rh == 0) return {};
     if (static_cast<float>(cw) * H >= static_cast<float>(rh) * W)
         return {static_cast<float>(cx) / W, 0, static_cast<float>(cw) / W, 1};
@@ -162,13 +147,10 @@ TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& di
             if (!std::filesystem::is_regular_file(file, ec)) continue;
             std::string error;
             d.surface = loadPicture(file, error);
-            if (d.surface && sliced && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* argb = SDL_ConvertSurfaceFormat(d.surface, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(d.surface);
-                d.surface = argb;
-            }
+            if (d.surface && sliced && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+                d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             if (d.surface) {
-                d.opaque = opaqueBand(d.surface);
+                d.opaque = opaqueBand(d.surface.get());
                 return d;
             }
             d.errors.push_back("render: cannot load " + file.string() + ": " + error);
@@ -196,7 +178,7 @@ bool TextureCache::prefetch(const std::string& path) {
 
 SDL_Texture* TextureCache::get(const std::string& path) {
     if (path.empty()) return nullptr;
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
     Decoded d;
     if (auto it = pending_.find(path); it != pending_.end()) {
         d = it->second.decoded.get();
@@ -205,24 +187,20 @@ SDL_Texture* TextureCache::get(const std::string& path) {
         d = decodePicture(dirs_, path, sliceBorder(path) > 0);
     }
     for (auto& e : d.errors) logLine(e);
-    SDL_Texture* tex = nullptr;
+    OwnedTexture tex;
     if (d.surface) {
-        tex = SDL_CreateTextureFromSurface(renderer_, d.surface);
+        tex.reset(SDL_CreateTextureFromSurface(renderer_, d.surface.get()));
         if (!tex) logLine(std::string("render: cannot make a texture of ") + path + ": " +
                           SDL_GetError());
-        if (sliceBorder(path) > 0 && !sources_.count(path))
-            sources_[path] = d.surface;
-        else
-            SDL_FreeSurface(d.surface);
+        if (sliceBorder(path) > 0 && !sources_.count(path)) sources_[path] = std::move(d.surface);
     }
     ++made_;
     if (tex) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
         opaque_[path] = d.opaque;
-        if (d.opaque.w >= 1 && d.opaque.h >= 1) wholeOpaque_.insert(tex);
+        if (d.opaque.w >= 1 && d.opaque.h >= 1) wholeOpaque_.insert(tex.get());
     }
-    textures_[path] = tex;
-    return tex;
+    return (textures_[path] = std::move(tex)).get();
 }
 
 int TextureCache::sliceBorder(const std::string& path) {
@@ -551,9 +529,9 @@ struct SceneRenderer::Impl {
     }
 
     // Where a world picture may paint: hops, shakes and mood badges reach beyond its box.
-    static ScreenRect worldBounds(const WorldItem& item) {
+    ScreenRect worldBounds(const WorldItem& item) const {
         if (!item.sprite) return kFullScreen;
-        ScreenRect a = SceneLayout::spriteRect(*item.sprite);
+        ScreenRect a = SceneLayout::drawnRect(item, now);
         float grow = 0;
         if (animatorOf(*item.object))
             grow = std::max(a.w, a.h) * 0.2f + 360;
@@ -569,7 +547,7 @@ struct SceneRenderer::Impl {
         if (animatorOf(*item.object) || item.object->eulerAngles().z != 0 ||
             toSdl(s.color).a != 255)
             return {};
-        ScreenRect a = SceneLayout::spriteRect(s);
+        ScreenRect a = SceneLayout::drawnRect(item, now);
         if (s.flowing && self.textures_.get(s.sprite + "_tile")) {
             // The tile repeats down the whole box: a band of opaque columns covers it all.
             ScreenRect part = self.textures_.opaquePart(s.sprite + "_tile");
@@ -613,7 +591,7 @@ struct SceneRenderer::Impl {
             want(s.flowing ? s.sprite + "_tile" : s.sprite);
             if (!overlay && !animatorOf(*item.object) && item.object->eulerAngles().z == 0 &&
                 toSdl(s.color).a == 255)
-                cover.add(SceneLayout::spriteRect(s));
+                cover.add(SceneLayout::drawnRect(item, now));
         }
         return reading;
     }
@@ -780,7 +758,7 @@ struct SceneRenderer::Impl {
     void sprite(const WorldItem& item) {
         SpriteRenderer& s = *item.sprite;
         Object& o = *item.object;
-        ScreenRect a = SceneLayout::spriteRect(s);
+        ScreenRect a = SceneLayout::drawnRect(item, now);
         if (a.empty()) return;
         SDL_Color tint = toSdl(s.color);
         double angle = -o.eulerAngles().z;
@@ -986,9 +964,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path>
                 std::string(info.name) == "software";
 }
 
-SceneRenderer::~SceneRenderer() {
-    if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
-}
+SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::draw(World& world, const DrawInput& in) {
     draw(world, SceneLayout::build(world), in);
@@ -1071,7 +1047,7 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
             if (spent()) return false;
             const WorldItem& item = layout.world[k];
             if (item.sortingOrder >= kOverlaySortingOrder) continue;
-            if (cover.hides(Impl::worldBounds(item))) {
+            if (cover.hides(d.worldBounds(item))) {
                 worldShown[k] = 0;
                 continue;
             }
@@ -1143,25 +1119,22 @@ SDL_Texture* SceneRenderer::sceneTarget(const SceneViewport& view) {
     const int h = static_cast<int>(kScreenHeight * view.scale * sy);
     if (w <= 0 || h <= 0) return nullptr;
     int tw = 0, th = 0;
-    if (sceneTarget_) SDL_QueryTexture(sceneTarget_, nullptr, nullptr, &tw, &th);
-    if (sceneTarget_ && (tw != w || th != h)) {
-        SDL_DestroyTexture(sceneTarget_);
-        sceneTarget_ = nullptr;
-    }
+    if (sceneTarget_) SDL_QueryTexture(sceneTarget_.get(), nullptr, nullptr, &tw, &th);
+    if (sceneTarget_ && (tw != w || th != h)) sceneTarget_.reset();
     if (!sceneTarget_) {
-        sceneTarget_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        sceneTarget_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
         if (!sceneTarget_) return nullptr;
-        SDL_SetTextureScaleMode(sceneTarget_, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(sceneTarget_.get(), SDL_ScaleModeLinear);
         repaint_.forget();
     }
-    return sceneTarget_;
+    return sceneTarget_.get();
 }
 
 bool SceneRenderer::animating(const World& world, const SceneLayout& layout) const {
     double now = world.time();
     for (auto& item : layout.world) {
         if (!item.sprite) continue;
+        if (item.hop && item.hop->hopping(now)) return true;
         Animator* a = animatorOf(*item.object);
         if (!a) continue;
         for (auto& cue : a->cues)

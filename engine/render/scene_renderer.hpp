@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/ui/layout.hpp"
+#include "engine/render/sdl_owned.hpp"
 #include "engine/render/repaint.hpp"
 #include "engine/render/text_renderer.hpp"
 
@@ -29,7 +30,6 @@ class TextureCache {
 public:
     TextureCache(SDL_Renderer* r, std::vector<std::filesystem::path> dirs)
         : renderer_(r), dirs_(std::move(dirs)) {}
-    ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     // Null when no such picture exists (remembered, and logged once).
@@ -55,7 +55,7 @@ public:
     void endFrame();
 
     struct Decoded {
-        SDL_Surface* surface = nullptr;
+        OwnedSurface surface;
         ScreenRect opaque;
         std::vector<std::string> errors;
     };
@@ -63,7 +63,7 @@ public:
 private:
     SDL_Renderer* renderer_;
     std::vector<std::filesystem::path> dirs_;
-    std::map<std::string, SDL_Texture*> textures_;
+    std::map<std::string, OwnedTexture> textures_;  // null: no such picture
     std::map<std::string, ScreenRect> opaque_;
     std::set<SDL_Texture*> wholeOpaque_;
     struct Pending {
@@ -75,9 +75,9 @@ private:
     long freed_ = 0;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
-    std::map<std::string, SDL_Surface*> sources_;
+    std::map<std::string, OwnedSurface> sources_;
     struct Baked {
-        SDL_Texture* texture;
+        OwnedTexture texture;
         long lastUsed;
     };
     std::map<std::string, Baked> baked_;
@@ -134,7 +134,7 @@ private:
     bool drawScene(World& world, const SceneLayout& layout, const DrawInput& input, double budget);
     SDL_Renderer* renderer_;
     bool software_ = false;
-    SDL_Texture* sceneTarget_ = nullptr;  // the scene's picture where the screen cannot keep it
+    OwnedTexture sceneTarget_;  // the scene's picture where the screen cannot keep it
     bool screenHeld_ = false;             // the screen still shows the last picture painted
     long freedSeen_ = 0;
     TextureCache textures_;

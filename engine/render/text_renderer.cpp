@@ -25,7 +25,8 @@ const char* defaultFace(Script s, bool bold) {
 // Adds white glyph coverage to `dst` at (x, y), keeping the larger coverage where runs or lines
 // touch, so neither a neighbour's transparent margin nor blending can eat into a glyph.
 void mergeCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
-    SDL_Surface* src = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    OwnedSurface owned(SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_Surface* src = owned.get();
     if (!src) return;
     SDL_LockSurface(src);
     SDL_LockSurface(dst);
@@ -44,17 +45,11 @@ void mergeCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
     }
     SDL_UnlockSurface(dst);
     SDL_UnlockSurface(src);
-    SDL_FreeSurface(src);
 }
 
 }  // namespace
 
 FontLibrary::FontLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {}
-
-FontLibrary::~FontLibrary() {
-    for (auto& [k, f] : open_)
-        if (f) TTF_CloseFont(f);
-}
 
 Script FontLibrary::scriptOf(const std::string& asset) {
     std::string n = lower(asset);
@@ -93,7 +88,7 @@ TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, 
         return nullptr;
     }
     auto key = std::make_pair(file.string(), px);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (auto it = open_.find(key); it != open_.end()) return it->second.get();
     TTF_Font* f = TTF_OpenFont(file.c_str(), px);
     if (!f) {
         logLine("text: cannot open " + file.string() + ": " + TTF_GetError());
@@ -103,17 +98,12 @@ TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, 
         TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     }
-    open_[key] = f;
+    open_[key].reset(f);
     return f;
 }
 
 TextRenderer::TextRenderer(SDL_Renderer* r, std::vector<std::filesystem::path> dirs)
     : renderer_(r), fonts_(std::move(dirs)) {}
-
-TextRenderer::~TextRenderer() {
-    for (auto& [k, e] : cache_)
-        if (e.image.texture) SDL_DestroyTexture(e.image.texture);
-}
 
 int TextRenderer::measure(const std::string& line, const TextStyle& st, int px) {
     int total = 0;
@@ -191,7 +181,7 @@ TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& line
     return m;
 }
 
-SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st,
+OwnedSurface TextRenderer::compose(const std::vector<std::string>& lines, const TextStyle& st,
                                    int px) {
     Metrics mt = metrics(lines, st, px);
     int ascent = mt.ascent, lineHeight = mt.lineHeight;
@@ -202,10 +192,10 @@ SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const 
         widths.push_back(measure(l, st, px));
         maxW = std::max(maxW, widths.back());
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, mt.height), 32,
-                                                      SDL_PIXELFORMAT_ARGB8888);
+    OwnedSurface out(SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, mt.height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
-    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
     const SDL_Color white{255, 255, 255, 255};
     for (std::size_t li = 0; li < lines.size(); ++li) {
         int x = st.align == "left"    ? 0
@@ -215,12 +205,11 @@ SDL_Surface* TextRenderer::compose(const std::vector<std::string>& lines, const 
         for (auto& run : splitScriptRuns(lines[li])) {
             TTF_Font* f = fonts_.font(run.script, st.font, st.bold, px);
             if (!f || run.text.empty()) continue;
-            SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), white);
+            OwnedSurface s(TTF_RenderUTF8_Blended(f, run.text.c_str(), white));
             if (!s) continue;
             int w = 0, h = 0;
             TTF_SizeUTF8(f, run.text.c_str(), &w, &h);
-            mergeCoverage(s, out, x, baseline - TTF_FontAscent(f));
-            SDL_FreeSurface(s);
+            mergeCoverage(s.get(), out.get(), x, baseline - TTF_FontAscent(f));
             x += w;
         }
     }
@@ -252,16 +241,13 @@ TextImage TextRenderer::render(const std::string& text, const TextStyle& st, flo
         if (fits || px <= full / 2) break;
         px = std::max(full / 2, static_cast<int>(px * 0.92f));
     }
-    TextImage img;
-    if (SDL_Surface* s = compose(lines, st, px)) {
-        img.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        img.width = s->w;
-        img.height = s->h;
-        SDL_FreeSurface(s);
-        if (img.texture) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    Entry e{nullptr, {}, frame_};
+    if (OwnedSurface s = compose(lines, st, px)) {
+        e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+        e.image = {e.texture.get(), s->w, s->h};
+        if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     }
-    cache_[key] = {img, frame_};
-    return img;
+    return (cache_[key] = std::move(e)).image;
 }
 
 void TextRenderer::endFrame() {
@@ -269,7 +255,6 @@ void TextRenderer::endFrame() {
     if (cache_.size() < 256) return;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
-            if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
             ++freed_;
             it = cache_.erase(it);
         } else {

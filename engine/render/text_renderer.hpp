@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/script_runs.hpp"
+#include "engine/render/sdl_owned.hpp"
 
 namespace fl {
 
@@ -24,14 +25,13 @@ struct TextStyle {
 };
 
 struct TextImage {
-    SDL_Texture* texture = nullptr;  // white on transparent: tint with the colour mod
+    SDL_Texture* texture = nullptr;  // white on transparent: tint with the colour mod; owned by the renderer
     int width = 0, height = 0;
 };
 
 class FontLibrary {
 public:
     explicit FontLibrary(std::vector<std::filesystem::path> assetDirs);
-    ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
@@ -46,14 +46,13 @@ public:
 private:
     std::filesystem::path find(const std::string& relative) const;
     std::vector<std::filesystem::path> dirs_;
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    std::map<std::pair<std::string, int>, OwnedFont> open_;
     std::map<std::string, bool> reported_;
 };
 
 class TextRenderer {
 public:
     TextRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> assetDirs);
-    ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
@@ -77,10 +76,11 @@ private:
         int ascent = 0, descent = 0, lineHeight = 0, height = 0;
     };
     Metrics metrics(const std::vector<std::string>& lines, const TextStyle& style, int px);
-    SDL_Surface* compose(const std::vector<std::string>& lines, const TextStyle& style, int px);
+    OwnedSurface compose(const std::vector<std::string>& lines, const TextStyle& style, int px);
     SDL_Renderer* renderer_;
     FontLibrary fonts_;
     struct Entry {
+        OwnedTexture texture;
         TextImage image;
         long lastUsed = 0;
     };

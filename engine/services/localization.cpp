@@ -106,7 +106,7 @@ void Localization::setLanguage(const std::string& name) {
     });
     for (auto& l : labels)
         if (l) l->refresh();
-    OnLanguageChanged.raise();
+    OnLanguageChanged.in(world()).raise();
 }
 
 bool Localization::has(const std::string& phrase, const std::string& lang) const {

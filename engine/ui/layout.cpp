@@ -53,21 +53,22 @@ struct Builder {
     std::vector<Collected> items;
     int seq = 0;
 
-    void collectWorld(Object& o) {
+    void collectWorld(Object& o, const Hop* hop = nullptr) {
         if (!o.activeInHierarchy()) return;
+        if (auto* h = o.getComponent<Hop>(); h && h->enabled()) hop = h;
         if (hasCanvas(o)) {
             canvases.push_back({&o, o.getComponent<Canvas>()->sortingOrder, seq++});
             return;
         }
         if (auto* s = o.getComponent<SpriteRenderer>(); s && s->enabled())
-            items.push_back({{&o, s, nullptr, s->sortingOrder}, seq++});
+            items.push_back({{&o, s, nullptr, s->sortingOrder, hop}, seq++});
         if (auto* l = o.getComponent<LineRenderer>(); l && l->enabled())
-            items.push_back({{&o, nullptr, l, l->sortingOrder}, seq++});
+            items.push_back({{&o, nullptr, l, l->sortingOrder, hop}, seq++});
         if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) {
             auto* s = o.getComponentInChildren<SpriteRenderer>();
             out.colliders.emplace_back(&o, s ? s->sortingOrder : INT_MIN);
         }
-        for (std::size_t i = 0; i < o.childCount(); ++i) collectWorld(*o.child(i));
+        for (std::size_t i = 0; i < o.childCount(); ++i) collectWorld(*o.child(i), hop);
     }
 
     // `lo`/`hi`: the parent's rectangle in its own local coordinates.
@@ -169,6 +170,16 @@ ScreenRect SceneLayout::spriteRect(const SpriteRenderer& s) {
           h = std::abs(s.size.y * sc.y) * kPixelsPerUnit;
     Vec2 c = worldToScreen(p);
     return {c.x - w / 2, c.y - h / 2, w, h};
+}
+
+ScreenRect SceneLayout::drawnRect(const WorldItem& item, double now) {
+    ScreenRect r = spriteRect(*item.sprite);
+    if (item.hop) {
+        Vec3 d = item.hop->offset(now);
+        r.x += d.x * kPixelsPerUnit;
+        r.y -= d.y * kPixelsPerUnit;
+    }
+    return r;
 }
 
 namespace {

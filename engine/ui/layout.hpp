@@ -13,6 +13,7 @@ class Object;
 class World;
 class SpriteRenderer;
 class LineRenderer;
+class Hop;
 
 constexpr float kScreenWidth = 1080;
 constexpr float kScreenHeight = 1920;
@@ -52,6 +53,7 @@ struct WorldItem {
     SpriteRenderer* sprite = nullptr;
     LineRenderer* line = nullptr;
     int sortingOrder = 0;
+    const Hop* hop = nullptr;  // of the object or its nearest ancestor that has one
 };
 
 class SceneLayout {
@@ -68,6 +70,8 @@ public:
     bool isUnder(std::size_t element, std::size_t ancestor) const;
     // The screen rectangle of a world sprite, before rotation.
     static ScreenRect spriteRect(const SpriteRenderer& s);
+    // Where an item's sprite is drawn at world time `now`: its rectangle, moved by a hop.
+    static ScreenRect drawnRect(const WorldItem& item, double now);
 };
 
 struct Hit {

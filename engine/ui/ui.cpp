@@ -71,6 +71,45 @@ void Animator::play(const std::string& s) {
     stateSince = World::exists() ? world().time() : 0;
 }
 
+bool Hop::placeBefore(Vec3& out) const {
+    const Object* p = parent_.get();
+    if (!p) return false;
+    out = p->position() + p->lossyScale().mul(local_);
+    return true;
+}
+
+void Hop::update() {
+    Object* now = object().parent();
+    if (seen_ && now != parent_.get()) {
+        since_ = placeBefore(from_) ? world().time() : -1;
+    }
+    seen_ = true;
+    parent_ = Ref<Object>(now);
+    local_ = object().localPosition();
+}
+
+bool Hop::resting() const {
+    return seen_ && object().parent() == parent_.get() && object().localPosition() == local_;
+}
+
+bool Hop::hopping(double now) const {
+    if (!seen_) return false;
+    Vec3 before;
+    // Moved since the last update (a delayed call, an event): the hop has not begun yet.
+    if (object().parent() != parent_.get()) return placeBefore(before);
+    return since_ >= 0 && now >= since_ && now < since_ + seconds;
+}
+
+Vec3 Hop::offset(double now) const {
+    Vec3 at = object().position(), before;
+    if (!hopping(now)) return {};
+    if (object().parent() != parent_.get()) return placeBefore(before) ? before - at : Vec3{};
+    float t = static_cast<float>((now - since_) / seconds);
+    Vec3 d = (from_ - at) * (1 - t);
+    d.y += height * 4 * t * (1 - t);
+    return d;
+}
+
 // ---- data ----------------------------------------------------------------------------------
 
 // {"target": "@path#Type", "call": "Operation", "arg": 3 | "text" | true}
@@ -214,6 +253,12 @@ FL_REGISTER(Animator, "", [](auto& t) {
     t.field("controller", &Animator::controller);
     t.field("state", &Animator::state);
     t.field("cues", &Animator::cues);
+});
+FL_REGISTER(Hop, "", [](auto& t) {
+    t.readsNoCharacters();
+    t.restsWhen(&Hop::resting);
+    t.field("seconds", &Hop::seconds);
+    t.field("height", &Hop::height);
 });
 FL_REGISTER(LineRenderer, "", [](auto& t) {
     t.readsNoCharacters();

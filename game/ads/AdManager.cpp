@@ -8,11 +8,11 @@
 void AdManager::awake() { MakeSingleton(); }
 
 void AdManager::MakeSingleton() {
-    if (Instance && Instance.get() != this) {
+    if (Instance(world()) && Instance(world()).get() != this) {
         fl::world().destroy(&object());
         return;
     }
-    Instance = this;
+    Instance(world()) = this;
 }
 
 void AdManager::start() {
@@ -22,33 +22,33 @@ void AdManager::start() {
 void AdManager::SetAdFree() {
     fl::world().settings().setInt("isAdFree", 1);
     adsAllowed = false;
-    if (MobileAdManager::Instance) MobileAdManager::Instance->HideBanner();
+    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->HideBanner();
 }
 
 void AdManager::ShowBanner() {
     fl::logLine("show banner ad manaegr");
-    if (adsAllowed && MobileAdManager::Instance) MobileAdManager::Instance->ShowBanner();
+    if (adsAllowed && MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowBanner();
 }
 
 void AdManager::HideBanner() {
-    if (MobileAdManager::Instance) MobileAdManager::Instance->HideBanner();
+    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->HideBanner();
 }
 
 bool AdManager::isInterstitialAvailable() const {
-    return MobileAdManager::Instance && MobileAdManager::Instance->isInterstitialAvailable();
+    return MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->isInterstitialAvailable();
 }
 
 void AdManager::ShowInterstitial() {
     fl::logLine(std::string("adsAllowed ") + (adsAllowed ? "True" : "False"));
-    if (adsAllowed && MobileAdManager::Instance) MobileAdManager::Instance->ShowInterstitial();
+    if (adsAllowed && MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowInterstitial();
 }
 
 bool AdManager::isRewardedAvailable() const {
-    return MobileAdManager::Instance && MobileAdManager::Instance->isRewardedAvailable();
+    return MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->isRewardedAvailable();
 }
 
 void AdManager::ShowRewarded() {
-    if (MobileAdManager::Instance) MobileAdManager::Instance->ShowRewarded();
+    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowRewarded();
 }
 
 void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
@@ -57,12 +57,12 @@ void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
 }
 
 void AdManager::RequestRewarded() {
-    if (MobileAdManager::Instance) MobileAdManager::Instance->RequestRewarded();
+    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->RequestRewarded();
 }
 
 void AdManager::OnRewardedFinished(bool isCompleted) {
     fl::logLine("Rewarded video complete");
-    if (OnRewardedFinishedEvent.hasSubscribers()) OnRewardedFinishedEvent.raise(isCompleted);
+    if (OnRewardedFinishedEvent.in(world()).hasSubscribers()) OnRewardedFinishedEvent.in(world()).raise(isCompleted);
     auto action = std::move(_onCompleteAction);
     _onCompleteAction = nullptr;
     if (action) action(isCompleted);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
@@ -8,7 +9,7 @@
 // changes; a second copy destroys itself.
 class AdManager : public fl::Component {
 public:
-    static inline fl::Ref<AdManager> Instance;
+    static inline fl::PerWorld<fl::Ref<AdManager>> Instance;
     static inline fl::Event<bool> OnRewardedFinishedEvent;
 
     bool adsAllowed = true;

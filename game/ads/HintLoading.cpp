@@ -4,7 +4,7 @@
 #include "game/ads/MobileAdManager.hpp"
 
 void HintLoading::update() {
-    bool loading = MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading();
+    bool loading = MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->rewardedLoading();
     if (loading == loading_) return;
     loading_ = loading;
     if (button) button->interactable = !loading;
@@ -12,7 +12,7 @@ void HintLoading::update() {
 }
 
 bool HintLoading::resting() const {
-    return (MobileAdManager::Instance && MobileAdManager::Instance->rewardedLoading()) == loading_;
+    return (MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->rewardedLoading()) == loading_;
 }
 
 FL_REGISTER(HintLoading, "", [](auto& t) {

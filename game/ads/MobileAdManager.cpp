@@ -1,7 +1,6 @@
 #include "game/ads/MobileAdManager.hpp"
 
 #include "engine/core/log.hpp"
-#include "engine/core/statics.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/analytics.hpp"
@@ -9,12 +8,8 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 
-float MobileAdManager::lastAdsTime = 0;
-
 namespace {
-const int resetLastAdsTime = fl::addStaticReset([] { MobileAdManager::lastAdsTime = 0; });
-
-float unscaledNow() { return static_cast<float>(fl::world().unscaledTime()); }
+float unscaledNow(fl::World& world) { return static_cast<float>(world.unscaledTime()); }
 
 std::string describe(const std::optional<std::string>& response) { return response ? *response : std::string(); }
 }  // namespace
@@ -22,12 +17,12 @@ std::string describe(const std::optional<std::string>& response) { return respon
 void MobileAdManager::awake() { MakeSingleton(); }
 
 void MobileAdManager::MakeSingleton() {
-    if (Instance && Instance.get() != this) {
+    if (Instance(world()) && Instance(world()).get() != this) {
         duplicate_ = true;
         fl::world().destroy(&object());
         return;
     }
-    Instance = this;
+    Instance(world()) = this;
 }
 
 void MobileAdManager::start() {
@@ -42,19 +37,19 @@ void MobileAdManager::onDestroy() {
 void MobileAdManager::InitializeAds() {
     fl::setRaiseEventsOnMainThread(true);
     fl::initializeAds([] {});
-    if (AdManager::Instance && AdManager::Instance->adsAllowed) {
+    if (AdManager::Instance(world()) && AdManager::Instance(world())->adsAllowed) {
         invoke("InitBanner", 1);
         invoke("LoadInterstitialAd", 1);
     }
-    lastAdsTime = unscaledNow();
+    lastAdsTime(world()) = unscaledNow(world());
 }
 
-bool MobileAdManager::IsInterstitialReadyToShow() const { return unscaledNow() - lastAdsTime >= adInterval; }
+bool MobileAdManager::IsInterstitialReadyToShow() const { return unscaledNow(world()) - lastAdsTime(world()) >= adInterval; }
 
 // ---- Banner
 
 void MobileAdManager::InitBanner() {
-    if (!AdManager::Instance || !AdManager::Instance->adsAllowed) return;
+    if (!AdManager::Instance(world()) || !AdManager::Instance(world())->adsAllowed) return;
     fl::AdSize size = fl::AdSize::anchoredAdaptive(fl::AdOrientation::Portrait, fl::AdSize::FullWidth);
     if (bannerView) {
         bannerView->destroy();
@@ -107,7 +102,7 @@ void MobileAdManager::StartInterstitialWithDelay() {
         LoadInterstitialAd();
         return;
     }
-    lastAdsTime = unscaledNow();
+    lastAdsTime(world()) = unscaledNow(world());
     fl::logLine("inside interstitial.IsLoaded()");
     interstitial->show();
     fl::progressAnalyticsService().adEvent(fl::AdEventType::Interstitial, "EndOfLevel");
@@ -190,17 +185,17 @@ void MobileAdManager::StartRewardedWithDelay() {
     }
     fl::logLine("rewarded not loaded");
     rewardedRequested = true;
-    requestedLevel_ = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
+    requestedLevel_ = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
     LoadRewardedAd();
 }
 
 bool MobileAdManager::stillWanted() const {
-    GameStates state = GameManager::GetState();
+    GameStates state = GameManager::GetState(world());
     if (state == GameStates::levelsstate || state == GameStates::WinState || state == GameStates::FailedState ||
         state == GameStates::DemoState)
         return false;
-    return levelmanager1::instance && levelmanager1::instance->thisLevel &&
-           levelmanager1::instance->levelno == requestedLevel_;
+    return levelmanager1::instance(world()) && levelmanager1::instance(world())->thisLevel &&
+           levelmanager1::instance(world())->levelno == requestedLevel_;
 }
 
 void MobileAdManager::OnRewardEarned() {
@@ -210,7 +205,7 @@ void MobileAdManager::OnRewardEarned() {
 
 fl::Routine MobileAdManager::OnRewardedFinished(bool isCompleted) {
     co_await fl::WaitSeconds{0.1};
-    if (AdManager::Instance) AdManager::Instance->OnRewardedFinished(isCompleted);
+    if (AdManager::Instance(world())) AdManager::Instance(world())->OnRewardedFinished(isCompleted);
 }
 
 void MobileAdManager::LoadRewardedAd() {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/services/ads.hpp"
@@ -11,7 +12,7 @@
 // event. Survives scene changes; a second copy destroys itself.
 class MobileAdManager : public fl::Component {
 public:
-    static inline fl::Ref<MobileAdManager> Instance;
+    static inline fl::PerWorld<fl::Ref<MobileAdManager>> Instance;
 
     void awake() override;
     void start() override;
@@ -42,7 +43,7 @@ public:
         idNative;
     std::string appId_iOS, bannerAdUnitId_iOS, interstitialAdUnitId_iOS, rewardedAdUnitId_iOS, idNative_iOS;
 
-    static float lastAdsTime;
+    static inline fl::PerWorld<float> lastAdsTime;
 
 private:
     void MakeSingleton();

@@ -6,12 +6,12 @@
 void RemoveAdsButton::onEnable() { refresh(); }
 
 void RemoveAdsButton::RemoveAds() {
-    if (AdManager::Instance && AdManager::Instance->isAdsAllowed()) AdManager::Instance->SetAdFree();
+    if (AdManager::Instance(world()) && AdManager::Instance(world())->isAdsAllowed()) AdManager::Instance(world())->SetAdFree();
     refresh();
 }
 
 void RemoveAdsButton::refresh() {
-    bool allowed = !AdManager::Instance || AdManager::Instance->isAdsAllowed();
+    bool allowed = !AdManager::Instance(world()) || AdManager::Instance(world())->isAdsAllowed();
     if (button) button->interactable = allowed;
     if (label) {
         label->key = allowed ? removeKey : removedKey;

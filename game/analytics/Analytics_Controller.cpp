@@ -60,7 +60,7 @@ std::string Analytics_Controller::SentEvent::param(const std::string& key) const
 
 void Analytics_Controller::awake() {
     MakeSingleton();
-    if (instance.get() != this) return;
+    if (instance(world()).get() != this) return;
     fl::Ref<Analytics_Controller> self(this);
     fl::serviceDependencies().checkAndFixDependencies().then([self](const fl::ServiceTask<fl::DependencyStatus>& task) {
         // A check that did not complete ends start-up silently.
@@ -76,12 +76,12 @@ void Analytics_Controller::awake() {
 }
 
 void Analytics_Controller::MakeSingleton() {
-    if (instance && instance.get() != this) {
+    if (instance(world()) && instance(world()).get() != this) {
         fl::world().destroy(&object());
         return;
     }
     // The game has a single scene, so being the instance is all that surviving it takes.
-    instance = this;
+    instance(world()) = this;
 }
 
 void Analytics_Controller::InitializeServices() {
@@ -225,7 +225,7 @@ void Analytics_Controller::AnalyticsLogin() {
 
 void Analytics_Controller::AnalyticsLevelStarted(int level) {
     // Its only caller is the level manager; without one the total reads 0 rather than crash.
-    const int total = levelmanager1::instance ? levelmanager1::instance->totalLevels : 0;
+    const int total = levelmanager1::instance(world()) ? levelmanager1::instance(world())->totalLevels : 0;
     fl::logLine("Logging a level started event ." + std::to_string(level) + " total level " + std::to_string(total));
     logEvent(names::EventLevelStart,
              {param(names::ParameterLevel, std::int64_t{level}), param(names::ParameterLevelName, levelName(level))});

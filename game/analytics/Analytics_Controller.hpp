@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/services/analytics.hpp"
@@ -13,7 +14,7 @@
 // starts and logs the push messages it receives.
 class Analytics_Controller : public fl::Component {
 public:
-    static inline fl::Ref<Analytics_Controller> instance;
+    static inline fl::PerWorld<fl::Ref<Analytics_Controller>> instance;
 
     // Written once start-up has enabled collection; nothing waits for it.
     std::atomic<bool> analyticsInitialized{false};

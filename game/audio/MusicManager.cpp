@@ -27,14 +27,14 @@ std::mt19937& rng() {
 }
 }  // namespace
 
-MusicManager* MusicManager::Instance() {
-    if (!_instance && fl::World::exists()) _instance = fl::world().findComponent<MusicManager>();
-    return _instance.get();
+MusicManager* MusicManager::Instance(fl::World& world) {
+    if (!_instance(world)) _instance(world) = world.findComponent<MusicManager>();
+    return _instance(world).get();
 }
 
 void MusicManager::start() {
-    if (!_instance) _instance = this;
-    else if (_instance.get() != this) world().destroy(&object());
+    if (!_instance(world())) _instance(world()) = this;
+    else if (_instance(world()).get() != this) world().destroy(&object());
 }
 
 float MusicManager::MasterVolume() const { return world().settings().getFloat(MASTER_KEY, 0.0f); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 
 namespace fl {
@@ -34,7 +35,7 @@ public:
     std::string winMusic, BGMusic, flashbackMusic;
     std::vector<EffectClip> clips;
 
-    static MusicManager* Instance();
+    static MusicManager* Instance(fl::World& world);
 
     void start() override;
 
@@ -69,5 +70,5 @@ private:
     void StartCurrentMusic();
     void StartCurrentMusicLater();
     std::string _currentMusic;
-    static inline fl::Ref<MusicManager> _instance;
+    static inline fl::PerWorld<fl::Ref<MusicManager>> _instance;
 };

@@ -4,7 +4,7 @@
 #include "game/audio/MusicManager.hpp"
 
 void PlayMusic::start() {
-    if (auto* m = MusicManager::Instance()) m->PlayMusic(musicClip);
+    if (auto* m = MusicManager::Instance(world())) m->PlayMusic(musicClip);
 }
 
 FL_REGISTER(PlayMusic, "", [](auto& t) { t.field("musicClip", &PlayMusic::musicClip); });

@@ -4,7 +4,7 @@
 #include "game/audio/MusicManager.hpp"
 
 void PlayOnAwake::onEnable() {
-    if (auto* m = MusicManager::Instance()) m->PlayOneShot(audioClip, MusicManager::SourceAudio::Effect);
+    if (auto* m = MusicManager::Instance(world())) m->PlayOneShot(audioClip, MusicManager::SourceAudio::Effect);
 }
 
 FL_REGISTER(PlayOnAwake, "", [](auto& t) { t.field("audioClip", &PlayOnAwake::audioClip); });

@@ -27,7 +27,7 @@ void PlaySoundOnClick::onTap() {
 }
 
 void PlaySoundOnClick::PlaySound() {
-    if (auto* m = MusicManager::Instance()) m->PlayClip(id);
+    if (auto* m = MusicManager::Instance(world())) m->PlayClip(id);
 }
 
 FL_REGISTER(PlaySoundOnClick, "", [](auto& t) {

@@ -15,11 +15,11 @@ FL_REGISTER_DATA(Sound) {
 }
 
 void SoundManager::awake() {
-    if (Instance && Instance.get() != this) {
+    if (Instance(world()) && Instance(world()).get() != this) {
         world().destroy(&object());
         return;
     }
-    Instance = this;
+    Instance(world()) = this;
     // The player's switches are kept from one start to the next, like the language.
     auto& st = world().settings();
     if (musicSource && st.hasKey(kMusicMutedKey)) musicSource->setMute(st.getInt(kMusicMutedKey, 0) != 0);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 
 namespace fl {
@@ -19,7 +20,7 @@ public:
     // Stored settings (integers, 1 = muted) of the two switches.
     static constexpr const char* kMusicMutedKey = "music_muted";
     static constexpr const char* kSoundMutedKey = "sound_muted";
-    static inline fl::Ref<SoundManager> Instance;
+    static inline fl::PerWorld<fl::Ref<SoundManager>> Instance;
     std::vector<Sound> musicSounds;
     std::vector<Sound> sfxSounds;
     fl::Ref<fl::AudioSource> musicSource;

@@ -1,6 +1,5 @@
 #include "game/flow/GameManager.hpp"
 
-#include "engine/core/statics.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
@@ -11,29 +10,21 @@
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/GameCanvas.hpp"
 
-GameStates GameManager::currentState = GameStates::levelsstate;
-
-namespace {
-const int resetState = fl::addStaticReset([] { GameManager::SetStaticStateForRestart(); });
-}
-
-void GameManager::SetStaticStateForRestart() { currentState = GameStates::levelsstate; }
-
-void GameManager::awake() { instance = this; }
+void GameManager::awake() { instance(world()) = this; }
 
 void GameManager::start() {
-    currentState = GameStates::levelsstate;
+    currentState(world()) = GameStates::levelsstate;
     OnDisableallpopup();
     StateManager();
     world().setTargetFrameRate(60);
 }
 
 void GameManager::SetState(GameStates state) {
-    currentState = state;
+    currentState(world()) = state;
     StateManager();
 }
 
-GameStates GameManager::GetState() { return currentState; }
+GameStates GameManager::GetState(fl::World& world) { return currentState(world); }
 
 void GameManager::GOReason(std::string Reason) {
     if (Goreason) Goreason->text = std::move(Reason);
@@ -60,25 +51,25 @@ void GameManager::OnDisableallpopup() {
 }
 
 void GameManager::StateManager() {
-    switch (currentState) {
+    switch (currentState(world())) {
         case GameStates::playstate:
             LoadCanvas("GameCanvas");
-            if (AdManager::Instance) AdManager::Instance->ShowBanner();
+            if (AdManager::Instance(world())) AdManager::Instance(world())->ShowBanner();
             break;
         case GameStates::levelsstate:
             LoadCanvas("LevelCanvas");
-            if (AdManager::Instance) AdManager::Instance->HideBanner();
+            if (AdManager::Instance(world())) AdManager::Instance(world())->HideBanner();
             break;
         case GameStates::WinState: {
             LoadPopup("WinPopup");
-            int levelno = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
-            if (levelno >= 2 && MobileAdManager::Instance && MobileAdManager::Instance->IsInterstitialReadyToShow() &&
-                AdManager::Instance)
-                AdManager::Instance->ShowInterstitial();
-            if (Analytics_Controller::instance)
-                Analytics_Controller::instance->AnalyticsLevelUp(levelno,
-                                                                 GameCanvas::instance ? GameCanvas::instance->moves : 0);
-            if (StarManager::instance) StarManager::instance->Rate();
+            int levelno = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
+            if (levelno >= 2 && MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->IsInterstitialReadyToShow() &&
+                AdManager::Instance(world()))
+                AdManager::Instance(world())->ShowInterstitial();
+            if (Analytics_Controller::instance(world()))
+                Analytics_Controller::instance(world())->AnalyticsLevelUp(levelno,
+                                                                 GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0);
+            if (StarManager::instance(world())) StarManager::instance(world())->Rate();
             break;
         }
         case GameStates::FailedState: LoadPopup("LosePopup"); break;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "game/flow/GameStates.hpp"
 
@@ -12,7 +13,7 @@ class Text;
 // The game state and the screens and popups that each state shows.
 class GameManager : public fl::Component {
 public:
-    static inline fl::Ref<GameManager> instance;
+    static inline fl::PerWorld<fl::Ref<GameManager>> instance;
     fl::Ref<fl::Text> Goreason;
     std::vector<fl::Ref<fl::Object>> canvases;
     std::vector<fl::Ref<fl::Object>> Popups;
@@ -21,16 +22,14 @@ public:
     void start() override;
 
     void SetState(GameStates state);
-    static GameStates GetState();
+    static GameStates GetState(fl::World& world);
     void GOReason(std::string Reason);
     void LoadCanvas(std::string name);
     void Ondisablecanvas(std::string name);
     void OnDisableallpopup();
 
-    static void SetStaticStateForRestart();
-
 private:
     void LoadPopup(const std::string& name);
     void StateManager();
-    static GameStates currentState;
+    static inline fl::PerWorld<GameStates> currentState{GameStates::levelsstate};
 };

@@ -6,13 +6,13 @@
 
 void SaveFailedNotice::update() {
     if (!notice) return;
-    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved();
+    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved(world());
     if (notice->activeSelf() != failing) notice->setActive(failing);
 }
 
 bool SaveFailedNotice::resting() const {
     if (!notice) return true;
-    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved();
+    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved(world());
     return notice->activeSelf() == failing;
 }
 

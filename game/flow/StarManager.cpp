@@ -14,7 +14,7 @@
 #include "game/world/GameCanvas.hpp"
 
 void StarManager::awake() {
-    instance = this;
+    instance(world()) = this;
 }
 
 void StarManager::start() {
@@ -46,7 +46,7 @@ void StarManager::Rate() {
 
 namespace {
 std::string starsKey(int level) { return "stars_level" + std::to_string(level); }
-float movesNow() { return GameCanvas::instance ? static_cast<float>(GameCanvas::instance->moves) : 0.0f; }
+float movesNow(fl::World& world) { return GameCanvas::instance(world) ? static_cast<float>(GameCanvas::instance(world)->moves) : 0.0f; }
 }  // namespace
 
 int StarManager::bestStars(fl::World& world, int level) {
@@ -55,7 +55,7 @@ int StarManager::bestStars(fl::World& world, int level) {
 }
 
 int StarManager::earnedStars() const {
-    float m = movesNow();
+    float m = movesNow(world());
     if (m <= minimummoves) return 3;
     if (m <= movesrequiredfor2star) return 2;
     if (m <= movesrequiredfor3star) return 1;
@@ -64,24 +64,24 @@ int StarManager::earnedStars() const {
 
 // The best rating is what the map shows on the level's button.
 void StarManager::record() {
-    auto* lm = levelmanager1::instance.get();
+    auto* lm = levelmanager1::instance(world()).get();
     if (!lm || lm->levelno < 1) return;
     int earned = earnedStars();
     if (earned > bestStars(world(), lm->levelno)) world().settings().setInt(starsKey(lm->levelno), earned);
-    if (UIManager::instance) UIManager::instance->UpdateLevelButtons();
+    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
 }
 
 void StarManager::writeMoves() {
     if (!movesText) return;
     auto* lib = fl::Localization::current();
-    movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(movesNow()))},
+    movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(movesNow(world())))},
                                                          {"best", std::to_string(static_cast<int>(minimummoves))}})
                           : std::string{};
 }
 
 void StarManager::Starcalculator() {
     int solution = 0;
-    if (auto* lm = levelmanager1::instance.get(); lm && lm->thisLevel)
+    if (auto* lm = levelmanager1::instance(world()).get(); lm && lm->thisLevel)
         if (auto* hint = lm->thisLevel->getComponent<levelhint>())
             solution = hint->Minumumnoofmovestowingame;
     float x = static_cast<float>(solution);
@@ -104,8 +104,8 @@ void StarManager::showStar(std::size_t i) {
 
 fl::Routine StarManager::StarRoutine() {
     // The counter is read at each test: the three tests are independent.
-    auto m = [] {
-        return GameCanvas::instance ? static_cast<float>(GameCanvas::instance->moves) : 0.0f;
+    auto m = [this] {
+        return GameCanvas::instance(world()) ? static_cast<float>(GameCanvas::instance(world())->moves) : 0.0f;
     };
     if (m() <= minimummoves) {
         for (std::size_t i = 0; i < 3; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/tween/tween.hpp"
@@ -13,7 +14,7 @@ class World;
 // Rates a won attempt with zero to three stars and shows them one after another.
 class StarManager : public fl::Component {
 public:
-    static inline fl::Ref<StarManager> instance;
+    static inline fl::PerWorld<fl::Ref<StarManager>> instance;
     // Editor field: the star images; entries 0, 1 and 2 are used.
     std::vector<fl::Ref<fl::Object>> stars;
     // The win popup's line with the moves used and the fewest possible.

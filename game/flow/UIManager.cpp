@@ -9,12 +9,12 @@
 #include "game/flow/levelbuttonstars.hpp"
 #include "game/flow/levelmanager1.hpp"
 
-void UIManager::awake() { instance = this; }
+void UIManager::awake() { instance(world()) = this; }
 
 void UIManager::start() { UpdateLevelButtons(); }
 
 void UIManager::UpdateLevelButtons() {
-    maxunlockedlevel = levelmanager1::instance ? levelmanager1::instance->storedLevel("maxunlockedlevel")
+    maxunlockedlevel = levelmanager1::instance(world()) ? levelmanager1::instance(world())->storedLevel("maxunlockedlevel")
                                                : std::max(1, world().settings().getInt("maxunlockedlevel", 1));
     for (int i = 0; i < maxunlockedlevel && i < static_cast<int>(levelButtons.size()); ++i)
         if (auto& b = levelButtons[static_cast<std::size_t>(i)])

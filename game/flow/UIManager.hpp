@@ -1,12 +1,13 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 
 // Makes the level-map buttons of unlocked levels clickable; holds the row button.
 class UIManager : public fl::Component {
 public:
-    static inline fl::Ref<UIManager> instance;
+    static inline fl::PerWorld<fl::Ref<UIManager>> instance;
     std::vector<fl::Ref<fl::Object>> levelButtons;
     fl::Ref<fl::Object> Rowbutton;
 

@@ -29,7 +29,7 @@ fl::Object* boatmovement::button(int level) const {
 }
 
 int boatmovement::lastPlayed() const {
-    if (levelmanager1::instance) return levelmanager1::instance->storedLevel("lastlevelplayed");
+    if (levelmanager1::instance(world())) return levelmanager1::instance(world())->storedLevel("lastlevelplayed");
     return std::max(1, world().settings().getInt("lastlevelplayed", 1));
 }
 
@@ -46,14 +46,14 @@ void boatmovement::Onmoveboat1() {
 }
 
 void boatmovement::Onmoveboat() {
-    if (levelmanager1::instance) levelmanager1::instance->levelno += 1;
+    if (levelmanager1::instance(world())) levelmanager1::instance(world())->levelno += 1;
     invoke("Onmoveboat1", 0.5);
 }
 
 fl::Routine boatmovement::Boatmovementoflevelscreen() {
     travelling_ = true;
     int from = lastPlayed();
-    int to = levelmanager1::instance ? levelmanager1::instance->levelno : 0;
+    int to = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
     int d = to - from;
     double hop = d == 0 ? 0.0 : std::abs(1.0 / d);
     // Each hop goes to the next button on the way, so the marker follows the path. Hops end
@@ -69,11 +69,11 @@ fl::Routine boatmovement::Boatmovementoflevelscreen() {
     }
     setScrolling(false);
     fl::logLine("leveltobeplayed:" + std::to_string(to));
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::playstate);
-    if (levelmanager1::instance) levelmanager1::instance->instantiatethislevel(to);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
+    if (levelmanager1::instance(world())) levelmanager1::instance(world())->instantiatethislevel(to);
     setScrolling(true);
     travelling_ = false;
-    OnLevelReached.raise(to);
+    OnLevelReached.in(world()).raise(to);
 }
 
 FL_REGISTER(boatmovement, "", [](auto& t) {

@@ -16,7 +16,7 @@
 #include "game/popups/Showrules.hpp"
 #include "game/world/GameCanvas.hpp"
 
-void levelmanager1::awake() { instance = this; }
+void levelmanager1::awake() { instance(world()) = this; }
 
 void levelmanager1::start() { maxlevelno = storedLevel("maxunlockedlevel"); }
 
@@ -35,9 +35,9 @@ void levelmanager1::instantiatethislevel(int number) {
         fl::logLine("no level " + std::to_string(number) + " in the level list");
         if (thisLevel) world().destroy(thisLevel.get());
         thisLevel.reset();
-        if (GameManager::instance) {
-            GameManager::instance->OnDisableallpopup();
-            GameManager::instance->SetState(GameStates::levelsstate);
+        if (GameManager::instance(world())) {
+            GameManager::instance(world())->OnDisableallpopup();
+            GameManager::instance(world())->SetState(GameStates::levelsstate);
         }
         if (allLevelsComplete) allLevelsComplete->setActive(true);
         return;
@@ -57,56 +57,56 @@ void levelmanager1::instantiatethislevel(int number) {
     if (!thisLevel) {
         // A broken level file (the loader has said why): back on the map with a note, and the
         // progress stays as it was, so the broken level unlocks nothing.
-        if (GameManager::instance) {
-            GameManager::instance->OnDisableallpopup();
-            GameManager::instance->SetState(GameStates::levelsstate);
+        if (GameManager::instance(world())) {
+            GameManager::instance(world())->OnDisableallpopup();
+            GameManager::instance(world())->SetState(GameStates::levelsstate);
         }
         if (levelBroken) levelBroken->setActive(true);
         return;
     }
-    if (GameCanvas::instance) GameCanvas::instance->moves = 0;
+    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = 0;
     maxlevelno = std::max(maxlevelno, number);
     world().settings().setInt("maxunlockedlevel", maxlevelno);
     world().settings().setInt("lastlevelplayed", number);
-    if (UIManager::instance) UIManager::instance->UpdateLevelButtons();
+    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
 }
 
 void levelmanager1::LevelLoader(int number) {
     levelno = number;
     instantiatethislevel(number);
     if (!thisLevel) return;  // nothing to start (past the last level)
-    if (GameManager::instance) {
-        GameManager::instance->SetState(GameStates::playstate);
-        GameManager::instance->SetState(GameStates::RuleState);
+    if (GameManager::instance(world())) {
+        GameManager::instance(world())->SetState(GameStates::playstate);
+        GameManager::instance(world())->SetState(GameStates::RuleState);
     }
-    if (Showrules::instance) Showrules::instance->ShowRules();
-    if (StarManager::instance) StarManager::instance->Disableallstars();
-    if (Analytics_Controller::instance) Analytics_Controller::instance->AnalyticsLevelStarted(number);
+    if (Showrules::instance(world())) Showrules::instance(world())->ShowRules();
+    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
+    if (Analytics_Controller::instance(world())) Analytics_Controller::instance(world())->AnalyticsLevelStarted(number);
 }
 
 void levelmanager1::Constants() {
-    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("buttonclick");
-    if (GameManager::instance) GameManager::instance->OnDisableallpopup();
-    if (StarManager::instance) StarManager::instance->Disableallstars();
-    if (UIManager::instance && UIManager::instance->Rowbutton) UIManager::instance->Rowbutton->setActive(false);
+    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("buttonclick");
+    if (GameManager::instance(world())) GameManager::instance(world())->OnDisableallpopup();
+    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
+    if (UIManager::instance(world()) && UIManager::instance(world())->Rowbutton) UIManager::instance(world())->Rowbutton->setActive(false);
 }
 
 void levelmanager1::OnNext() {
     Constants();
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::levelsstate);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
     LevelLoader(levelno + 1);
-    if (Onnextclick.hasSubscribers()) Onnextclick.raise();
+    if (Onnextclick.in(world()).hasSubscribers()) Onnextclick.in(world()).raise();
 }
 
 void levelmanager1::OnReplay() {
     Constants();
     LevelLoader(levelno);
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::playstate);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
 }
 
 void levelmanager1::backbutton() {
     Constants();
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::levelsstate);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel.reset();
 }

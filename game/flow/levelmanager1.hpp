@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
@@ -12,7 +13,7 @@ class DataLevels;
 // Loads levels by number, records progress, and serves the next, replay and back buttons.
 class levelmanager1 : public fl::Component {
 public:
-    static inline fl::Ref<levelmanager1> instance;
+    static inline fl::PerWorld<fl::Ref<levelmanager1>> instance;
     static inline fl::Event<> Onnextclick;
 
     int totalLevels = 0;

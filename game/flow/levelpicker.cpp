@@ -30,23 +30,23 @@ void levelpicker::onDestroy() {
 }
 
 void levelpicker::Pick(int level) {
-    if (!marker || !levelmanager1::instance) return;
+    if (!marker || !levelmanager1::instance(world())) return;
     // One travel at a time: a second pick during the trip would load two levels.
     if (marker->travelling()) return;
     pending = level;
-    levelmanager1::instance->levelno = level;
+    levelmanager1::instance(world())->levelno = level;
     marker->boatmovementatstarttime();
 }
 
 void levelpicker::OnLevelReached(int level) {
     if (pending == 0 || level != pending) return;
     pending = 0;
-    auto& lm = levelmanager1::instance;
+    auto& lm = levelmanager1::instance(world());
     if (!lm || !lm->thisLevel) return;  // nothing was loaded
-    if (Showrules::instance) Showrules::instance->ShowRules();
-    if (StarManager::instance) StarManager::instance->Disableallstars();
-    if (Analytics_Controller::instance)
-        Analytics_Controller::instance->AnalyticsLevelStarted(level);
+    if (Showrules::instance(world())) Showrules::instance(world())->ShowRules();
+    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
+    if (Analytics_Controller::instance(world()))
+        Analytics_Controller::instance(world())->AnalyticsLevelStarted(level);
 }
 
 FL_REGISTER(levelpicker, "", [](auto& t) {

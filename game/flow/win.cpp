@@ -67,10 +67,10 @@ void win::Movecharachterstoshore() {
 }
 
 void win::aftergamewin() {
-    if (ArrivalJudgement::lost()) return;
-    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Win_Sound");
+    if (ArrivalJudgement::lost(world())) return;
+    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Win_Sound");
     // Entering the won state starts the rating (every win is rated, whichever rule won it).
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::WinState);
 }
 
 FL_REGISTER(win, "", [](auto& t) {

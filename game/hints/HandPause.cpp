@@ -3,8 +3,8 @@
 #include "engine/core/object.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 
-bool HandPause::hold(fl::Object* hand, std::initializer_list<bool*> progress) {
-    const bool demo = ArrivalJudgement::demonstrating();
+bool HandPause::hold(fl::World& world, fl::Object* hand, std::initializer_list<bool*> progress) {
+    const bool demo = ArrivalJudgement::demonstrating(world);
     if (demo && !held_) {
         held_ = true;
         handWasActive_ = hand && hand->activeSelf();
@@ -21,4 +21,4 @@ bool HandPause::hold(fl::Object* hand, std::initializer_list<bool*> progress) {
     return demo;
 }
 
-bool HandPause::changing() const { return ArrivalJudgement::demonstrating() != held_; }
+bool HandPause::changing(fl::World& world) const { return ArrivalJudgement::demonstrating(world) != held_; }

@@ -4,6 +4,7 @@
 
 namespace fl {
 class Object;
+class World;
 }
 
 // A hint's demonstration plays the level from its start with steps that are not the player's:
@@ -14,9 +15,9 @@ class Object;
 class HandPause {
 public:
     // True while a demonstration is open; `progress` are the tutorial's flags to keep.
-    bool hold(fl::Object* hand, std::initializer_list<bool*> progress = {});
+    bool hold(fl::World& world, fl::Object* hand, std::initializer_list<bool*> progress = {});
     // The next hold would hide or give back the hand.
-    bool changing() const;
+    bool changing(fl::World& world) const;
 
 private:
     bool held_ = false;

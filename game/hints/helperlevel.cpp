@@ -19,7 +19,7 @@ void helperlevel::onDestroy() {
 }
 
 void helperlevel::update() {
-    if (pause_.hold(hand.get())) return;
+    if (pause_.hold(world(), hand.get())) return;
     if (isparentofboat(character.get(), boat.get()) && !ishandmoving) {
         fl::logLine("Move to hand");
         movethehand();
@@ -46,8 +46,8 @@ bool helperlevel::isparentofboat(const fl::Object* charac, const fl::Object* Boa
 }
 
 bool helperlevel::resting() const {
-    if (pause_.changing()) return false;
-    if (ArrivalJudgement::demonstrating()) return true;
+    if (pause_.changing(world())) return false;
+    if (ArrivalJudgement::demonstrating(world())) return true;
     if (isparentofboat(character.get(), boat.get()) && !ishandmoving) return false;
     auto* b = boat ? boat->getComponent<movboat>() : nullptr;
     return !(b && !b->boatAtShore1 && hand && hand->activeSelf());

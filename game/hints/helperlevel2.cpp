@@ -25,9 +25,9 @@ bool helperlevel2::boatAtShore1() const {
 // The steps are tested in order every frame; a glide started by one step holds back the
 // next until it has ended.
 void helperlevel2::update() {
-    if (pause_.hold(hand.get(), {&step1, &step2, &step3, &step4, &step5, &step6})) return;
+    if (pause_.hold(world(), hand.get(), {&step1, &step2, &step3, &step4, &step5, &step6})) return;
     // The win popup is the end of the lesson.
-    if (hand && hand->activeSelf() && GameManager::GetState() == GameStates::WinState) hand->setActive(false);
+    if (hand && hand->activeSelf() && GameManager::GetState(world()) == GameStates::WinState) hand->setActive(false);
     if (step1 && !ishandmoving && isparentofboat(character.get(), boat.get())) {
         fl::logLine("Move to hand");
         movethehand(character2.get());
@@ -67,8 +67,8 @@ void helperlevel2::update() {
 }
 
 bool helperlevel2::resting() const {
-    if (pause_.changing()) return false;
-    if (ArrivalJudgement::demonstrating()) return true;
+    if (pause_.changing(world())) return false;
+    if (ArrivalJudgement::demonstrating(world())) return true;
     if (ishandmoving) return true;
     return !(step1 && isparentofboat(character.get(), boat.get())) &&
            !(step2 && isparentofboat(character2.get(), boat.get())) && !(step3 && boat && !boatAtShore1()) &&

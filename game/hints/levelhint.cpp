@@ -123,7 +123,7 @@ void levelhint::StoreCurrentPositions() {
     currentCharacterPositions.assign(gamechar.size(), {});
     afterhintcharpos.assign(gamechar.size(), true);
     owedArrivals.clear();
-    moves = GameCanvas::instance ? GameCanvas::instance->moves : 0;
+    moves = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0;
     for (std::size_t i = 0; i < gamechar.size(); ++i) {
         fl::Object* e = gamechar[i].get();
         if (!e) continue;
@@ -147,7 +147,7 @@ void levelhint::ResetCharacterPositionsbeforehint() {
     for (std::size_t i = 0; i < gamechar.size() && i < initialCharacterParents.size(); ++i) {
         fl::Object* e = gamechar[i].get();
         if (!e) continue;
-        if (GameCanvas::instance) GameCanvas::instance->moves = 0;
+        if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = 0;
         placeUnder(*e, initialCharacterParents[i].get());
         e->setPosition(initialCharacterPositionsbeforehint[i]);
         setSide(*e, initalcharpos[i]);
@@ -156,7 +156,7 @@ void levelhint::ResetCharacterPositionsbeforehint() {
 }
 
 void levelhint::ShowNextStep1() {
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::DemoState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::DemoState);
     setTapsEnabled(false);
 }
 
@@ -229,7 +229,7 @@ void levelhint::oncloseclick() {
 void levelhint::endDemonstration() {
     hintRunning = false;
     cancelInvoke("ShowNextStep1");
-    if (GameManager::instance) GameManager::instance->Ondisablecanvas("DemoPopup");
+    if (GameManager::instance(world())) GameManager::instance(world())->Ondisablecanvas("DemoPopup");
     // Popup opened without a demonstration of this hint player: nothing to put back.
     if (demoOpen_) ResetcurrentCharacterPositions();
     demoOpen_ = false;
@@ -256,7 +256,7 @@ void levelhint::ResetcurrentCharacterPositions() {
         placeUnder(*e, currentCharacterParents[i].get());
         e->setLocalPosition(currentCharacterPositions[i]);
         fl::logLine("afterresetcurrenttransformpositionis " + fl::toString(e->position()));
-        if (GameCanvas::instance) GameCanvas::instance->moves = moves;
+        if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = moves;
         setSide(*e, afterhintcharpos[i]);
     }
     settleBoats();

@@ -27,22 +27,22 @@ void BaseItemUI::SetData(Item data) {
 
 void BaseItemUI::RefreshButtonState() {
     if (!hasItem) return;
-    int selected = InventorySystem::Instance
-                       ? InventorySystem::Instance->SelectedIndex(item.Cat_ID)
-                       : InventorySavableData::GetCurrentItemIndex(item.Cat_ID);
+    int selected = InventorySystem::Instance(world())
+                       ? InventorySystem::Instance(world())->SelectedIndex(item.Cat_ID)
+                       : InventorySavableData::GetCurrentItemIndex(world(), item.Cat_ID);
     if (selected == item.Index)
         SetState(State::Selected);
     else
-        SetState(InventorySavableData::IsItemUnLocked(item) ? State::Normal : State::Locked);
+        SetState(InventorySavableData::IsItemUnLocked(world(), item) ? State::Normal : State::Locked);
 }
 
 void BaseItemUI::OnSelect() {
     if (!hasItem) return;
-    if (InventorySavableData::IsItemUnLocked(item)) {
+    if (InventorySavableData::IsItemUnLocked(world(), item)) {
         currentState = State::Selected;
-        OnItemSelect.raise(item);
+        OnItemSelect.in(world()).raise(item);
     } else {
-        OnLockedItemSelect.raise(item);
+        OnLockedItemSelect.in(world()).raise(item);
     }
 }
 

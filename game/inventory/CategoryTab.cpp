@@ -10,8 +10,8 @@
 namespace Korv::Inventory {
 
 void CategoryTab::Init() {
-    if (!InventorySystem::Instance || !itemsContainer) return;
-    Category* cat = InventorySystem::Instance->GetCategory(Cat_ID);
+    if (!InventorySystem::Instance(world()) || !itemsContainer) return;
+    Category* cat = InventorySystem::Instance(world())->GetCategory(Cat_ID);
     if (!cat) return;
     int cols = columns > 0 ? columns : 1;
     int rows = (static_cast<int>(cat->items.size()) + cols - 1) / cols;

@@ -1,6 +1,5 @@
 #include "game/inventory/InventorySavableData.hpp"
 
-#include "engine/core/statics.hpp"
 #include "engine/core/world.hpp"
 
 namespace Korv::Inventory {
@@ -12,57 +11,60 @@ std::string InventorySavableData::CurrentItemKey(CategoryID id) {
     return CategoryName(id) + "_Item_Index";
 }
 
-void InventorySavableData::Load() {
-    // Changes the disk refused stay in memory, and the next cycle writes them again.
-    if (database && database->unsaved()) return;
-    database = std::make_unique<fl::SaveFile>(fl::world().dataDir(), DATABASE_NAME);
-    database->load();
+// Quitting makes a last try at what the disk refused; a later game starts from its own file.
+InventorySavableData::Database::~Database() {
+    if (store) store->save();
 }
 
-void InventorySavableData::Dispose() {
+fl::KeyValueStore& InventorySavableData::Load(fl::World& world) {
+    // Changes the disk refused stay in memory, and the next cycle writes them again.
+    auto& database = InventorySavableData::database(world).store;
+    if (database && database->unsaved()) return *database;
+    database = std::make_unique<fl::SaveFile>(world.dataDir(), DATABASE_NAME);
+    database->load();
+    return *database;
+}
+
+void InventorySavableData::Dispose(fl::World& world) {
+    auto& database = InventorySavableData::database(world).store;
     if (!database) return;
     if (database->save()) database->clear();
 }
 
-bool InventorySavableData::Unsaved() {
+bool InventorySavableData::Unsaved(fl::World& world) {
+    auto& database = InventorySavableData::database(world).store;
     return database && database->unsaved();
 }
 
-// Quitting makes a last try at what the disk refused; a later game starts from its own file.
-const int resetDatabase = fl::addStaticReset([] {
-    if (InventorySavableData::database) InventorySavableData::database->save();
-    InventorySavableData::database.reset();
-});
-
-bool InventorySavableData::IsItemUnLocked(const Item& item) {
+bool InventorySavableData::IsItemUnLocked(fl::World& world, const Item& item) {
     if (item.cost.option == PurchaseOption::FREE) return true;
-    return IsItemUnLocked(item.Cat_ID, item.Index);
+    return IsItemUnLocked(world, item.Cat_ID, item.Index);
 }
 
-bool InventorySavableData::IsItemUnLocked(CategoryID id, int index) {
-    Load();
-    bool v = database->getBool(UnlockKey(id, index), false);
-    Dispose();
+bool InventorySavableData::IsItemUnLocked(fl::World& world, CategoryID id, int index) {
+    fl::KeyValueStore& database = Load(world);
+    bool v = database.getBool(UnlockKey(id, index), false);
+    Dispose(world);
     return v;
 }
 
-void InventorySavableData::SetItemUnlocked(CategoryID id, int index) {
-    Load();
-    database->setBool(UnlockKey(id, index), true);
-    Dispose();
+void InventorySavableData::SetItemUnlocked(fl::World& world, CategoryID id, int index) {
+    fl::KeyValueStore& database = Load(world);
+    database.setBool(UnlockKey(id, index), true);
+    Dispose(world);
 }
 
-int InventorySavableData::GetCurrentItemIndex(CategoryID id) {
-    Load();
-    int v = database->getInt(CurrentItemKey(id), 0);
-    Dispose();
+int InventorySavableData::GetCurrentItemIndex(fl::World& world, CategoryID id) {
+    fl::KeyValueStore& database = Load(world);
+    int v = database.getInt(CurrentItemKey(id), 0);
+    Dispose(world);
     return v;
 }
 
-void InventorySavableData::SetCurrent(CategoryID id, int index) {
-    Load();
-    database->setInt(CurrentItemKey(id), index);
-    Dispose();
+void InventorySavableData::SetCurrent(fl::World& world, CategoryID id, int index) {
+    fl::KeyValueStore& database = Load(world);
+    database.setInt(CurrentItemKey(id), index);
+    Dispose(world);
 }
 
 }  // namespace Korv::Inventory

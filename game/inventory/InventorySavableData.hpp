@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/per_world.hpp"
 #include "engine/store/savefile.hpp"
 #include "game/inventory/Item.hpp"
 
@@ -12,19 +13,24 @@ namespace Korv::Inventory {
 class InventorySavableData {
 public:
     static inline const std::string DATABASE_NAME = "Selection_Inventory";
-    static inline std::unique_ptr<fl::KeyValueStore> database;
+    // Each world's game has its own file, in its own data directory.
+    struct Database {
+        std::unique_ptr<fl::KeyValueStore> store;
+        ~Database();
+    };
+    static inline fl::PerWorld<Database> database;
 
-    static bool IsItemUnLocked(const Item& item);
-    static bool IsItemUnLocked(CategoryID id, int index);
-    static void SetItemUnlocked(CategoryID id, int index);
-    static int GetCurrentItemIndex(CategoryID id);
-    static void SetCurrent(CategoryID id, int index);
+    static bool IsItemUnLocked(fl::World& world, const Item& item);
+    static bool IsItemUnLocked(fl::World& world, CategoryID id, int index);
+    static void SetItemUnlocked(fl::World& world, CategoryID id, int index);
+    static int GetCurrentItemIndex(fl::World& world, CategoryID id);
+    static void SetCurrent(fl::World& world, CategoryID id, int index);
     static std::string UnlockKey(CategoryID id, int index);
     static std::string CurrentItemKey(CategoryID id);
-    static void Load();
-    static void Dispose();
+    static fl::KeyValueStore& Load(fl::World& world);
+    static void Dispose(fl::World& world);
     // A change is waiting in memory because the file could not be written.
-    static bool Unsaved();
+    static bool Unsaved(fl::World& world);
 };
 
 }  // namespace Korv::Inventory

@@ -9,7 +9,7 @@
 namespace Korv::Inventory {
 
 void InventorySystem::awake() {
-    if (!Instance) Instance = this;
+    if (!Instance(world())) Instance(world()) = this;
     fl::logLine(world().dataDir().string());
     for (auto& cat : categories)
         for (std::size_t i = 0; i < cat.items.size(); ++i)
@@ -34,7 +34,7 @@ Category* InventorySystem::GetCategory(CategoryID id) {
 }
 
 int InventorySystem::SelectedIndex(CategoryID id) {
-    int index = InventorySavableData::GetCurrentItemIndex(id);
+    int index = InventorySavableData::GetCurrentItemIndex(world(), id);
     for (auto& c : categories)
         if (c.id == id) return index >= 0 && index < static_cast<int>(c.items.size()) ? index : 0;
     return index;
@@ -52,10 +52,10 @@ Item InventorySystem::GetSelectedItem(CategoryID id) {
 
 void InventorySystem::OnItemSelect(Item item) {
     fl::logLine("OnItemSelect");
-    if (!InventorySavableData::IsItemUnLocked(item)) return;
-    if (item.Index == InventorySavableData::GetCurrentItemIndex(item.Cat_ID)) return;
-    InventorySavableData::SetCurrent(item.Cat_ID, item.Index);
-    if (OnItemChange.hasSubscribers()) OnItemChange.raise(GetSelectedItem(item.Cat_ID));
+    if (!InventorySavableData::IsItemUnLocked(world(), item)) return;
+    if (item.Index == InventorySavableData::GetCurrentItemIndex(world(), item.Cat_ID)) return;
+    InventorySavableData::SetCurrent(world(), item.Cat_ID, item.Index);
+    if (OnItemChange.in(world()).hasSubscribers()) OnItemChange.in(world()).raise(GetSelectedItem(item.Cat_ID));
 }
 
 void InventorySystem::OnLockedItemSelect(Item) {}

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
@@ -10,7 +11,7 @@ namespace Korv::Inventory {
 
 class InventorySystem : public fl::Component {
 public:
-    static inline fl::Ref<InventorySystem> Instance;
+    static inline fl::PerWorld<fl::Ref<InventorySystem>> Instance;
     static inline fl::Event<Item> OnItemChange;
 
     // Editor field.

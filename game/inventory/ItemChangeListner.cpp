@@ -15,12 +15,12 @@ void ItemChangeListner::onDisable() {
 }
 
 void ItemChangeListner::Check() {
-    if (!InventorySystem::Instance) {
+    if (!InventorySystem::Instance(world())) {
         checkCounter = 0;
         startRoutine(WaitForSystem());
         return;
     }
-    currentItemData = InventorySystem::Instance->GetSelectedItem(Cat_ID);
+    currentItemData = InventorySystem::Instance(world())->GetSelectedItem(Cat_ID);
     OnUpdateItem(currentItemData);
 }
 
@@ -29,7 +29,7 @@ fl::Routine ItemChangeListner::WaitForSystem() {
     do {
         ++checkCounter;
         co_await fl::NextFrame{};
-        if (InventorySystem::Instance) {
+        if (InventorySystem::Instance(world())) {
             checkCounter = 0;
             Check();
             co_return;

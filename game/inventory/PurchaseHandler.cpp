@@ -10,10 +10,10 @@ namespace Korv::Inventory {
 fl::Event<bool, Item> PurchaseHandler::OnPurchaseComplete;
 
 void PurchaseHandler::PurchaseItem(Item itemToBuy) {
-    if (InventorySavableData::IsItemUnLocked(itemToBuy.Cat_ID, itemToBuy.Index)) return;
+    if (InventorySavableData::IsItemUnLocked(world(), itemToBuy.Cat_ID, itemToBuy.Index)) return;
     if (itemToBuy.cost.option != PurchaseOption::FREE) return;
-    InventorySavableData::SetItemUnlocked(itemToBuy.Cat_ID, itemToBuy.Index);
-    if (OnPurchaseComplete.hasSubscribers()) OnPurchaseComplete.raise(true, itemToBuy);
+    InventorySavableData::SetItemUnlocked(world(), itemToBuy.Cat_ID, itemToBuy.Index);
+    if (OnPurchaseComplete.in(world()).hasSubscribers()) OnPurchaseComplete.in(world()).raise(true, itemToBuy);
 }
 
 namespace {

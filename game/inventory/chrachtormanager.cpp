@@ -6,7 +6,7 @@
 #include "engine/store/settings.hpp"
 
 void chrachtormanager::awake() {
-    instance = this;
+    instance(world()) = this;
 }
 
 void chrachtormanager::start() {
@@ -34,7 +34,7 @@ void chrachtormanager::Onnextoption() {
     if (selectedoption >= charachterDatabase.charahtercount()) selectedoption = 0;
     UpdateCharachter(selectedoption);
     save();
-    if (OnBuddyChange.hasSubscribers()) OnBuddyChange.raise();
+    if (OnBuddyChange.in(world()).hasSubscribers()) OnBuddyChange.in(world()).raise();
 }
 
 void chrachtormanager::backoption() {
@@ -42,7 +42,7 @@ void chrachtormanager::backoption() {
     if (selectedoption < 0) selectedoption = charachterDatabase.charahtercount() - 1;
     UpdateCharachter(selectedoption);
     save();
-    if (OnBuddyChange.hasSubscribers()) OnBuddyChange.raise();
+    if (OnBuddyChange.in(world()).hasSubscribers()) OnBuddyChange.in(world()).raise();
 }
 
 void chrachtormanager::UpdateCharachter(int index) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/ui/ui.hpp"
@@ -24,7 +25,7 @@ struct charachterDatabase {
 // shown is the player's travel buddy, which the scene parts with a `travelbuddy` show too.
 class chrachtormanager : public fl::Component {
 public:
-    static inline fl::Ref<chrachtormanager> instance;
+    static inline fl::PerWorld<fl::Ref<chrachtormanager>> instance;
     // Raised after every step of the carousel, once the new choice is stored.
     static inline fl::Event<> OnBuddyChange;
 

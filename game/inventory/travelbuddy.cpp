@@ -15,7 +15,7 @@ void travelbuddy::onDisable() {
 void travelbuddy::Refresh() {
     // Without a carousel (a level checked on its own) the editor's picture stays.
     const charachter* buddy =
-        chrachtormanager::instance ? chrachtormanager::instance->Chosen() : nullptr;
+        chrachtormanager::instance(world()) ? chrachtormanager::instance(world())->Chosen() : nullptr;
     if (!buddy) return;
     if (sprite) sprite->sprite = buddy->charcahtersprite;
     if (image) image->sprite = buddy->charcahtersprite;

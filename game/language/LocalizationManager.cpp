@@ -5,7 +5,7 @@
 #include "game/analytics/Analytics_Controller.hpp"
 
 void LocalizationManager::awake() {
-    instance = this;
+    instance(world()) = this;
     // The library restores the stored language; start from it so that the font changers
     // pick the right font from the first frame.
     if (!localization) localization = fl::Localization::current();
@@ -16,9 +16,9 @@ void LocalizationManager::setlanguage(std::string language) {
     currentlanguage = language;
     if (auto* lib = localization ? localization.get() : fl::Localization::current())
         lib->setLanguage(language);
-    if (Onlanguageclick.hasSubscribers()) Onlanguageclick.raise();
-    if (Analytics_Controller::instance)
-        Analytics_Controller::instance->AnalyticsLanguageChange(language);
+    if (Onlanguageclick.in(world()).hasSubscribers()) Onlanguageclick.in(world()).raise();
+    if (Analytics_Controller::instance(world()))
+        Analytics_Controller::instance(world())->AnalyticsLanguageChange(language);
 }
 
 FL_REGISTER(LocalizationManager, "", [](auto& t) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
@@ -11,7 +12,7 @@ class Localization;
 // Switches the game's language from the language popup and tells the font changers.
 class LocalizationManager : public fl::Component {
 public:
-    static inline fl::Ref<LocalizationManager> instance;
+    static inline fl::PerWorld<fl::Ref<LocalizationManager>> instance;
     static inline fl::Event<> Onlanguageclick;
 
     fl::Ref<fl::Localization> localization;

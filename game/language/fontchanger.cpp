@@ -26,7 +26,7 @@ void fontchanger::onDestroy() {
 }
 
 void fontchanger::onlanguagechange() {
-    auto& manager = LocalizationManager::instance;
+    auto& manager = LocalizationManager::instance(world());
     if (!manager || !textComponent) return;
     textComponent->font =
         manager->currentlanguage == "Hindi" ? manager->HindiFontAsset : manager->EnglishFontAsset;

@@ -4,13 +4,13 @@
 #include "game/flow/GameManager.hpp"
 
 void InventoryCanvas::OnInventoryclick() {
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::InventoryState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::InventoryState);
     if (Scrollreact) Scrollreact->setActive(false);
 }
 
 // Closes in place: the state stays InventoryState until something else changes it.
 void InventoryCanvas::OnInventoryClose() {
-    if (GameManager::instance) GameManager::instance->Ondisablecanvas("InventoryPopup");
+    if (GameManager::instance(world())) GameManager::instance(world())->Ondisablecanvas("InventoryPopup");
     if (Scrollreact) Scrollreact->setActive(true);
 }
 

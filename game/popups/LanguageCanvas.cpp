@@ -4,11 +4,11 @@
 #include "game/flow/GameManager.hpp"
 
 void LanguageCanvas::onlanguagecanvasclick() {
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::LanguageState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::LanguageState);
 }
 
 void LanguageCanvas::OnLanguagecanvasclose() {
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::SettingState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::SettingState);
 }
 
 FL_REGISTER(LanguageCanvas, "", [](auto& t) {

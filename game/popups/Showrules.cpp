@@ -8,23 +8,23 @@
 #include "game/flow/levelmanager1.hpp"
 
 void Showrules::awake() {
-    instance = this;
+    instance(world()) = this;
 }
 
 void Showrules::ShowRules() {
     std::string levelName =
-        levelmanager1::instance ? levelmanager1::instance->levelName : std::string{};
+        levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelName : std::string{};
     if (rulesText) {
         // No fallback: a level without a rules phrase shows no rules text.
         auto* lib = fl::Localization::current();
         rulesText->text = lib ? lib->translate(levelName).value_or("") : std::string{};
     }
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::RuleState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::RuleState);
     fl::logLine("levelname == " + levelName);
 }
 
 void Showrules::closerules() {
-    if (GameManager::instance) GameManager::instance->Ondisablecanvas("Rulespopup");
+    if (GameManager::instance(world())) GameManager::instance(world())->Ondisablecanvas("Rulespopup");
 }
 
 FL_REGISTER(Showrules, "", [](auto& t) {

@@ -4,7 +4,7 @@
 #include "engine/ui/ui.hpp"
 
 void democanvas::awake() {
-    instance = this;
+    instance(world()) = this;
 }
 
 void democanvas::start() {

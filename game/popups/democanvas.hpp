@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 
 namespace fl {
@@ -8,7 +9,7 @@ class Text;
 // A move label of the hint demonstration popup.
 class democanvas : public fl::Component {
 public:
-    static inline fl::Ref<democanvas> instance;
+    static inline fl::PerWorld<fl::Ref<democanvas>> instance;
     fl::Ref<fl::Text> hintmoves;
 
     void awake() override;

@@ -4,12 +4,12 @@
 #include "game/flow/GameManager.hpp"
 
 void hintcanvas::showcanvasscript() {
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::DemoState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::DemoState);
 }
 
 // Back to play; the demonstration popup is closed by whoever ends the demonstration.
 void hintcanvas::closehintcanvas() {
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::playstate);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
 }
 
 FL_REGISTER(hintcanvas, "", [](auto& t) {

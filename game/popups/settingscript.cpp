@@ -12,7 +12,7 @@ void settingscript::start() {
 }
 
 void settingscript::update() {
-    auto& sound = SoundManager::Instance;
+    auto& sound = SoundManager::Instance(world());
     if (!sound) return;
     bool musicMuted = sound->musicSource && sound->musicSource->mute;
     bool sfxMuted = sound->sfxSource && sound->sfxSource->mute;
@@ -23,7 +23,7 @@ void settingscript::update() {
 }
 
 bool settingscript::resting() const {
-    auto& sound = SoundManager::Instance;
+    auto& sound = SoundManager::Instance(world());
     if (!sound) return true;
     bool musicMuted = sound->musicSource && sound->musicSource->mute;
     bool sfxMuted = sound->sfxSource && sound->sfxSource->mute;
@@ -32,17 +32,17 @@ bool settingscript::resting() const {
 }
 
 void settingscript::Onsettingclick() {
-    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("buttonclick");
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::SettingState);
+    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("buttonclick");
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::SettingState);
     if (levels) levels->setActive(false);
 }
 
 void settingscript::Onsettingclose() {
     if (levels) levels->setActive(true);
-    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("buttonclick");
-    if (GameManager::instance) {
-        GameManager::instance->OnDisableallpopup();
-        GameManager::instance->SetState(GameStates::levelsstate);
+    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("buttonclick");
+    if (GameManager::instance(world())) {
+        GameManager::instance(world())->OnDisableallpopup();
+        GameManager::instance(world())->SetState(GameStates::levelsstate);
     }
     if (levels) levels->setActive(true);
 }

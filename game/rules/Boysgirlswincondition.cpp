@@ -51,7 +51,7 @@ void Boysgirlswincondition::onBoatMoved() {
         if (!self || self->Gamewon) return;
         fl::logLine("GameWon");
         self->Gamewon = true;
-        if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+        if (GameManager::instance(self->world())) GameManager::instance(self->world())->SetState(GameStates::WinState);
     });
 }
 

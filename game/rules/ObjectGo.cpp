@@ -35,7 +35,7 @@ void ObjectGo::CheckGameOver() {
     fl::logLine("Game Over - Thief  has run away with more coins than their original amount!");
     fl::logLine(line);
     playanimationofcharachter(flag);
-    if (GameManager::instance) GameManager::instance->GOReason(reason);
+    if (GameManager::instance(world())) GameManager::instance(world())->GOReason(reason);
 }
 
 int ObjectGo::CalculateTotalValueAtShore(const CharacterList& objectList, bool atShore1) {

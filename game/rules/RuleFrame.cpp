@@ -154,7 +154,7 @@ std::size_t RuleFrame::countAnchors(const fl::Object& boat) {
 }
 
 std::string RuleFrame::reasonKey(const std::string& suffix) {
-    std::string level = levelmanager1::instance ? levelmanager1::instance->levelName : std::string();
+    std::string level = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelName : std::string();
     return level + "Gameover" + suffix;
 }
 
@@ -165,8 +165,8 @@ std::string RuleFrame::writeReason(const std::string& suffix) {
     fl::logLine(std::string(60, '='));
     fl::logLine(key);
     fl::logLine(text);
-    if (GameManager::instance) GameManager::instance->GOReason(text);
-    OnReasonWritten.raise(key);
+    if (GameManager::instance(world())) GameManager::instance(world())->GOReason(text);
+    OnReasonWritten.in(world()).raise(key);
     return text;
 }
 
@@ -208,7 +208,7 @@ void RuleFrame::setCollider(const fl::Object* c, bool on) {
 }
 
 void RuleFrame::hideRowButton() {
-    if (UIManager::instance && UIManager::instance->Rowbutton) UIManager::instance->Rowbutton->setActive(false);
+    if (UIManager::instance(world()) && UIManager::instance(world())->Rowbutton) UIManager::instance(world())->Rowbutton->setActive(false);
 }
 
 void RuleFrame::moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at) {
@@ -216,12 +216,12 @@ void RuleFrame::moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at) 
 }
 
 void RuleFrame::playSound(const std::string& name) {
-    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds(name);
+    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds(name);
 }
 
 void RuleFrame::enterFailedState() {
     condemn();
-    if (GameManager::instance) GameManager::instance->SetState(GameStates::FailedState);
+    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::FailedState);
 }
 
 void RuleFrame::runToVictim(fl::Object& runner, fl::Object& victim, double seconds, const fl::Ref<fl::Object>& cloud,

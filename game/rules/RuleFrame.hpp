@@ -49,11 +49,11 @@ public:
 
     // Reason text: looks up levelName + "Gameover" + suffix in the current language, writes the
     // three log lines and puts the text into the lose popup. Returns the text.
-    static std::string writeReason(const std::string& suffix);
+    std::string writeReason(const std::string& suffix);
     // The same with a character's name as the suffix.
-    static std::string writeReason(const fl::Object* suffixCharacter);
+    std::string writeReason(const fl::Object* suffixCharacter);
     // The reason key of the current level with that suffix.
-    static std::string reasonKey(const std::string& suffix);
+    std::string reasonKey(const std::string& suffix);
 
     // Data checks for the level checker: every entry set and a character; for protected
     // characters also their own lists (at least one incompatible group, a protector when
@@ -101,12 +101,12 @@ protected:
     static void setRunStart(const fl::Object* c);
     static void setHit(const fl::Object* c);
     static void setCollider(const fl::Object* c, bool on);
-    static void hideRowButton();
+    void hideRowButton();
     static void moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at);
-    static void playSound(const std::string& name);
+    void playSound(const std::string& name);
     // The rule is broken: this crossing is lost, whenever the failed state follows.
-    static void condemn() { ArrivalJudgement::condemn(); }
-    static void enterFailedState();
+    void condemn() { ArrivalJudgement::condemn(world()); }
+    void enterFailedState();
 
     // The run of an aggressor to a world position, with the tweening library's default ease.
     fl::Tween runTo(fl::Object& runner, const fl::Vec3& target, double seconds, std::function<void()> done);

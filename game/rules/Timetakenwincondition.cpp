@@ -28,10 +28,10 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
     if (levelhint && levelhint->hintRunning) return;
     bool all = allcharreachatshore2();
     if (all && timetaken <= giventime) {
-        ArrivalJudgement::claimWin(*this, [] {
+        ArrivalJudgement::claimWin(*this, [this] {
             playSound("Win_Sound");
             fl::logLine("Game Won ");
-            if (GameManager::instance) GameManager::instance->SetState(GameStates::WinState);
+            if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::WinState);
         });
     } else if (timetaken > giventime) {
         // Over the budget is a loss also when everybody has crossed: nothing else would end
@@ -42,8 +42,8 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         // crossings took, in their language.
         fl::logLine(timeReason());
         auto* lib = fl::Localization::current();
-        if (GameManager::instance)
-            GameManager::instance->GOReason(
+        if (GameManager::instance(world()))
+            GameManager::instance(world())->GOReason(
                 lib ? lib->format("ui/reason_too_slow",
                                   {{"taken", std::to_string(timetaken)}, {"limit", std::to_string(giventime)}})
                     : timeReason());

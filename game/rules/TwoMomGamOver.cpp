@@ -26,8 +26,8 @@ void TwoMomGamOver::Gameovercondition() {
             std::string fixed = v->name() + connector + t->name();
             fl::logLine(fixed);
             auto* lib = fl::Localization::current();
-            if (GameManager::instance)
-                GameManager::instance->GOReason(
+            if (GameManager::instance(world()))
+                GameManager::instance(world())->GOReason(
                     lib ? lib->format("ui/reason_left_with", {{"victim", v->name()}, {"threat", t->name()}}) : fixed);
             return;
         }

@@ -6,8 +6,8 @@
 
 void leastmovesGameOver::update() {
     // A demonstration's own steps count moves too; they never decide the level.
-    if (fired_ || !GameCanvas::instance || !ArrivalJudgement::deciding()) return;
-    if (GameCanvas::instance->moves <= Minimummovesallowed) return;
+    if (fired_ || !GameCanvas::instance(world()) || !ArrivalJudgement::deciding(world())) return;
+    if (GameCanvas::instance(world())->moves <= Minimummovesallowed) return;
     fl::logLine("Gameloss");
     writegameovercondition();
     playSound("Failed_State");
@@ -16,8 +16,8 @@ void leastmovesGameOver::update() {
 }
 
 bool leastmovesGameOver::resting() const {
-    return fired_ || !GameCanvas::instance || GameCanvas::instance->moves <= Minimummovesallowed ||
-           !ArrivalJudgement::deciding();
+    return fired_ || !GameCanvas::instance(world()) || GameCanvas::instance(world())->moves <= Minimummovesallowed ||
+           !ArrivalJudgement::deciding(world());
 }
 
 void leastmovesGameOver::writegameovercondition() { writeReason(""); }

@@ -5,7 +5,8 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/statics.hpp"
+#include "engine/core/per_world.hpp"
+#include "engine/core/world.hpp"
 #include "game/world/movboat.hpp"
 
 namespace {
@@ -24,15 +25,12 @@ struct State {
     fl::Ref<fl::Component> demonstration;
 };
 
-State& state() {
-    static State s;
-    static const int reset = fl::addStaticReset([] { s = State{}; });
-    (void)reset;
-    return s;
-}
+const fl::PerWorld<State> judgementState;
+
+State& state(fl::World& world) { return judgementState(world); }
 
 void follow(movboat& boat) {
-    auto& s = state();
+    auto& s = state(boat.world());
     if (s.attempt.get() == &boat) return;
     s.attempt = fl::Ref<movboat>(&boat);
     s.lost = false;
@@ -44,18 +42,19 @@ void ArrivalJudgement::crossingStarted(movboat& boat) { follow(boat); }
 
 void ArrivalJudgement::judgeArrival(movboat& boat) {
     follow(boat);
-    if (!deciding()) return;
-    auto& s = state();
+    fl::World& world = boat.world();
+    if (!deciding(world)) return;
+    auto& s = state(world);
     s.judging = true;
     s.condemnedNow = false;
     s.claims.clear();
-    if (movboat::OnBoatMoved.hasSubscribers()) movboat::OnBoatMoved.raise();
+    if (movboat::OnBoatMoved.in(world).hasSubscribers()) movboat::OnBoatMoved.in(world).raise();
     s.judging = false;
     auto claims = std::move(s.claims);
     s.claims.clear();
-    const bool condemned = s.condemnedNow || lost();
+    const bool condemned = s.condemnedNow || lost(world);
     s.condemnedNow = false;
-    if (condemned || demonstrating()) return;
+    if (condemned || demonstrating(world)) return;
     for (auto& c : claims)
         if (c.owner && c.decide) {
             c.decide();
@@ -63,33 +62,33 @@ void ArrivalJudgement::judgeArrival(movboat& boat) {
         }
 }
 
-void ArrivalJudgement::condemn() {
-    auto& s = state();
+void ArrivalJudgement::condemn(fl::World& world) {
+    auto& s = state(world);
     s.lost = true;
     if (s.judging) s.condemnedNow = true;
 }
 
-bool ArrivalJudgement::lost() {
-    auto& s = state();
+bool ArrivalJudgement::lost(fl::World& world) {
+    auto& s = state(world);
     return s.condemnedNow || (s.lost && s.attempt);
 }
 
 void ArrivalJudgement::claimWin(fl::Component& owner, std::function<void()> decide) {
-    auto& s = state();
+    auto& s = state(owner.world());
     if (s.judging) {
         s.claims.push_back(Claim{fl::Ref<fl::Component>(&owner), std::move(decide)});
         return;
     }
-    if (deciding() && decide) decide();
+    if (deciding(owner.world()) && decide) decide();
 }
 
 void ArrivalJudgement::demonstrationBegins(fl::Component& hintPlayer) {
-    state().demonstration = fl::Ref<fl::Component>(&hintPlayer);
+    state(hintPlayer.world()).demonstration = fl::Ref<fl::Component>(&hintPlayer);
 }
 
 void ArrivalJudgement::demonstrationEnds(fl::Component& hintPlayer) {
-    auto& s = state();
+    auto& s = state(hintPlayer.world());
     if (s.demonstration.get() == &hintPlayer || !s.demonstration) s.demonstration.reset();
 }
 
-bool ArrivalJudgement::demonstrating() { return static_cast<bool>(state().demonstration); }
+bool ArrivalJudgement::demonstrating(fl::World& world) { return static_cast<bool>(state(world).demonstration); }

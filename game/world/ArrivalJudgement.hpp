@@ -3,10 +3,11 @@
 
 namespace fl {
 class Component;
+class World;
 }
 class movboat;
 
-// One judgement per crossing.
+// One judgement per crossing, kept by each world for its own game.
 //
 // - When the boat arrives, every rule judges the arrival with the passengers where they
 //   arrived: the handlers of `movboat::OnBoatMoved` run, in the order they attached, before
@@ -28,9 +29,9 @@ public:
     // The boat has arrived: the rules judge it, then a claimed win is honoured.
     static void judgeArrival(movboat& boat);
 
-    static void condemn();
+    static void condemn(fl::World& world);
     // The current attempt has been lost (or the arrival being judged has been condemned).
-    static bool lost();
+    static bool lost(fl::World& world);
 
     // Honoured after the rules have judged the arrival, when none condemned it; outside an
     // arrival at once, unless the attempt is lost or a demonstration is open. Only the first
@@ -39,8 +40,8 @@ public:
 
     static void demonstrationBegins(fl::Component& hintPlayer);
     static void demonstrationEnds(fl::Component& hintPlayer);
-    static bool demonstrating();
+    static bool demonstrating(fl::World& world);
 
     // Nothing stands in the way of a rule or a win deciding now.
-    static bool deciding() { return !demonstrating() && !lost(); }
+    static bool deciding(fl::World& world) { return !demonstrating(world) && !lost(world); }
 };

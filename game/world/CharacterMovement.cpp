@@ -8,8 +8,8 @@
 #include "game/world/movboat.hpp"
 
 namespace {
-void playTap() {
-    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Tap_Sound");
+void playTap(fl::World& world) {
+    if (SoundManager::Instance(world)) SoundManager::Instance(world)->playsfxsounds("Tap_Sound");
 }
 }  // namespace
 
@@ -45,18 +45,18 @@ void CharacterMovement::MoveCharacter() {
             movetoboat();
             seated = object().parent() == boat.get() && before != boat.get();
         }
-        playTap();
+        playTap(world());
         if (seated) b->addweight(weight);
     } else if (parent == boat.get() && !b->isboatmoving) {
         invoke("Disableboatbutton", 0.1);
         if (boatAtShore1) {
             object().setParent(ground1.get());
-            playTap();
+            playTap(world());
             object().setPosition(wascharAtshore1 ? initialpos : (finalpos ? finalpos->position() : initialpos));
         } else {
             fl::logLine("charachter will move to shore2");
             object().setParent(ground2.get());
-            playTap();
+            playTap(world());
             object().setPosition(wascharAtshore1 ? (finalpos ? finalpos->position() : initialpos) : initialpos);
         }
         b->addweight(-weight);
@@ -80,11 +80,11 @@ void CharacterMovement::movetoboat() {
 }
 
 void CharacterMovement::Disableboatbutton() {
-    if (!boat || !UIManager::instance || !UIManager::instance->Rowbutton) return;
+    if (!boat || !UIManager::instance(world()) || !UIManager::instance(world())->Rowbutton) return;
     int rowers = 0;
     for (auto* c : boat->children())
         if (c->compareTag("rower")) ++rowers;
-    UIManager::instance->Rowbutton->setActive(rowers >= 1);
+    UIManager::instance(world())->Rowbutton->setActive(rowers >= 1);
 }
 
 const char* placeOf(const CharacterMovement& c) {

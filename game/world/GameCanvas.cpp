@@ -3,7 +3,7 @@
 #include "engine/data/registry.hpp"
 #include "engine/ui/ui.hpp"
 
-void GameCanvas::awake() { instance = this; }
+void GameCanvas::awake() { instance(world()) = this; }
 
 void GameCanvas::update() {
     if (Moves) Moves->text = std::to_string(moves);

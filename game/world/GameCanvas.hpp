@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 
 namespace fl {
@@ -10,7 +11,7 @@ class GameCanvas : public fl::Component {
 public:
     fl::Ref<fl::Text> Moves;
     int moves = 0;
-    static inline fl::Ref<GameCanvas> instance;
+    static inline fl::PerWorld<fl::Ref<GameCanvas>> instance;
 
     void awake() override;
     void update() override;

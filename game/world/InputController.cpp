@@ -10,29 +10,29 @@ void InputController::onEnable() { AdManager::OnRewardedFinishedEvent.add(this, 
 void InputController::onDisable() { AdManager::OnRewardedFinishedEvent.remove(this, &InputController::OnAdComplete); }
 
 void InputController::RUNBOAT() {
-    if (ONRUN.hasSubscribers()) ONRUN.raise();
+    if (ONRUN.in(world()).hasSubscribers()) ONRUN.in(world()).raise();
 }
 
 void InputController::HINTCLICK() {
-    if (AdManager::Instance) AdManager::Instance->ShowRewarded();
+    if (AdManager::Instance(world())) AdManager::Instance(world())->ShowRewarded();
 }
 
 void InputController::OnNextHintclick() {
-    if (ONNEXTHINT.hasSubscribers()) ONNEXTHINT.raise();
+    if (ONNEXTHINT.in(world()).hasSubscribers()) ONNEXTHINT.in(world()).raise();
 }
 
 void InputController::OnPreviousHintClick() {
-    if (ONPREVIOUSHINT.hasSubscribers()) ONPREVIOUSHINT.raise();
+    if (ONPREVIOUSHINT.in(world()).hasSubscribers()) ONPREVIOUSHINT.in(world()).raise();
 }
 
 void InputController::OnStopclick() {
-    if (ONSTOP.hasSubscribers()) ONSTOP.raise();
+    if (ONSTOP.in(world()).hasSubscribers()) ONSTOP.in(world()).raise();
 }
 
 void InputController::OnAdComplete(bool) {
-    if (ONHINT.hasSubscribers()) ONHINT.raise();
-    if (Analytics_Controller::instance)
-        Analytics_Controller::instance->AnalyticsHintUsed(levelmanager1::instance ? levelmanager1::instance->levelno : 0);
+    if (ONHINT.in(world()).hasSubscribers()) ONHINT.in(world()).raise();
+    if (Analytics_Controller::instance(world()))
+        Analytics_Controller::instance(world())->AnalyticsHintUsed(levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0);
 }
 
 FL_REGISTER(InputController, "", [](auto& t) {

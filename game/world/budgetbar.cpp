@@ -21,14 +21,14 @@ void budgetbar::findRules(fl::Object* level) const {
 }
 
 std::string budgetbar::budgetText() const {
-    fl::Object* level = levelmanager1::instance ? levelmanager1::instance->thisLevel.get() : nullptr;
+    fl::Object* level = levelmanager1::instance(world()) ? levelmanager1::instance(world())->thisLevel.get() : nullptr;
     findRules(level);
     std::string text;
     if (level) {
         if (auto* t = static_cast<Timetakenwincondition*>(timeRule_.get()))
             text = line("ui/budget_time", t->timetaken, t->giventime);
         else if (auto* m = static_cast<leastmovesGameOver*>(moveRule_.get()))
-            text = line("ui/budget_moves", GameCanvas::instance ? GameCanvas::instance->moves : 0,
+            text = line("ui/budget_moves", GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0,
                         m->Minimummovesallowed);
     }
     return text;

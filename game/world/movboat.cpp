@@ -102,10 +102,10 @@ bool movboat::movcondition() {
 }
 
 void movboat::weightproblemCondition() {
-    auto* lm = levelmanager1::instance.get();
+    auto* lm = levelmanager1::instance(world()).get();
     if (lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel") && (weight < 1 || weight > 100)) {
         fl::logLine("weight is more than 100");
-        OnRefused.raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
+        OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
         return;
     }
     MoveBoat();
@@ -114,17 +114,17 @@ void movboat::weightproblemCondition() {
 void movboat::MoveBoat() {
     fl::logLine("MoveBoat");
     bool rower = movcondition();
-    if (!rower && !isboatmoving) OnRefused.raise("ui/refuse_norower", weight, object().position());
+    if (!rower && !isboatmoving) OnRefused.in(world()).raise("ui/refuse_norower", weight, object().position());
     if (!rower || isboatmoving) return;
-    if (SoundManager::Instance) SoundManager::Instance->playsfxsounds("Water_Sound");
+    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
-    Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([] {
-        if (SoundManager::Instance && SoundManager::Instance->sfxSource) SoundManager::Instance->sfxSource->stop();
+    Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([this] {
+        if (SoundManager::Instance(world()) && SoundManager::Instance(world())->sfxSource) SoundManager::Instance(world())->sfxSource->stop();
     });
     bool fromShore1 = boatAtShore1;
     ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
-    if (GameCanvas::instance) GameCanvas::instance->moves += 1;
+    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves += 1;
     else if (fromShore1) fl::logLine(" GameCanvas.instance.setmove is null ");
     invoke("onboatmove", 1.5);
     for (auto* c : object().children()) {

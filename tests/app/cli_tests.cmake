@@ -12,12 +12,20 @@ function(ferry_cli_test name rc match)
   set_tests_properties(cli.${name} PROPERTIES LABELS script ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
-ferry_cli_test(help 0 "usage: ferrylogic .*script FILE.*--data-dir DIR" --help)
+ferry_cli_test(help 0 "usage: ferrylogic .*--data-dir DIR.*\n  script FILE +play the game headless" --help)
+# Every command has its own help, and the global options may stand after it too.
+ferry_cli_test(play_help 0 "usage: ferrylogic play .*--quit-after SECONDS" play --help)
+ferry_cli_test(check_help 0 "usage: ferrylogic check .*N.*--verbose" check --help)
+ferry_cli_test(script_help 0 "usage: ferrylogic script .*FILE" script --help)
+ferry_cli_test(log_after_command 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"
+               --content-dir ${FERRY_CLI_CONTENT}/missing script ${FERRY_CLI_SCRIPTS}/pass.script --log)
+ferry_cli_test(solve_not_a_level 2 "expected a level number, got \"x\"\nusage: ferrylogic solve N" solve x)
+ferry_cli_test(script_two_files 2 "unexpected \"b\\.script\"\nusage: ferrylogic script FILE" script a.script b.script)
 ferry_cli_test(version 0 "^ferrylogic [0-9]+\\.[0-9]+\\.[0-9]+\n$" --version)
 ferry_cli_test(no_command 2 "usage: ferrylogic")
 ferry_cli_test(unknown_option 2 "unknown option --fast" --fast script x.script)
 ferry_cli_test(unknown_command 2 "unknown command \"fly\"" fly)
-ferry_cli_test(option_without_value 2 "--content-dir needs a directory" --content-dir)
+ferry_cli_test(option_without_value 2 "--content-dir: 1 required DIR missing" --content-dir)
 ferry_cli_test(script_without_file 2 "usage: ferrylogic script FILE" script)
 ferry_cli_test(script_missing 2 "no-such\\.script: cannot open the script"
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/no-such.script)

@@ -190,7 +190,7 @@ TEST_F(Core, EventsKeepOrderCopyOnRaiseRemoveLastMatchAndSkipDeadOwners) {
     Object& o = world->createObject("O");
     Probe& a = probe(o, "a");
     Probe& b = probe(o, "b");
-    auto& e = probeEvent();
+    auto& e = probeEvent().in(*world);
     e.clear();
     e.raise();  // nobody listening: nothing happens
     e.add(&a, &Probe::Handler);
@@ -233,13 +233,13 @@ TEST_F(Core, HandlerAddedDuringRaiseRunsFromTheNextRaise) {
     e.add(h, &Hook::Go);
     e.add(&a, &Probe::Handler);
     journal().clear();
-    e.raise();
+    e.in(*world).raise();
     EXPECT_EQ(journal(), (std::vector<std::string>{"a.handler"}));
     journal().clear();
-    e.raise();  // b once: the copy of the second raise was taken before Go added it again
+    e.in(*world).raise();  // b once: the copy of the second raise was taken before Go added it again
     EXPECT_EQ(journal(), (std::vector<std::string>{"a.handler", "b.handler"}));
     journal().clear();
-    e.raise();
+    e.in(*world).raise();
     EXPECT_EQ(journal(), (std::vector<std::string>{"a.handler", "b.handler", "b.handler"}));
 }
 

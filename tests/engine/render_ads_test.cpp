@@ -83,7 +83,7 @@ TEST_F(AdScreens, TheBannerTakesTheBottomStripAndTheLevelFitsAboveIt) {
     // What is drawn there is the banner, not the river: it goes with ad-free mode, and the
     // level takes the whole screen again.
     Picture with = Picture::of(renderer->render(world()));
-    AdManager::Instance->SetAdFree();
+    AdManager::Instance(world())->SetAdFree();
     EXPECT_TRUE(sceneViewport(currentAdScreen()).identity());
     Picture without = Picture::of(renderer->render(world()));
     EXPECT_GT(without.differs(with, banner), 0.3f);
@@ -105,7 +105,7 @@ TEST_F(AdScreens, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
     Vec2 back = onScreen("BackButton");
     std::size_t from = debugLog().size();
     pressAt(back);
-    EXPECT_NE(GameManager::GetState(), GameStates::levelsstate) << "the back button lies under the ad";
+    EXPECT_NE(GameManager::GetState(world()), GameStates::levelsstate) << "the back button lies under the ad";
     EXPECT_TRUE(debugLog().contains("Rewarded ad was clicked.", from));
     ScreenRect close = adCloseButtonRect();
     pressAt(close.centre());

@@ -155,14 +155,12 @@ TEST_F(Screenshots, ScriptScreenshotWritesThePicture) {
     std::string err;
     ASSERT_TRUE(screenshotHook()(*world, file.string(), err)) << err;
     std::string error;
-    SDL_Surface* loaded = loadPicture(file, error);
+    OwnedSurface loaded = loadPicture(file, error);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, 1080);
     EXPECT_EQ(loaded->h, 1920);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    Picture fromFile = Picture::of(argb);
-    SDL_FreeSurface(argb);
-    SDL_FreeSurface(loaded);
+    OwnedSurface argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    Picture fromFile = Picture::of(argb.get());
     EXPECT_EQ(fromFile.differs(shot(), kFullScreen), 0.0f);
 }
 

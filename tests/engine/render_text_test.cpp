@@ -98,22 +98,18 @@ TEST_F(Fonts, DevanagariIsShaped) {
 }
 
 struct TextLayout : ::testing::Test {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
+    OwnedSurface surface;
+    OwnedRenderer sdl;
     std::unique_ptr<TextRenderer> text;
     void SetUp() override {
         std::string err;
         ASSERT_TRUE(initRenderLibraries(err)) << err;
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        text = std::make_unique<TextRenderer>(sdl,
+        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+        sdl.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        text = std::make_unique<TextRenderer>(sdl.get(),
                                               std::vector<std::filesystem::path>{bundledContent()});
     }
-    void TearDown() override {
-        text.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
+    void TearDown() override { text.reset(); }
 };
 
 TEST_F(TextLayout, WrapsAtTheBoxWidthKeepingEveryWordAndMixedScriptsMeasureAsTheirRuns) {

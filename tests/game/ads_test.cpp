@@ -44,7 +44,7 @@ struct RewardListener : Component {
     void onReward(bool) {
         ++heard;
         heardAt = world().time();
-        auto* hint = levelmanager1::instance->thisLevel->getComponent<levelhint>();
+        auto* hint = levelmanager1::instance(world())->thisLevel->getComponent<levelhint>();
         stepIndexThen = hint ? hint->stepIndex() : 99;
         completeLoggedThen = debugLog().contains("Rewarded video complete");
         hintUsedSentThen = Analytics_Controller::wasSent("hint_taken");
@@ -77,9 +77,9 @@ struct Ads : GameFixture {
     }
     LocalAdNetwork& net() { return adNetwork(); }
     AdScreen screen() { return net().screen(); }
-    MobileAdManager& mobile() { return *MobileAdManager::Instance; }
+    MobileAdManager& mobile() { return *MobileAdManager::Instance(world()); }
     void play(int level) {
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
         click("RulesCloseButton");
         wait(0.6);
@@ -89,8 +89,8 @@ struct Ads : GameFixture {
         while (world().time() < t) frames(1);
     }
     void win(int levelno) {
-        levelmanager1::instance->levelno = levelno;
-        GameManager::instance->SetState(GameStates::WinState);
+        levelmanager1::instance(world())->levelno = levelno;
+        GameManager::instance(world())->SetState(GameStates::WinState);
         frames(2);
     }
     // The player's answer to the ad on screen: the input of one frame, then the next frame
@@ -111,12 +111,12 @@ struct Ads : GameFixture {
 
 TEST_F(Ads, SetUpRunsOneSecondAfterStartAndTheBannerAndInterstitialOneSecondLater) {
     until(0.99);
-    EXPECT_EQ(MobileAdManager::lastAdsTime, 0.0f);
+    EXPECT_EQ(MobileAdManager::lastAdsTime(world()), 0.0f);
     until(1.01);
-    EXPECT_NEAR(MobileAdManager::lastAdsTime, 1.0f, 0.02f);
+    EXPECT_NEAR(MobileAdManager::lastAdsTime(world()), 1.0f, 0.02f);
     EXPECT_FALSE(mobile().isInterstitialAvailable());
     until(2.0 + net().settings().latency + 0.05);
-    EXPECT_TRUE(AdManager::Instance->isInterstitialAvailable());
+    EXPECT_TRUE(AdManager::Instance(world())->isInterstitialAvailable());
     EXPECT_EQ(sequence(0, {"Banner view loaded an ad with response : house ad 1 for ferrylogic/android/banner",
                            "Banner view loaded an ad with response : house ad 2 for ferrylogic/android/banner",
                            "Banner view loaded an ad with response : house ad 3 for ferrylogic/android/banner",
@@ -124,7 +124,7 @@ TEST_F(Ads, SetUpRunsOneSecondAfterStartAndTheBannerAndInterstitialOneSecondLate
                   .size(),
               1u);
     EXPECT_FALSE(screen().bannerVisible) << "the map shows no banner";
-    EXPECT_FALSE(AdManager::Instance->isRewardedAvailable()) << "rewarded ads load on demand";
+    EXPECT_FALSE(AdManager::Instance(world())->isRewardedAvailable()) << "rewarded ads load on demand";
 }
 
 TEST_F(Ads, InterstitialsFollowWinsFromLevelTwoAtMostEveryIntervalAndReloadAfterClosing) {
@@ -144,7 +144,7 @@ TEST_F(Ads, InterstitialsFollowWinsFromLevelTwoAtMostEveryIntervalAndReloadAfter
                                         "[progress] ad Interstitial EndOfLevel",
                                         "Interstitial ad full screen content opened.",
                                         "Interstitial ad recorded an impression.", "Interstitial ad paid 0 USD."}));
-    float shownAt = MobileAdManager::lastAdsTime;
+    float shownAt = MobileAdManager::lastAdsTime(world());
     EXPECT_NEAR(shownAt, world().time(), 0.05);
 
     // Closed after its countdown: the logging handler, then the reload handler, then a load.
@@ -177,10 +177,10 @@ TEST_F(Ads, AWinWithNothingLoadedStartsALoadAndKeepsTheSpacing) {
                                     "was told to fail this load.",
                                     LogLevel::Error));
     EXPECT_FALSE(mobile().isInterstitialAvailable()) << "no automatic retry";
-    float before = MobileAdManager::lastAdsTime;
+    float before = MobileAdManager::lastAdsTime(world());
     win(2);
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None);
-    EXPECT_EQ(MobileAdManager::lastAdsTime, before);
+    EXPECT_EQ(MobileAdManager::lastAdsTime(world()), before);
     EXPECT_EQ(progress->ads, 0);
     wait(net().settings().latency + 0.05);
     ASSERT_TRUE(mobile().isInterstitialAvailable()) << "the win started a load";
@@ -193,7 +193,7 @@ TEST_F(Ads, AStoredAdFreeKeyMeansNoBannerAndNoInterstitial) {
     world().settings().setInt("isAdFree", 0);  // any value
     restart();
     until(92);
-    EXPECT_FALSE(AdManager::Instance->isAdsAllowed());
+    EXPECT_FALSE(AdManager::Instance(world())->isAdsAllowed());
     EXPECT_FALSE(mobile().isInterstitialAvailable());
     play(2);
     EXPECT_FALSE(screen().bannerVisible);
@@ -212,23 +212,23 @@ TEST_F(Ads, TheBannerShowsInLevelsHidesOnTheMapAndRemoveAdsHidesItForGood) {
     play(1);
     EXPECT_TRUE(screen().bannerVisible);
     EXPECT_EQ(screen().bannerPosition, AdPosition::Bottom);
-    levelmanager1::instance->backbutton();
+    levelmanager1::instance(world())->backbutton();
     frames(1);
     EXPECT_FALSE(screen().bannerVisible);
     play(2);
     EXPECT_TRUE(screen().bannerVisible);
 
-    AdManager::Instance->SetAdFree();
+    AdManager::Instance(world())->SetAdFree();
     EXPECT_FALSE(screen().bannerVisible) << "at once";
     EXPECT_EQ(world().settings().getInt("isAdFree", 0), 1);
-    GameManager::instance->SetState(GameStates::playstate);
+    GameManager::instance(world())->SetState(GameStates::playstate);
     EXPECT_FALSE(screen().bannerVisible);
 
     restart();
     until(3);
     play(1);
     EXPECT_FALSE(screen().bannerVisible) << "ad-free survives a restart";
-    EXPECT_FALSE(AdManager::Instance->isAdsAllowed());
+    EXPECT_FALSE(AdManager::Instance(world())->isAdsAllowed());
 }
 
 // A banner created after the game entered play stays hidden until play is entered again.
@@ -254,7 +254,7 @@ TEST_F(Ads, AHintPressLoadsOpensAndItsRewardArrivesInOrder) {
     EXPECT_TRUE(mobile().rewardedRequested);
     EXPECT_TRUE(mobile().rewardedLoading());
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None);
-    AdManager::Instance->ShowRewarded([&](bool ok) {
+    AdManager::Instance(world())->ShowRewarded([&](bool ok) {
         ++completions;
         listenerFirst = listener->heard == 1 && ok;
     });
@@ -285,7 +285,7 @@ TEST_F(Ads, AHintPressLoadsOpensAndItsRewardArrivesInOrder) {
     EXPECT_TRUE(debugLog().contains("Loading the rewarded ad.", from)) << "the closed ad is replaced at once";
 
     wait(0.5);
-    AdManager::Instance->OnRewardedFinished(true);
+    AdManager::Instance(world())->OnRewardedFinished(true);
     EXPECT_EQ(completions, 1) << "the completion action runs once";
     EXPECT_EQ(listener->heard, 2);
 }
@@ -356,7 +356,7 @@ TEST_F(Ads, LoadAndOpenFailuresCostThePlayerNothing) {
                                     LogLevel::Error, from));
     EXPECT_FALSE(mobile().rewardedLoading()) << "the button is ready again";
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None);
-    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::RuleState);
     EXPECT_TRUE(obj("HintButton").getComponent<Button>()->interactable);
 
     from = debugLog().size();
@@ -374,7 +374,7 @@ TEST_F(Ads, LoadAndOpenFailuresCostThePlayerNothing) {
 }
 
 TEST_F(Ads, HintsStillWorkInAdFreeMode) {
-    AdManager::Instance->SetAdFree();
+    AdManager::Instance(world())->SetAdFree();
     restart();
     play(3);
     click("HintButton");
@@ -382,7 +382,7 @@ TEST_F(Ads, HintsStillWorkInAdFreeMode) {
     ASSERT_EQ(screen().fullScreen, AdScreen::FullScreen::Rewarded);
     answer([this] { net().watchToEnd(); });
     wait(0.5);
-    EXPECT_EQ(GameManager::GetState(), GameStates::DemoState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::DemoState);
     EXPECT_TRUE(Analytics_Controller::wasSent("hint_taken"));
 }
 
@@ -391,11 +391,11 @@ TEST_F(Ads, AnAdStillLoadingWhenThePlayerMovesOnStaysClosed) {
     restart("latency=1.5");
     play(3);
     click("HintButton");
-    levelmanager1::instance->backbutton();
+    levelmanager1::instance(world())->backbutton();
     wait(2);
     EXPECT_EQ(screen().fullScreen, AdScreen::FullScreen::None);
     EXPECT_FALSE(mobile().rewardedRequested);
-    EXPECT_TRUE(AdManager::Instance->isRewardedAvailable()) << "kept for the next press";
+    EXPECT_TRUE(AdManager::Instance(world())->isRewardedAvailable()) << "kept for the next press";
 }
 
 // The network starts with its events on its own thread; the game switches it before anything
@@ -408,7 +408,7 @@ TEST_F(Ads, NoAdHandlerEverRunsOffTheMainThread) {
     ASSERT_EQ(screen().fullScreen, AdScreen::FullScreen::Rewarded);
     answer([this] { net().watchToEnd(); });
     until(3);
-    GameManager::instance->SetState(GameStates::playstate);
+    GameManager::instance(world())->SetState(GameStates::playstate);
     answer([this] { net().clickBanner(); });
     until(92);
     win(2);
@@ -423,14 +423,14 @@ TEST_F(Ads, NoAdHandlerEverRunsOffTheMainThread) {
 }
 
 TEST_F(Ads, TheSecondCopyOfEitherComponentDestroysItself) {
-    Ref<AdManager> facade = AdManager::Instance;
-    Ref<MobileAdManager> component = MobileAdManager::Instance;
+    Ref<AdManager> facade = AdManager::Instance(world());
+    Ref<MobileAdManager> component = MobileAdManager::Instance(world());
     auto& copy = world().createObject("Copy");
     copy.addComponent<AdManager>();
     copy.addComponent<MobileAdManager>();
     frames(1);
-    EXPECT_EQ(AdManager::Instance.get(), facade.get());
-    EXPECT_EQ(MobileAdManager::Instance.get(), component.get());
+    EXPECT_EQ(AdManager::Instance(world()).get(), facade.get());
+    EXPECT_EQ(MobileAdManager::Instance(world()).get(), component.get());
     EXPECT_EQ(world().find("Copy", false), nullptr);
     until(3);
     EXPECT_TRUE(mobile().isInterstitialAvailable());

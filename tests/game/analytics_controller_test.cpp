@@ -88,7 +88,7 @@ struct AnalyticsEvents : GameFixture {
         GameFixture::SetUp();
         installAnalyticsServices(analytics, progress);
     }
-    Analytics_Controller& controller() { return *Analytics_Controller::instance; }
+    Analytics_Controller& controller() { return *Analytics_Controller::instance(world()); }
 };
 
 TEST_F(AnalyticsEvents, LevelCompletedSendsBothLevelUpEventsTheMapAndTheProgression) {
@@ -123,7 +123,7 @@ TEST_F(AnalyticsEvents, AbsentProgressCountsAsZeroLevelsPlayed) {
 }
 
 TEST_F(AnalyticsEvents, EachLevelStartIsReportedWithTheStageItsCompletionWillCarry) {
-    levelmanager1::instance->totalLevels = 40;
+    levelmanager1::instance(world())->totalLevels = 40;
     controller().AnalyticsLevelStarted(7);
     controller().AnalyticsLevelStarted(7);  // a replay reports again
     EXPECT_TRUE(debugLog().contains("Logging a level started event .7 total level 40"));
@@ -201,7 +201,7 @@ TEST_F(AnalyticsEvents, EachSingleEventOperationSendsItsNameParametersAndLogLine
 }
 
 TEST_F(AnalyticsEvents, LoadingALevelReportsItsStartThroughTheComponent) {
-    levelmanager1::instance->LevelLoader(2);
+    levelmanager1::instance(world())->LevelLoader(2);
     frames(2);
     EXPECT_EQ(progress->calls.at(0), "custom levelStarted level=2");
     EXPECT_TRUE(Analytics_Controller::wasSent("levelStarted"));
@@ -220,9 +220,9 @@ struct ServiceStartup : GameFixture {
     void startController() {
         installAnalyticsServices(analytics, progress, deps);
         installPushMessagingService(push);
-        Analytics_Controller::instance = {};
+        Analytics_Controller::instance(world()) = {};
         started = world().createObject("Analytics").addComponent<Analytics_Controller>();
-        ASSERT_EQ(Analytics_Controller::instance.get(), started);
+        ASSERT_EQ(Analytics_Controller::instance(world()).get(), started);
     }
     std::vector<std::string> linesSince(std::size_t from) {
         auto& l = debugLog().lines();
@@ -281,12 +281,12 @@ TEST_F(ServiceStartup, AFailedCheckEndsSilently) {
 }
 
 TEST_F(ServiceStartup, ASecondControllerRemovesItsOwnObject) {
-    Analytics_Controller* first = Analytics_Controller::instance.get();
+    Analytics_Controller* first = Analytics_Controller::instance(world()).get();
     Object& second = world().createObject("Analytics2");
     second.addComponent<Analytics_Controller>();
     frames(1);
     EXPECT_EQ(world().find("Analytics2"), nullptr);
-    EXPECT_EQ(Analytics_Controller::instance.get(), first);
+    EXPECT_EQ(Analytics_Controller::instance(world()).get(), first);
 }
 
 TEST_F(ServiceStartup, TaskOutcomesAreLoggedWithEveryErrorFlattened) {
@@ -375,7 +375,7 @@ TEST_F(ServiceStartup, TheTokenSwitchFlipsAndTheInstanceIdIsLoggedByOutcome) {
 // through a frame, and the events land as JSON lines in the data directory.
 TEST_F(AnalyticsEvents, TheLocalServicesDeliverTheInboxAndWriteEventFiles) {
     installAnalyticsServices(nullptr, nullptr);
-    EXPECT_TRUE(Analytics_Controller::instance->analyticsInitialized);
+    EXPECT_TRUE(Analytics_Controller::instance(world())->analyticsInitialized);
     EXPECT_TRUE(Analytics_Controller::wasSent(std::string(analytics_names::EventLogin)));
     // Written aside and moved in, so the watcher never reads half a file.
     std::ofstream(data.path / "message.tmp") << R"({"from": "ops", "data": {"k": "v"}})";

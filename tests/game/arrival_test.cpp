@@ -24,9 +24,9 @@ namespace {
 
 struct Arrival : GameFixture {
     void start(int level) {
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
-        GameManager::instance->SetState(GameStates::playstate);
+        GameManager::instance(world())->SetState(GameStates::playstate);
     }
     levelhint& hint() { return *level().getComponent<levelhint>(); }
     CharacterMovement& ch(const std::string& name) {
@@ -61,33 +61,33 @@ struct Arrival : GameFixture {
     };
     Watched crossAndWatch(double seconds) {
         Watched w;
-        InputController::ONRUN.raise();
+        InputController::ONRUN.in(world()).raise();
         const double until = world().time() + seconds;
         while (world().time() < until) {
             frames(1);
-            w.everWon = w.everWon || GameManager::GetState() == GameStates::WinState ||
+            w.everWon = w.everWon || GameManager::GetState(world()) == GameStates::WinState ||
                         obj("WinPopup").activeSelf();
         }
-        w.end = GameManager::GetState();
+        w.end = GameManager::GetState(world());
         return w;
     }
-    std::string reason() { return GameManager::instance->Goreason->text; }
+    std::string reason() { return GameManager::instance(world())->Goreason->text; }
     void earnHint() {
-        AdManager::Instance->OnRewardedFinished(true);
+        AdManager::Instance(world())->OnRewardedFinished(true);
         wait(0.4);
     }
     int mostMoves = 0;
     void settle() {
         frames(1);
-        mostMoves = std::max(mostMoves, GameCanvas::instance->moves);
+        mostMoves = std::max(mostMoves, GameCanvas::instance(world())->moves);
         if (boat().isboatmoving) wait(1.6);
     }
     void next() {
-        InputController::ONNEXTHINT.raise();
+        InputController::ONNEXTHINT.in(world()).raise();
         settle();
     }
     void previous() {
-        InputController::ONPREVIOUSHINT.raise();
+        InputController::ONPREVIOUSHINT.in(world()).raise();
         settle();
     }
 };
@@ -109,7 +109,7 @@ TEST_F(Arrival, TheRulesJudgeTheArrivalWithThePassengersStillAboard) {
               "The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other man.");
     EXPECT_FALSE(debugLog().contains("Gamewon"));
     EXPECT_EQ(audio().count("Win_Sound"), 0);
-    EXPECT_EQ(GameCanvas::instance->moves, 3);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 3);
 }
 
 // Level 12's old five-crossing answer: the fox and the rabbit arrive alone together while
@@ -146,10 +146,10 @@ TEST_F(Arrival, ARuleWhoseFailureComesLaterStillOwnsTheCrossing) {
 TEST_F(Arrival, ALimitPassedOnTheWayLosesThatCrossing) {
     start(8);
     placeOnBanks({{"Father", 2}, {"Mother", 2}, {"Daughter", 2}});
-    GameCanvas::instance->moves = 9;
+    GameCanvas::instance(world())->moves = 9;
     board({"Son"});
     Watched w = crossAndWatch(3);
-    EXPECT_EQ(GameCanvas::instance->moves, 10);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 10);
     EXPECT_FALSE(w.everWon);
     EXPECT_EQ(w.end, GameStates::FailedState);
     EXPECT_EQ(reason(), "That was more than 9 crossings.");
@@ -164,7 +164,7 @@ TEST_F(Arrival, ADemonstrationNeverWinsOrLoses) {
         start(number);
         mostMoves = 0;
         earnHint();
-        ASSERT_EQ(GameManager::GetState(), GameStates::DemoState);
+        ASSERT_EQ(GameManager::GetState(world()), GameStates::DemoState);
         const int steps = static_cast<int>(hint().steps.size());
         for (int round = 0; round < 3; ++round) {
             for (int i = 0; i < steps / 2; ++i) next();
@@ -175,17 +175,17 @@ TEST_F(Arrival, ADemonstrationNeverWinsOrLoses) {
             EXPECT_GT(mostMoves, 9) << "the demonstration went past the level's move limit";
         }
         wait(3);
-        EXPECT_EQ(GameManager::GetState(), GameStates::DemoState);
+        EXPECT_EQ(GameManager::GetState(world()), GameStates::DemoState);
         EXPECT_FALSE(obj("WinPopup").activeSelf());
         EXPECT_FALSE(obj("LosePopup").activeSelf());
         next();  // past the last step: the demonstration ends
         EXPECT_FALSE(hint().demonstrating());
-        EXPECT_EQ(GameCanvas::instance->moves, 0);
+        EXPECT_EQ(GameCanvas::instance(world())->moves, 0);
         wait(3);
-        EXPECT_EQ(GameManager::GetState(), GameStates::DemoState) << "nothing decided after the close";
-        EXPECT_FALSE(ArrivalJudgement::lost());
+        EXPECT_EQ(GameManager::GetState(world()), GameStates::DemoState) << "nothing decided after the close";
+        EXPECT_FALSE(ArrivalJudgement::lost(world()));
         // The player's own game goes on and is judged again.
-        GameManager::instance->SetState(GameStates::playstate);
+        GameManager::instance(world())->SetState(GameStates::playstate);
     }
 }
 
@@ -220,21 +220,21 @@ TEST_F(Arrival, ALossFoundOnTheArrivalStandsForTheRestOfTheAttempt) {
     struct Condemner : Component {
         void start() override { movboat::OnBoatMoved.add(this, &Condemner::arrived); }
         void onDestroy() override { movboat::OnBoatMoved.remove(this, &Condemner::arrived); }
-        void arrived() { ArrivalJudgement::condemn(); }
+        void arrived() { ArrivalJudgement::condemn(world()); }
     };
     auto* rule = boat1->object().addComponent<Condemner>();
     frames(1);
     ArrivalJudgement::judgeArrival(*boat1);
     EXPECT_EQ(claimer1->wins, 1) << "condemned after the claim, in the same arrival";
-    EXPECT_TRUE(ArrivalJudgement::lost());
+    EXPECT_TRUE(ArrivalJudgement::lost(world()));
     world().destroy(&rule->object());
     frames(1);
     auto [boat2, claimer2] = attempt("Attempt2");
     ArrivalJudgement::crossingStarted(*boat2);
-    EXPECT_FALSE(ArrivalJudgement::lost()) << "a new attempt";
+    EXPECT_FALSE(ArrivalJudgement::lost(world())) << "a new attempt";
     ArrivalJudgement::judgeArrival(*boat2);
     EXPECT_EQ(claimer2->wins, 1);
-    ArrivalJudgement::condemn();
+    ArrivalJudgement::condemn(world());
     ArrivalJudgement::judgeArrival(*boat2);
     EXPECT_EQ(claimer2->wins, 1) << "a later arrival of a lost attempt is not judged";
 }

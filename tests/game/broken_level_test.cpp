@@ -35,7 +35,7 @@ TEST(BrokenLevel, LeavesThePlayerOnTheMapWithANoteAndTheProgressAsItWas) {
     GameApp app(o);
     ASSERT_EQ(app.loadError(), "");
     World& w = app.world();
-    auto* lm = levelmanager1::instance.get();
+    auto* lm = levelmanager1::instance(world()).get();
     ASSERT_NE(lm, nullptr);
     lm->LevelLoader(1);
     w.advance(1.0);
@@ -51,7 +51,7 @@ TEST(BrokenLevel, LeavesThePlayerOnTheMapWithANoteAndTheProgressAsItWas) {
 
     EXPECT_FALSE(first) << "the previous level is gone";
     EXPECT_FALSE(lm->thisLevel);
-    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::levelsstate);
     Object* note = w.find("LevelBroken");
     ASSERT_NE(note, nullptr) << "the note is shown on the map";
     EXPECT_EQ(note->getComponent<Text>()->text, "This level could not be opened. Please choose another one.");

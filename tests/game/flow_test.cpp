@@ -30,13 +30,13 @@ TEST_F(Flow, AFixtureLookupOfAMisspeltNameThrowsInsteadOfCrashing) {
     EXPECT_THROW(obj("Boatmna"), std::runtime_error);
     EXPECT_THROW(comp<movboat>("WinPopup"), std::runtime_error);
     EXPECT_THROW(level(), std::runtime_error) << "no level is on screen yet";
-    levelmanager1::instance->LevelLoader(1);
+    levelmanager1::instance(world())->LevelLoader(1);
     frames(1);
     EXPECT_NO_THROW(boat());
 }
 
 TEST_F(Flow, StartsOnTheMapWithEveryPopupHiddenAndNoBanner) {
-    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::levelsstate);
     EXPECT_TRUE(on("LevelCanvas"));
     EXPECT_FALSE(on("GameCanvas"));
     for (auto p : {"WinPopup", "LosePopup", "Rulespopup", "Settingpopup", "InventoryPopup", "LanguagePopup", "DemoPopup"})
@@ -51,7 +51,7 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
         GameStates state;
         const char* shown;  // popup or canvas that must be visible afterwards
     };
-    auto& gm = *GameManager::instance;
+    auto& gm = *GameManager::instance(world());
     std::size_t from = debugLog().size();
     gm.SetState(GameStates::playstate);
     EXPECT_TRUE(on("GameCanvas"));
@@ -62,18 +62,18 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
                    Case{GameStates::LanguageState, "LanguagePopup"}, Case{GameStates::DemoState, "DemoPopup"},
                    Case{GameStates::WinState, "WinPopup"}}) {
         gm.SetState(c.state);
-        EXPECT_EQ(GameManager::GetState(), c.state);
+        EXPECT_EQ(GameManager::GetState(world()), c.state);
         for (auto p : {"WinPopup", "LosePopup", "Rulespopup", "Settingpopup", "InventoryPopup", "LanguagePopup", "DemoPopup"})
             EXPECT_EQ(on(p), std::string(p) == c.shown) << toString(c.state) << " " << p;
         EXPECT_TRUE(on("GameCanvas")) << "a popup leaves the in-level screen behind it";
     }
     // Pause and hint states change only the stored state.
     gm.SetState(GameStates::PauseState);
-    EXPECT_EQ(GameManager::GetState(), GameStates::PauseState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::PauseState);
     EXPECT_TRUE(on("WinPopup"));
     gm.Ondisablecanvas("WinPopup");
     EXPECT_FALSE(on("WinPopup"));
-    EXPECT_EQ(GameManager::GetState(), GameStates::PauseState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::PauseState);
     from = debugLog().size();
     gm.SetState(GameStates::levelsstate);
     gm.SetState(GameStates::levelsstate);
@@ -86,27 +86,27 @@ TEST_F(Flow, EntryActionsShowTheStatesScreen) {
 }
 
 TEST_F(Flow, WinStateSendsTheLevelUpReportAndShowsAnInterstitialOnlyFromLevelTwo) {
-    auto& gm = *GameManager::instance;
+    auto& gm = *GameManager::instance(world());
     std::size_t from = debugLog().size();
-    MobileAdManager::lastAdsTime = -1000;  // long past the spacing
-    levelmanager1::instance->levelno = 1;
-    GameCanvas::instance->moves = 4;
+    MobileAdManager::lastAdsTime(world()) = -1000;  // long past the spacing
+    levelmanager1::instance(world())->levelno = 1;
+    GameCanvas::instance(world())->moves = 4;
     gm.SetState(GameStates::WinState);
     EXPECT_FALSE(debugLog().contains("adsAllowed True", from));
     ASSERT_EQ(sent("level_up"), 1);
     EXPECT_EQ(Analytics_Controller::lastParam("level_Completed", "moves_Used"), "4");
-    levelmanager1::instance->levelno = 2;
-    MobileAdManager::lastAdsTime = static_cast<float>(world().unscaledTime());
+    levelmanager1::instance(world())->levelno = 2;
+    MobileAdManager::lastAdsTime(world()) = static_cast<float>(world().unscaledTime());
     gm.SetState(GameStates::WinState);
     EXPECT_FALSE(debugLog().contains("adsAllowed True", from)) << "too soon after the last one";
-    MobileAdManager::lastAdsTime = -1000;
+    MobileAdManager::lastAdsTime(world()) = -1000;
     gm.SetState(GameStates::WinState);
     EXPECT_TRUE(debugLog().contains("adsAllowed True", from));
     EXPECT_EQ(sent("level_up"), 3);
 }
 
 TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
-    auto& lm = *levelmanager1::instance;
+    auto& lm = *levelmanager1::instance(world());
     EXPECT_EQ(world().settings().getInt("maxunlockedlevel", 1), 1);
     lm.LevelLoader(12);
     frames(1);
@@ -115,23 +115,23 @@ TEST_F(Flow, LoadingReplacesTheLevelAndRecordsProgress) {
     EXPECT_EQ(lm.levelName, "levels/Level12");
     EXPECT_EQ(comp<Text>("LevelTitle").text, "Level 12");
     EXPECT_TRUE(debugLog().contains("levels/Level12"));
-    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::RuleState);
     EXPECT_EQ(sent("level_start"), 1);
     lm.instantiatethislevel(2);
     frames(1);
     EXPECT_FALSE(first) << "the previous level object is destroyed";
     EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), 12) << "progress only grows";
     EXPECT_EQ(world().settings().getInt("lastlevelplayed"), 2);
-    GameCanvas::instance->moves = 7;
+    GameCanvas::instance(world())->moves = 7;
     lm.OnReplay();
     frames(1);
-    EXPECT_EQ(GameCanvas::instance->moves, 0);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 0);
     EXPECT_EQ(lm.levelno, 2);
     EXPECT_EQ(sent("level_start"), 2);
     lm.backbutton();
     frames(1);
     EXPECT_FALSE(lm.thisLevel);
-    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::levelsstate);
 }
 
 // Hears the next button's event and notes what was loaded by then.
@@ -142,13 +142,13 @@ struct NextListener : Component {
     void start() override { levelmanager1::Onnextclick.add(this, &NextListener::onNext); }
     void onNext() {
         ++heard;
-        levelno = levelmanager1::instance->levelno;
-        level = levelmanager1::instance->thisLevel.get();
+        levelno = levelmanager1::instance(world())->levelno;
+        level = levelmanager1::instance(world())->thisLevel.get();
     }
 };
 
 TEST_F(Flow, NextLoadsTheFollowingLevelThenRaisesItsEvent) {
-    auto& lm = *levelmanager1::instance;
+    auto& lm = *levelmanager1::instance(world());
     lm.LevelLoader(2);
     frames(1);
     Ref<Object> before = lm.thisLevel;
@@ -166,14 +166,14 @@ TEST_F(Flow, NextLoadsTheFollowingLevelThenRaisesItsEvent) {
     EXPECT_EQ(audio().count("buttonclick"), clicks + 1);
     EXPECT_FALSE(row->activeSelf());
     EXPECT_GE(world().settings().getInt("maxunlockedlevel"), 3);
-    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::RuleState);
 }
 
 TEST_F(Flow, ProgressIsReadAtStartAndSurvivesARestart) {
     world().settings().setInt("maxunlockedlevel", 5);
     frames(1);
     boot();
-    levelmanager1::instance->LevelLoader(3);
+    levelmanager1::instance(world())->LevelLoader(3);
     frames(1);
     EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), 5);
     EXPECT_EQ(world().settings().getInt("lastlevelplayed"), 3);
@@ -186,14 +186,14 @@ TEST_F(Flow, UnlockedLevelButtonsBecomeClickable) {
     };
     EXPECT_TRUE(interactable(1));
     EXPECT_FALSE(interactable(2));
-    levelmanager1::instance->LevelLoader(4);
+    levelmanager1::instance(world())->LevelLoader(4);
     frames(1);
     for (int n = 1; n <= 4; ++n) EXPECT_TRUE(interactable(n)) << n;
     EXPECT_FALSE(interactable(5));
 }
 
 TEST_F(Flow, NextAfterTheLastLevelShowsTheMapWithTheCompletionMessage) {
-    auto& lm = *levelmanager1::instance;
+    auto& lm = *levelmanager1::instance(world());
     comp<DataLevels>("LevelList").lsLevel.resize(3);
     int last = 3;
     lm.LevelLoader(last);
@@ -202,7 +202,7 @@ TEST_F(Flow, NextAfterTheLastLevelShowsTheMapWithTheCompletionMessage) {
     lm.OnNext();
     frames(1);
     EXPECT_FALSE(lm.thisLevel) << "no stale level object";
-    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::levelsstate);
     EXPECT_TRUE(on("LevelCanvas"));
     EXPECT_TRUE(on("AllLevelsComplete"));
     lm.LevelLoader(1);

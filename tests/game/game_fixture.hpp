@@ -41,10 +41,10 @@ struct GameFixture : ::testing::Test {
         return found(obj(name).getComponent<T>(), "such component on " + name);
     }
     // The level on screen, its boat, and a crossing by the row command through to the arrival.
-    Object& level() { return found(levelmanager1::instance->thisLevel.get(), "level on screen"); }
+    Object& level() { return found(levelmanager1::instance(world())->thisLevel.get(), "level on screen"); }
     movboat& boat() { return found(found(level().find("Boat"), "Boat in the level").getComponent<movboat>(), "movboat"); }
     void cross() {
-        InputController::ONRUN.raise();
+        InputController::ONRUN.in(world()).raise();
         wait(1.6);
     }
     void tap(const std::string& name) {

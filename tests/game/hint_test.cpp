@@ -21,7 +21,7 @@ namespace {
 
 struct Hint : GameFixture {
     void start(int level) {
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
         wait(0.6);
     }
@@ -57,7 +57,7 @@ struct Hint : GameFixture {
         }
         a.boatAt = boat().object().position();
         a.boatAtShore1 = boat().boatAtShore1;
-        a.moves = GameCanvas::instance->moves;
+        a.moves = GameCanvas::instance(world())->moves;
         a.load = boat().load();
         return a;
     }
@@ -74,12 +74,12 @@ struct Hint : GameFixture {
     }
     // The rewarded ad's reward, as the facade delivers it.
     void earnHint() {
-        AdManager::Instance->OnRewardedFinished(true);
+        AdManager::Instance(world())->OnRewardedFinished(true);
         wait(0.25);
     }
-    void next() { InputController::ONNEXTHINT.raise(), frames(1); }
-    void previous() { InputController::ONPREVIOUSHINT.raise(), frames(1); }
-    void close() { InputController::ONSTOP.raise(), frames(1); }
+    void next() { InputController::ONNEXTHINT.in(world()).raise(), frames(1); }
+    void previous() { InputController::ONPREVIOUSHINT.in(world()).raise(), frames(1); }
+    void close() { InputController::ONSTOP.in(world()).raise(), frames(1); }
     bool tappable(const std::string& name) {
         auto* c = ch(name).object().getComponent<BoxCollider2D>();
         return c && c->enabled();
@@ -134,7 +134,7 @@ TEST_F(Hint, StepsAreReadFromLevelData) {
 // Taps can come in the level's very first frames, before a delayed record would have run:
 // the level start, and every character's home, are what stood before them.
 TEST_F(Hint, TheLevelStartIsTakenBeforeAnyInput) {
-    levelmanager1::instance->LevelLoader(3);
+    levelmanager1::instance(world())->LevelLoader(3);
     std::vector<Vec3> homes;
     for (auto& e : hint().gamechar) homes.push_back(e->position());
     // In the first frame, input comes before the level's components start.
@@ -179,14 +179,14 @@ TEST_F(Hint, OpeningPutsTheLevelStartBackAndLocksTheCharacters) {
     Vec3 fatherLocal = ch("Father").object().localPosition();
     Vec3 boatLocal = boat().object().localPosition();
     markLog();
-    AdManager::Instance->OnRewardedFinished(true);
+    AdManager::Instance(world())->OnRewardedFinished(true);
     // the jump back is immediate, the popup comes 0.2 s later
     EXPECT_EQ(place("Son"), "bank1");
     EXPECT_EQ(place("Daughter"), "bank1");
     EXPECT_TRUE(ch("Son").charatshor1);
     EXPECT_TRUE(boat().boatAtShore1);
     EXPECT_TRUE(approximatelyEqual(boat().object().position(), boat().dock1()));
-    EXPECT_EQ(GameCanvas::instance->moves, 0);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 0);
     EXPECT_EQ(boat().load(), 0);
     EXPECT_EQ(hint().stepIndex(), -1);
     // the snapshot's lines: entry index and local position
@@ -197,7 +197,7 @@ TEST_F(Hint, OpeningPutsTheLevelStartBackAndLocksTheCharacters) {
     EXPECT_TRUE(tappable("Son"));
     wait(0.2);
     EXPECT_TRUE(popupShown());
-    EXPECT_EQ(GameManager::GetState(), GameStates::DemoState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::DemoState);
     for (auto* n : {"Father", "Son", "Daughter"}) EXPECT_FALSE(tappable(n)) << n;
     EXPECT_TRUE(boat().object().getComponent<BoxCollider2D>()->enabled())
         << "the boat is not locked";
@@ -205,7 +205,7 @@ TEST_F(Hint, OpeningPutsTheLevelStartBackAndLocksTheCharacters) {
     expectSame(before, now());
     for (auto* n : {"Father", "Son", "Daughter"}) EXPECT_TRUE(tappable(n)) << n;
     EXPECT_FALSE(popupShown());
-    EXPECT_EQ(GameManager::GetState(), GameStates::DemoState)
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::DemoState)
         << "closing does not change the state";
 }
 
@@ -239,7 +239,7 @@ TEST_F(Hint, NextAndPreviousMoveTheIndexAndReverseSteps) {
     EXPECT_EQ(logCount("RunHint functiom is called"), 0);
     wait(1.6);
     previous();  // the crossing again, back to bank 1: one more move
-    EXPECT_EQ(GameCanvas::instance->moves, 2);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 2);
     EXPECT_EQ(hint().stepIndex(), 1);
     EXPECT_TRUE(ch("Son").charatshor1);
 }
@@ -300,7 +300,7 @@ TEST_F(Hint, TheWholeSolutionThenNextEndsTheDemonstration) {
     expectSame(before, now());
     EXPECT_TRUE(tappable("Boatman"));
     wait(1);
-    EXPECT_NE(GameManager::GetState(), GameStates::WinState);
+    EXPECT_NE(GameManager::GetState(world()), GameStates::WinState);
     // further presses do nothing until a new hint
     next();
     EXPECT_EQ(place("Boatman"), "boat");
@@ -319,7 +319,7 @@ TEST_F(Hint, ClosingDuringADemonstratedCrossingLeavesNothingBehind) {
     ASSERT_TRUE(boat().isboatmoving);
     wait(0.5);
     markLog();
-    InputController::ONSTOP.raise();  // outside a frame: nothing of the boat's own update yet
+    InputController::ONSTOP.in(world()).raise();  // outside a frame: nothing of the boat's own update yet
     EXPECT_FALSE(boat().isboatmoving);
     EXPECT_FALSE(boat().isInvoking("onboatmove"));
     expectSame(before, now());
@@ -330,7 +330,7 @@ TEST_F(Hint, ClosingDuringADemonstratedCrossingLeavesNothingBehind) {
         << "the killed tween stays killed";
     // and the player's legal crossing goes
     cross();
-    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
     EXPECT_FALSE(ch("Son").charatshor1);
     EXPECT_EQ(logCount("Gamewon: False"), 1);
 }
@@ -340,7 +340,7 @@ TEST_F(Hint, ClosingDuringADemonstratedCrossingLeavesNothingBehind) {
 TEST_F(Hint, APlayersCrossingUnderWayIsJudgedAfterTheDemonstration) {
     start(3);
     board({"Son", "Daughter"});
-    InputController::ONRUN.raise();
+    InputController::ONRUN.in(world()).raise();
     wait(0.5);
     ASSERT_TRUE(boat().isboatmoving);
     markLog();
@@ -354,7 +354,7 @@ TEST_F(Hint, APlayersCrossingUnderWayIsJudgedAfterTheDemonstration) {
     EXPECT_FALSE(boat().isboatmoving);
     EXPECT_EQ(place("Son"), "boat");
     EXPECT_FALSE(ch("Son").charatshor1);
-    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
     frames(1);
     EXPECT_EQ(logCount("Gamewon: False"), 1);
     board({"Daughter"});
@@ -368,7 +368,7 @@ TEST_F(Hint, ClosingWithoutADemonstrationRestoresNothing) {
     for (int round = 0; round < 2; ++round) {
         board({"Son"});
         Arrangement before = now();
-        GameManager::instance->SetState(GameStates::DemoState);
+        GameManager::instance(world())->SetState(GameStates::DemoState);
         ASSERT_TRUE(popupShown());
         hint().hintRunning = true;
         close();

@@ -32,7 +32,7 @@ struct Inventory : GameFixture {
         heard = world().createObject("Ears").addComponent<Heard>();
         frames(1);
     }
-    InventorySystem& sys() { return *InventorySystem::Instance; }
+    InventorySystem& sys() { return *InventorySystem::Instance(world()); }
     Item item(CategoryID id, int index) { return sys().GetCategory(id)->items.at(static_cast<std::size_t>(index)); }
     SaveFile file() {
         SaveFile f(data.path, "Selection_Inventory");
@@ -69,7 +69,7 @@ TEST_F(Inventory, AFreshInstallSelectsTheFirstItemsAndOnlyFreeItemsAreAvailable)
             const Item& it = cat->items[i];
             EXPECT_EQ(it.Cat_ID, id);
             EXPECT_EQ(it.Index, static_cast<int>(i));
-            EXPECT_EQ(InventorySavableData::IsItemUnLocked(it), it.cost.option == PurchaseOption::FREE) << it.name;
+            EXPECT_EQ(InventorySavableData::IsItemUnLocked(world(), it), it.cost.option == PurchaseOption::FREE) << it.name;
             locked += it.cost.option != PurchaseOption::FREE;
         }
         EXPECT_GT(locked, 0) << "each category keeps something to earn";
@@ -98,7 +98,7 @@ TEST_F(Inventory, ChoosingStoresOnlyAvailableNewSelectionsAndAnnouncesThem) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         heard->changes.clear();
-        BaseItemUI::OnItemSelect.raise(item(c.id, c.index));
+        BaseItemUI::OnItemSelect.in(world()).raise(item(c.id, c.index));
         auto f = file();
         if (c.storedAfter < 0) EXPECT_FALSE(f.hasKey("Category_B_Item_Index"));
         else EXPECT_EQ(f.getInt("Category_B_Item_Index", -1), c.storedAfter);
@@ -110,27 +110,27 @@ TEST_F(Inventory, ChoosingStoresOnlyAvailableNewSelectionsAndAnnouncesThem) {
         }
     }
     // A locked item's own notification changes nothing either.
-    BaseItemUI::OnLockedItemSelect.raise(item(CategoryID::Category_B, lockedB));
+    BaseItemUI::OnLockedItemSelect.in(world()).raise(item(CategoryID::Category_B, lockedB));
     EXPECT_EQ(file().getInt("Category_B_Item_Index", -1), 0);
 }
 
 TEST_F(Inventory, ASelectionAndAnUnlockSurviveARestart) {
-    BaseItemUI::OnItemSelect.raise(item(CategoryID::Category_B, 3));
-    InventorySavableData::SetItemUnlocked(CategoryID::Category_A, 3);
+    BaseItemUI::OnItemSelect.in(world()).raise(item(CategoryID::Category_B, 3));
+    InventorySavableData::SetItemUnlocked(world(), CategoryID::Category_A, 3);
     boot();
     frames(1);
     EXPECT_EQ(sys().GetSelectedItem(CategoryID::Category_B).Index, 3);
     EXPECT_EQ(sys().GetSelectedItem(CategoryID::Category_A).Index, 0);
-    EXPECT_TRUE(InventorySavableData::IsItemUnLocked(item(CategoryID::Category_A, 3)));
+    EXPECT_TRUE(InventorySavableData::IsItemUnLocked(world(), item(CategoryID::Category_A, 3)));
     // An unlocked paid item can now be chosen.
-    BaseItemUI::OnItemSelect.raise(item(CategoryID::Category_A, 3));
+    BaseItemUI::OnItemSelect.in(world()).raise(item(CategoryID::Category_A, 3));
     EXPECT_EQ(sys().GetSelectedItem(CategoryID::Category_A).Index, 3);
 }
 
 TEST_F(Inventory, AStoredIndexOutsideTheCategoryFallsBackToTheFirstItem) {
-    InventorySavableData::SetCurrent(CategoryID::Category_A, 99);
+    InventorySavableData::SetCurrent(world(), CategoryID::Category_A, 99);
     EXPECT_EQ(sys().GetSelectedItem(CategoryID::Category_A).Index, 0);
-    InventorySavableData::SetCurrent(CategoryID::Category_A, -1);
+    InventorySavableData::SetCurrent(world(), CategoryID::Category_A, -1);
     EXPECT_EQ(sys().GetSelectedItem(CategoryID::Category_A).Index, 0);
 }
 

@@ -30,7 +30,7 @@ struct Screen : GameFixture {
     ItemUI& view(const std::string& name) { return comp<ItemUI>(name); }
     std::string label(const std::string& name) { return view(name).btnText->text; }
     Item item(CategoryID id, int index) {
-        return InventorySystem::Instance->GetCategory(id)->items.at(static_cast<std::size_t>(index));
+        return InventorySystem::Instance(world())->GetCategory(id)->items.at(static_cast<std::size_t>(index));
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(Screen, PagesLieSideBySideAndATabSlidesTheRowToItsPage) {
 }
 
 TEST_F(Screen, ViewsShowTheStoredStateAndChoosingRestylesOnlyItsCategory) {
-    InventorySavableData::SetCurrent(CategoryID::Category_B, 4);  // a paid item can be the stored choice
+    InventorySavableData::SetCurrent(world(), CategoryID::Category_B, 4);  // a paid item can be the stored choice
     open();
     struct Expect {
         const char* view;
@@ -103,7 +103,7 @@ TEST_F(Screen, ViewsShowTheStoredStateAndChoosingRestylesOnlyItsCategory) {
     // "Unlock" changes nothing.
     click("Category_B_5_Button");
     check({{"Category_B_1", "Selected", S::Selected}, {"Category_B_5", "Unlock", S::Locked}});
-    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(CategoryID::Category_B), 1);
+    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(world(), CategoryID::Category_B), 1);
 }
 
 // A stored choice outside its category: the world and the wardrobe agree on the first item.
@@ -136,7 +136,7 @@ TEST_F(Screen, TheMapCaptainAndTheLevelBoatFollowTheSelection) {
     EXPECT_EQ(captain.sprite, item(CategoryID::Category_B, 3).icon);
 
     for (int level : {1, 16}) {  // a two-seat and a three-seat boat
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world())->LevelLoader(level);
         frames(2);
         Object* boat = world().find("Boat");
         ASSERT_NE(boat, nullptr);
@@ -156,19 +156,19 @@ struct Shown : ItemChangeListner {
 };
 
 TEST_F(Screen, AListenerEnabledBeforeTheSystemGivesUpAfterOneRetry) {
-    auto sys = InventorySystem::Instance;
-    InventorySystem::Instance = nullptr;
+    auto sys = InventorySystem::Instance(world());
+    InventorySystem::Instance(world()) = nullptr;
     auto& ears = *world().createObject("Late").addComponent<Shown>();
     ears.Cat_ID = CategoryID::Category_A;
     frames(2);
-    InventorySystem::Instance = sys;
+    InventorySystem::Instance(world()) = sys;
     frames(3);
     EXPECT_TRUE(ears.shown.empty());
     EXPECT_EQ(ears.checkCounter, 1);
 
-    BaseItemUI::OnItemSelect.raise(item(CategoryID::Category_B, 1));  // another category
+    BaseItemUI::OnItemSelect.in(world()).raise(item(CategoryID::Category_B, 1));  // another category
     EXPECT_TRUE(ears.shown.empty());
-    BaseItemUI::OnItemSelect.raise(item(CategoryID::Category_A, 2));
+    BaseItemUI::OnItemSelect.in(world()).raise(item(CategoryID::Category_A, 2));
     EXPECT_EQ(ears.shown, std::vector<int>{2});
 
     ears.object().setActive(false);
@@ -176,10 +176,10 @@ TEST_F(Screen, AListenerEnabledBeforeTheSystemGivesUpAfterOneRetry) {
     EXPECT_EQ(ears.shown, (std::vector<int>{2, 2}));
 
     // Found by the retry one frame later: shown then.
-    InventorySystem::Instance = nullptr;
+    InventorySystem::Instance(world()) = nullptr;
     auto& soon = *world().createObject("Soon").addComponent<Shown>();
     EXPECT_TRUE(soon.shown.empty());
-    InventorySystem::Instance = sys;
+    InventorySystem::Instance(world()) = sys;
     frames(2);
     EXPECT_EQ(soon.shown, std::vector<int>{2});
 }

@@ -14,7 +14,7 @@ namespace fl::test {
 namespace {
 
 struct Language : GameFixture {
-    LocalizationManager& manager() { return *LocalizationManager::instance; }
+    LocalizationManager& manager() { return *LocalizationManager::instance(world()); }
     // Every font changer that has started, with its text's font.
     std::vector<std::pair<Object*, std::string>> changers() {
         std::vector<std::pair<Object*, std::string>> out;
@@ -34,9 +34,9 @@ struct Language : GameFixture {
 
 TEST_F(Language, EveryFontChangerFollowsTheSwitchHiddenOnesToo) {
     // Show the settings once, then hide them again: their changers have started.
-    levelmanager1::instance->LevelLoader(1);
+    levelmanager1::instance(world())->LevelLoader(1);
     frames(1);
-    levelmanager1::instance->backbutton();
+    levelmanager1::instance(world())->backbutton();
     frames(1);
     auto started = changers();
     int hidden = 0;
@@ -106,7 +106,7 @@ TEST_F(Language, EveryLabelOfEveryScreenReadsHindi) {
     };
     check();
     for (int n = 1; n <= 25; ++n) {
-        levelmanager1::instance->LevelLoader(n);
+        levelmanager1::instance(world())->LevelLoader(n);
         frames(1);
         check();
     }
@@ -120,10 +120,10 @@ TEST_F(Language, ADestroyedFontChangerLetsGoOfTheSwitch) {
     o.addComponent<Text>();
     o.addComponent<fontchanger>();
     frames(1);
-    std::size_t subscribers = LocalizationManager::Onlanguageclick.size();
+    std::size_t subscribers = LocalizationManager::Onlanguageclick.in(world()).size();
     world().destroy(&o);
     frames(1);
-    EXPECT_EQ(LocalizationManager::Onlanguageclick.size(), subscribers - 1);
+    EXPECT_EQ(LocalizationManager::Onlanguageclick.in(world()).size(), subscribers - 1);
 }
 
 // The chosen language survives a restart: the manager starts from it and every font
@@ -139,7 +139,7 @@ TEST_F(Language, TheChosenLanguageAndItsFontComeBackAfterARestart) {
     EXPECT_EQ(comp<Text>("MapTitle").text, Localization::current()->text("ui/map_title", "Hindi"));
 
     // A popup shown for the first time starts with the right font too.
-    levelmanager1::instance->LevelLoader(1);
+    levelmanager1::instance(world())->LevelLoader(1);
     frames(1);
     EXPECT_EQ(comp<Text>("RulesText").font, "fonts/devanagari");
     EXPECT_EQ(comp<Text>("MovesCaption").font, "fonts/devanagari");

@@ -119,9 +119,9 @@ TEST_F(Map, TheMapOpensAtTheLevelPlayedLast) {
     // Back from a level: the map shows the level just played, wherever it was scrolled before.
     progress(25, 3);
     map().scroll = 0;
-    levelmanager1::instance->LevelLoader(20);
+    levelmanager1::instance(world())->LevelLoader(20);
     frames(2);
-    levelmanager1::instance->backbutton();
+    levelmanager1::instance(world())->backbutton();
     frames(2);
     EXPECT_TRUE(wholeAndPickable(20));
     // A popup over the map keeps where the player scrolled it.
@@ -154,7 +154,7 @@ TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         progress(8, c.from);
         EXPECT_EQ(standingOn(), c.from) << "the marker starts on the last played level";
-        levelmanager1::instance->levelno = c.to;
+        levelmanager1::instance(world())->levelno = c.to;
         debugLog().clear();
         marker().boatmovementatstarttime();
         std::string arrived = "leveltobeplayed:" + std::to_string(c.to);
@@ -172,8 +172,8 @@ TEST_F(Map, TheMarkerVisitsEveryButtonOnTheWayInOneSecond) {
             EXPECT_TRUE(debugLog().contains(arrived));
         }
         EXPECT_EQ(world().settings().getInt("lastlevelplayed"), c.to);
-        EXPECT_EQ(levelmanager1::instance->levelno, c.to);
-        EXPECT_EQ(GameManager::GetState(), GameStates::playstate)
+        EXPECT_EQ(levelmanager1::instance(world())->levelno, c.to);
+        EXPECT_EQ(GameManager::GetState(world()), GameStates::playstate)
             << "the routine alone does not open the rules";
         EXPECT_TRUE(scrolling());
         EXPECT_FALSE(marker().travelling());
@@ -189,16 +189,16 @@ TEST_F(Map, APickedLevelStartsAfterTheTravelWithItsRulesAndReport) {
     auto stops = record(0.9);
     ASSERT_FALSE(stops.empty());
     EXPECT_EQ(stops.back().level, 7);
-    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::levelsstate);
     EXPECT_FALSE(obj("Rulespopup").activeSelf());
     EXPECT_EQ(sent("level_start"), 0) << "the report belongs to the start, after the travel";
 
     frames(6);
     EXPECT_EQ(standingOn(), 8);
-    auto& lm = *levelmanager1::instance;
+    auto& lm = *levelmanager1::instance(world());
     ASSERT_TRUE(lm.thisLevel);
     EXPECT_EQ(lm.levelName, "levels/Level8");
-    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::RuleState);
     EXPECT_TRUE(obj("Rulespopup").activeInHierarchy());
     EXPECT_TRUE(obj("GameCanvas").activeInHierarchy());
     EXPECT_FALSE(obj("Star1").activeSelf());
@@ -214,14 +214,14 @@ TEST_F(Map, LockedLevelsCannotBePicked) {
     comp<Button>("LevelButton3").click();
     frames(90);
     EXPECT_FALSE(marker().travelling());
-    EXPECT_EQ(GameManager::GetState(), GameStates::levelsstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::levelsstate);
     EXPECT_EQ(standingOn(), 1);
-    EXPECT_FALSE(levelmanager1::instance->thisLevel);
+    EXPECT_FALSE(levelmanager1::instance(world())->thisLevel);
 }
 
 // Stored progress can be edited or damaged by hand; the map reads it within its own levels.
 TEST_F(Map, StoredProgressOutsideTheLevelListIsReadWithinIt) {
-    const int last = static_cast<int>(levelmanager1::instance->levelData->lsLevel.size());
+    const int last = static_cast<int>(levelmanager1::instance(world())->levelData->lsLevel.size());
     struct Case {
         const char* maxUnlocked;
         const char* lastPlayed;
@@ -245,7 +245,7 @@ TEST_F(Map, StoredProgressOutsideTheLevelListIsReadWithinIt) {
         click("LevelButton1");
         frames(61);
         EXPECT_FALSE(marker().travelling());
-        EXPECT_EQ(levelmanager1::instance->levelName, "levels/Level1");
+        EXPECT_EQ(levelmanager1::instance(world())->levelName, "levels/Level1");
         EXPECT_GE(world().settings().getInt("maxunlockedlevel"), 1);
         EXPECT_LE(world().settings().getInt("maxunlockedlevel"), last);
     }
@@ -262,11 +262,11 @@ TEST_F(Map, AnInterruptedTravelLeavesTheMapUsable) {
     EXPECT_TRUE(scrolling());
     comp<settingscript>("Managers").Onsettingclose();
     frames(60);
-    EXPECT_FALSE(levelmanager1::instance->thisLevel) << "the stopped trip loads nothing";
+    EXPECT_FALSE(levelmanager1::instance(world())->thisLevel) << "the stopped trip loads nothing";
     click("LevelButton3");
     frames(61);
-    EXPECT_EQ(GameManager::GetState(), GameStates::RuleState);
-    EXPECT_EQ(levelmanager1::instance->levelName, "levels/Level3");
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::RuleState);
+    EXPECT_EQ(levelmanager1::instance(world())->levelName, "levels/Level3");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ const char* const kPopups[] = {"WinPopup",       "LosePopup",     "Rulespopup", 
 
 struct Popups : GameFixture {
     bool on(const std::string& name) { return obj(name).activeInHierarchy(); }
-    GameStates state() { return GameManager::GetState(); }
+    GameStates state() { return GameManager::GetState(world()); }
     std::string shownPopups() {
         std::string s;
         for (auto p : kPopups)
@@ -37,7 +37,7 @@ struct Popups : GameFixture {
 };
 
 TEST_F(Popups, RulesShowTheLevelsPhraseInTheCurrentLanguageWithoutFallback) {
-    auto& lm = *levelmanager1::instance;
+    auto& lm = *levelmanager1::instance(world());
     auto& rules = comp<Text>("RulesText");
     auto& lib = *Localization::current();
     lm.LevelLoader(2);
@@ -48,20 +48,20 @@ TEST_F(Popups, RulesShowTheLevelsPhraseInTheCurrentLanguageWithoutFallback) {
     EXPECT_TRUE(debugLog().contains("levelname == levels/Level2"));
 
     manager<LocalizationManager>().setlanguage("Hindi");
-    Showrules::instance->ShowRules();
+    Showrules::instance(world())->ShowRules();
     EXPECT_EQ(rules.text, lib.text("levels/Level2", "Hindi").value_or("?"));
 
     // A level name without a phrase shows no rules text at all.
     lm.levelName = "levels/NoSuchLevel";
-    Showrules::instance->ShowRules();
+    Showrules::instance(world())->ShowRules();
     EXPECT_EQ(rules.text, "");
     EXPECT_TRUE(debugLog().contains("levelname == levels/NoSuchLevel"));
 }
 
 TEST_F(Popups, RulesAndInventoryCloseInPlace) {
-    levelmanager1::instance->LevelLoader(1);
+    levelmanager1::instance(world())->LevelLoader(1);
     frames(1);
-    Showrules::instance->closerules();
+    Showrules::instance(world())->closerules();
     EXPECT_EQ(state(), GameStates::RuleState);
     EXPECT_EQ(shownPopups(), "");
     EXPECT_TRUE(on("GameCanvas"));
@@ -88,7 +88,7 @@ TEST_F(Popups, SettingsHideTheMapPartAndCloseBackToTheMap) {
 
     // Closing hides every popup, not only its own.
     obj("InventoryPopup").setActive(true);
-    GameManager::instance->LoadCanvas("GameCanvas");
+    GameManager::instance(world())->LoadCanvas("GameCanvas");
     settings.Onsettingclose();
     EXPECT_EQ(state(), GameStates::levelsstate);
     EXPECT_EQ(shownPopups(), "");
@@ -99,7 +99,7 @@ TEST_F(Popups, SettingsHideTheMapPartAndCloseBackToTheMap) {
 
 TEST_F(Popups, SettingsIconsFollowTheMuteSwitchesWhoeverFlipsThem) {
     auto& settings = manager<settingscript>();
-    auto& sound = *SoundManager::Instance;
+    auto& sound = *SoundManager::Instance(world());
     auto icons = [&] {
         return comp<Image>("MusicIcon").sprite + " " + comp<Image>("SoundIcon").sprite;
     };
@@ -139,7 +139,7 @@ TEST_F(Popups, LanguageAndHintCanvasesMoveBetweenStates) {
     EXPECT_EQ(state(), GameStates::SettingState);
     EXPECT_EQ(shownPopups(), "Settingpopup");
 
-    levelmanager1::instance->LevelLoader(1);
+    levelmanager1::instance(world())->LevelLoader(1);
     frames(1);
     auto& hint = manager<hintcanvas>();
     hint.showcanvasscript();
@@ -154,7 +154,7 @@ TEST_F(Popups, LanguageAndHintCanvasesMoveBetweenStates) {
 // The demonstration popup's move label starts at "0", whatever the scene left in it; the
 // handler is reachable through its instance as soon as it wakes.
 TEST_F(Popups, TheDemoMoveLabelStartsAtZero) {
-    EXPECT_EQ(democanvas::instance.get(), &manager<democanvas>());
+    EXPECT_EQ(democanvas::instance(world()).get(), &manager<democanvas>());
     Object& o = world().createObject("SecondDemo");
     o.setActive(false);
     auto* label = o.addComponent<Text>();
@@ -162,7 +162,7 @@ TEST_F(Popups, TheDemoMoveLabelStartsAtZero) {
     auto* demo = o.addComponent<democanvas>();
     demo->hintmoves = label;
     o.setActive(true);
-    EXPECT_EQ(democanvas::instance.get(), demo) << "stored when it wakes";
+    EXPECT_EQ(democanvas::instance(world()).get(), demo) << "stored when it wakes";
     EXPECT_EQ(label->text, "7") << "not before it starts";
     frames(1);
     EXPECT_EQ(label->text, "0");

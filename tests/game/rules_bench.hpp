@@ -43,10 +43,10 @@ struct RuleBench : GameFixture {
         cloud = &world().createObject("Cloud", level);
         cloud->setPosition({0, 30, 0});
         named("levels/Level4");
-        GameManager::instance->SetState(GameStates::playstate);
+        GameManager::instance(world())->SetState(GameStates::playstate);
     }
     // The level whose texts the reasons are looked up in.
-    void named(const std::string& levelName) { levelmanager1::instance->levelName = levelName; }
+    void named(const std::string& levelName) { levelmanager1::instance(world())->levelName = levelName; }
 
     template <class K = CharacterMovement>
     K& add(const std::string& name, float x = -3) {
@@ -84,11 +84,11 @@ struct RuleBench : GameFixture {
     }
     // The boat arrives; then the rule's scene plays out.
     GameStates arrive(double settle = 6.0) {
-        movboat::OnBoatMoved.raise();
+        movboat::OnBoatMoved.in(world()).raise();
         wait(settle);
-        return GameManager::GetState();
+        return GameManager::GetState(world());
     }
-    std::string reason() { return GameManager::instance->Goreason ? GameManager::instance->Goreason->text : "?"; }
+    std::string reason() { return GameManager::instance(world())->Goreason ? GameManager::instance(world())->Goreason->text : "?"; }
     Animator& anim(const std::string& name) { return comp<Animator>(name); }
     bool logged(const std::string& line) { return debugLog().contains(line); }
 };

@@ -79,7 +79,7 @@ TEST_F(Outnumber, EveryDominantOneRunsToTheNearestWeakOneTheEarlierOnATie) {
     EXPECT_EQ(r->GetMenPosition(&obj("C1"), false), &obj("M1"));
     put("M2", At::Bank1);
     int sounds = audio().count("Failed_State");
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_FALSE(obj("RowButton").activeSelf());
     for (auto* d : {"C1", "C2"}) {
         EXPECT_TRUE(anim(d).getBool("isrunning")) << d;
@@ -89,7 +89,7 @@ TEST_F(Outnumber, EveryDominantOneRunsToTheNearestWeakOneTheEarlierOnATie) {
     EXPECT_TRUE(anim("C1").hasTrigger("Attack"));
     EXPECT_EQ(anim("C1").getInteger("State"), 5);
     wait(1.1);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(audio().count("Failed_State"), sounds + 2);
 }
 
@@ -107,9 +107,9 @@ TEST_F(RuleBench, BoysAndGirlsWinOnceOnTheArrivalThatSwapsTheGroups) {
     // The boy rows over, the last girl came back: still crossing, the side flags already say so.
     arrange({{"B2", At::Boat2}, {"G2", At::Bank1}});
     frames(2);
-    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "no win while the boat is under way";
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::playstate) << "no win while the boat is under way";
     EXPECT_EQ(arrive(), GameStates::WinState);
-    GameManager::instance->SetState(GameStates::playstate);
+    GameManager::instance(world())->SetState(GameStates::playstate);
     EXPECT_EQ(arrive(), GameStates::playstate) << "declared once per attempt";
 }
 
@@ -172,7 +172,7 @@ TEST_F(RuleBench, TwoMomGameNumbersTheReasonByTheProtectorAndRunsOffToTheLeft) {
     r.charachters = refs({"KidA", "KidB"});
     begin();
     arrange({{"MomA", At::Boat2}});
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_EQ(reason(), "A child of Mom A was left with Mom B without its own mother.");
     EXPECT_TRUE(anim("MomA").getBool("isjealous"));
     EXPECT_TRUE(anim("KidB").getBool("isjealous")) << "the threat's own child looks on";
@@ -180,7 +180,7 @@ TEST_F(RuleBench, TwoMomGameNumbersTheReasonByTheProtectorAndRunsOffToTheLeft) {
     EXPECT_TRUE(anim("KidA").getBool("isrunning"));
     EXPECT_FLOAT_EQ(obj("KidA").eulerAngles().y, 180);
     wait(2.6);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_NEAR(obj("MomB").position().x, -3, 1e-3);
 }
 
@@ -212,11 +212,11 @@ TEST_F(RuleBench, ArchEnemiesAloneInTheBoatLoseWhateverWaitsAshore) {
     arrange({{"Cat", At::Boat2}, {"Dog", At::Bank2}, {"Girl", At::Bank2}});
     EXPECT_EQ(arrive(), GameStates::playstate) << "split over two places";
     put("Dog", At::Boat2);
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_TRUE(anim("Cat").getBool("isangry"));
     EXPECT_FALSE(r.Gameover) << "the latch is set only in the game-over step";
     wait(2.1);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(reason(), "The cat and the dog were left alone together.");
     EXPECT_TRUE(r.Gameover);
 }
@@ -261,7 +261,7 @@ TEST_P(OutnumberingRules, TheOutnumberingRulesDifferOnlyWhereTheirTableSays) {
     obj("RowButton").setActive(true);
     int sounds = audio().count("Failed_State");
 
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_EQ(!obj("RowButton").activeSelf(), row.rowHidden);
     for (auto* n : {"M1", "C1", "C2"})
         EXPECT_EQ(!obj(n).getComponent<BoxCollider2D>()->enabled(), row.collidersOff) << n;
@@ -284,9 +284,9 @@ TEST_P(OutnumberingRules, TheOutnumberingRulesDifferOnlyWhereTheirTableSays) {
     EXPECT_NEAR(cloud->position().x, row.cloudAtDetectedPlace ? 3 : 4, 1e-3);
 
     wait(row.failAt - 2.05 - 0.1);
-    EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
+    EXPECT_NE(GameManager::GetState(world()), GameStates::FailedState) << "too early";
     wait(0.15);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(audio().count("Failed_State"), sounds + row.sounds);
     EXPECT_TRUE(logged("Gamelose"));
 }
@@ -376,16 +376,16 @@ TEST_P(ProtectorScene, EachProtectorRulePlaysItsOwnScene) {
     obj("Danger").setPosition({0.5f, -2, 0});
     const Vec3 cloudStart = cloud->position();
     obj("RowButton").setActive(true);
-    GameManager::instance->GOReason("stale");
+    GameManager::instance(world())->GOReason("stale");
     int sounds = audio().count("Failed_State");
 
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_FALSE(obj("RowButton").activeSelf());
     EXPECT_EQ(reason() != "stale", row.reasonAt == 0);
     row.moods(*this);
 
     wait(1.9);
-    EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_NE(GameManager::GetState(world()), GameStates::FailedState);
     wait(0.15);
     EXPECT_NEAR(obj("Danger").position().x, row.dangerTo, 1e-3);
     EXPECT_NEAR(obj("Victim").position().x, row.victimTo, 1e-3);
@@ -396,10 +396,10 @@ TEST_P(ProtectorScene, EachProtectorRulePlaysItsOwnScene) {
     EXPECT_NE(reason(), "stale");
     if (row.failAt > 2.05) {
         wait(row.failAt - 2.05 - 0.1);
-        EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
+        EXPECT_NE(GameManager::GetState(world()), GameStates::FailedState) << "too early";
         wait(0.15);
     }
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
     EXPECT_EQ(!obj("Victim").getComponent<BoxCollider2D>()->enabled(), row.victimColliderStaysOff);
 }

@@ -57,7 +57,7 @@ TEST_F(Traitor, EveryTraitorOnTheBankRunsAndTheFirstNamesTheReason) {
     make();
     arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}, {"Traitor2", At::Bank2}});
     int sounds = audio().count("Failed_State");
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_FALSE(obj("RowButton").activeSelf());
     EXPECT_FALSE(obj("Guard1").getComponent<BoxCollider2D>()->enabled()) << "the victim cannot be tapped while it plays";
     EXPECT_TRUE(anim("Traitor1").getBool("isrunning"));
@@ -66,9 +66,9 @@ TEST_F(Traitor, EveryTraitorOnTheBankRunsAndTheFirstNamesTheReason) {
     wait(2.1);
     EXPECT_TRUE(approximatelyEqual(cloud->position(), obj("Guard1").position()));
     EXPECT_TRUE(obj("Guard1").getComponent<BoxCollider2D>()->enabled());
-    EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_NE(GameManager::GetState(world()), GameStates::FailedState);
     wait(2.1);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(audio().count("Failed_State"), sounds + 2) << "one game-over step per runner";
 }
 
@@ -83,7 +83,7 @@ TEST_F(Traitor, TheLatchIgnoresLaterCrossingsOfTheAttempt) {
     arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
     ASSERT_EQ(arrive(), GameStates::FailedState);
     EXPECT_TRUE(r->gameOver);
-    GameManager::instance->SetState(GameStates::playstate);
+    GameManager::instance(world())->SetState(GameStates::playstate);
     debugLog().clear();
     arrange({{"Guard2", At::Bank2}});
     EXPECT_EQ(arrive(), GameStates::playstate);
@@ -136,13 +136,13 @@ TEST_F(Hunters, TheReasonIsWrittenOnlyInTheGameOverStepWithoutASound) {
     make();
     arrange({{"Hunter1", At::Bank2}, {"Goat1", At::Bank2}});
     int sounds = audio().count("Failed_State");
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_TRUE(r->gameOver);
     EXPECT_TRUE(anim("Hunter1").getBool("isrunning"));
     EXPECT_FALSE(logged("levels/Level9Gameover"));
     wait(4.2);
     EXPECT_TRUE(logged("levels/Level9Gameover"));
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(audio().count("Failed_State"), sounds);
 }
 
@@ -243,7 +243,7 @@ TEST_F(Traitor, ARuleDisabledAndEnabledAgainStaysDetached) {
 TEST_F(Traitor, AReasonWithoutTranslationLeavesTheLabelEmptyAndIsStillLogged) {
     make();
     named("levels/NoSuchLevel");
-    GameManager::instance->GOReason("stale");
+    GameManager::instance(world())->GOReason("stale");
     arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
     EXPECT_EQ(arrive(), GameStates::FailedState);
     EXPECT_EQ(reason(), "");
@@ -339,7 +339,7 @@ TEST_P(LeftAloneScene, EachLeftAloneRulePlaysItsOwnScene) {
     obj("RowButton").setActive(true);
     int sounds = audio().count("Failed_State");
 
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_TRUE(*latch) << "the latch is set at detection";
     EXPECT_EQ(!obj("RowButton").activeSelf(), row.rowHidden);
     EXPECT_EQ(!obj("Victim").getComponent<BoxCollider2D>()->enabled(), row.victimColliderOff);
@@ -364,10 +364,10 @@ TEST_P(LeftAloneScene, EachLeftAloneRulePlaysItsOwnScene) {
     }
     if (row.failAt > row.runSeconds + 0.05) {
         until(row.failAt - 0.1);
-        EXPECT_NE(GameManager::GetState(), GameStates::FailedState) << "too early";
+        EXPECT_NE(GameManager::GetState(world()), GameStates::FailedState) << "too early";
     }
     until(row.failAt + 0.05);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_TRUE(logged(std::string(60, '='))) << "the reason is written by now";
     EXPECT_EQ(audio().count("Failed_State"), sounds + row.sounds);
     EXPECT_TRUE(obj("Victim").getComponent<BoxCollider2D>()->enabled()) << "colliders are on again";
@@ -397,11 +397,11 @@ TEST_P(TraitorLeaving, LeavingTheLevelDuringTheSceneEndsIt) {
     make();
     arrange({{"Guard1", At::Bank2}, {"Traitor1", At::Bank2}});
     int sounds = audio().count("Failed_State");
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     wait(leaveAt);
     world().destroy(level);
     wait(4);
-    EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_NE(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(audio().count("Failed_State"), sounds);
 }
 

@@ -64,7 +64,7 @@ TEST_F(Coins, TheJudgedBankIsHappyTheOtherJealousAndEveryCrossingIsJudged) {
     arrange({{"Thief2", At::Bank2}, {"Bag1", At::Bank2}});
     obj("RowButton").setActive(true);
     int sounds = audio().count("Failed_State");
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_FALSE(obj("RowButton").activeSelf());
     EXPECT_TRUE(logged("totalValueOfPersonAtShore2 < totalValueAtShore2"));
     EXPECT_TRUE(anim("Thief2").getBool("ishappy"));
@@ -72,13 +72,13 @@ TEST_F(Coins, TheJudgedBankIsHappyTheOtherJealousAndEveryCrossingIsJudged) {
     EXPECT_TRUE(anim("Thief1").getBool("isjealous"));
     EXPECT_FALSE(anim("Thief1").getBool("ishappy"));
     wait(1.9);
-    EXPECT_NE(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_NE(GameManager::GetState(world()), GameStates::FailedState);
     wait(0.15);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
     // No latch: the next crossing is judged again.
-    GameManager::instance->SetState(GameStates::playstate);
-    GameManager::instance->GOReason("");
+    GameManager::instance(world())->SetState(GameStates::playstate);
+    GameManager::instance(world())->GOReason("");
     EXPECT_EQ(arrive(), GameStates::FailedState);
     EXPECT_EQ(reason(), "The money at shore 2 is more than theifs original Value");
 }
@@ -113,9 +113,9 @@ TEST_P(StrongestCrew, TheCrewIsJudgedByTheBoatsChildren) {
     make(c.seats);
     for (auto* n : c.crew) put(n, At::Boat2);
     obj("RowButton").setActive(true);
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     // Decided within the check: no scene.
-    EXPECT_EQ(GameManager::GetState() == GameStates::FailedState, c.lost);
+    EXPECT_EQ(GameManager::GetState(world()) == GameStates::FailedState, c.lost);
     if (c.lost) {
         EXPECT_EQ(reason(), "The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other man.");
         EXPECT_TRUE(logged("GameOver"));
@@ -148,14 +148,14 @@ struct Timed : RuleBench {
 TEST_F(Timed, ACrossingTakesItsSlowerPassengersTime) {
     make(12);
     arrange({{"Kid", At::Boat2}, {"Grandpa", At::Boat2}});
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_EQ(t->timetaken, 5);
-    GameManager::instance->SetState(GameStates::playstate);
+    GameManager::instance(world())->SetState(GameStates::playstate);
     arrange({{"Kid", At::Boat1}, {"Grandpa", At::Bank2}});
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_EQ(t->timetaken, 7);
     arrange({{"Kid", At::Bank1}});
-    movboat::OnBoatMoved.raise();
+    movboat::OnBoatMoved.in(world()).raise();
     EXPECT_EQ(t->timetaken, 7) << "an empty boat adds nothing";
 }
 
@@ -180,8 +180,8 @@ TEST_P(TimedBudget, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
     make(c.budget);
     t->timetaken = c.before;
     arrange({{"Kid", c.all ? At::Bank2 : At::Bank1}, {"Grandpa", At::Boat2}});
-    movboat::OnBoatMoved.raise();
-    EXPECT_EQ(GameManager::GetState(), c.state);
+    movboat::OnBoatMoved.in(world()).raise();
+    EXPECT_EQ(GameManager::GetState(world()), c.state);
     if (*c.reason) {
         // The designer's sentence in the debug log; the player reads how long it took.
         EXPECT_TRUE(debugLog().contains(c.reason));
@@ -205,29 +205,29 @@ TEST_F(Timed, ADemonstrationsArrivalsAddNoTimeAndDecideNothing) {
     ArrivalJudgement::judgeArrival(b);
     EXPECT_EQ(t->timetaken, 8);
     wait(1);
-    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "nothing is decided while a hint plays";
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::playstate) << "nothing is decided while a hint plays";
     ArrivalJudgement::demonstrationEnds(*hint);
     ArrivalJudgement::judgeArrival(b);
     EXPECT_EQ(t->timetaken, 13) << "the player's own crossing counts again";
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
 }
 
 TEST_F(RuleBench, TheMoveLimitAllowsItsCountAndLosesOnceOneMoreIsMade) {
     named("levels/Level8");
     rule<leastmovesGameOver>().Minimummovesallowed = 9;
     begin();
-    GameCanvas::instance->moves = 9;
+    GameCanvas::instance(world())->moves = 9;
     frames(2);
-    EXPECT_EQ(GameManager::GetState(), GameStates::playstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::playstate);
     int sounds = audio().count("Failed_State");
-    GameCanvas::instance->moves = 10;
+    GameCanvas::instance(world())->moves = 10;
     frames(1);
-    EXPECT_EQ(GameManager::GetState(), GameStates::FailedState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_EQ(reason(), "That was more than 9 crossings.");
-    GameManager::instance->SetState(GameStates::playstate);
-    GameCanvas::instance->moves = 11;
+    GameManager::instance(world())->SetState(GameStates::playstate);
+    GameCanvas::instance(world())->moves = 11;
     frames(3);
-    EXPECT_EQ(GameManager::GetState(), GameStates::playstate) << "it fires once per attempt";
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::playstate) << "it fires once per attempt";
     EXPECT_EQ(audio().count("Failed_State"), sounds + 1);
 }
 
@@ -242,7 +242,7 @@ TEST_F(RuleBench, TheWolfAndChildRuleOnlyWritesALineWhenAllHaveCrossed) {
     put("Wolf", At::Boat2);
     frames(1);
     EXPECT_TRUE(logged("GameWon"));
-    EXPECT_EQ(GameManager::GetState(), GameStates::playstate);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::playstate);
 }
 
 }  // namespace

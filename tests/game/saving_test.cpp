@@ -33,14 +33,14 @@ TEST_F(Saving, ThePlayerIsToldWhileSettingsCannotBeWrittenAndNothingIsLost) {
 TEST_F(Saving, AnInventoryChoiceTheDiskRefusedIsKeptAndWrittenLater) {
     frames(1);
     block(InventorySavableData::DATABASE_NAME);
-    InventorySavableData::SetCurrent(CategoryID::Category_B, 3);
-    InventorySavableData::SetItemUnlocked(CategoryID::Category_A, 4);
+    InventorySavableData::SetCurrent(world(), CategoryID::Category_B, 3);
+    InventorySavableData::SetItemUnlocked(world(), CategoryID::Category_A, 4);
     frames(1);
     EXPECT_TRUE(noticeShown());
-    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(CategoryID::Category_B), 3) << "kept in memory";
-    EXPECT_TRUE(InventorySavableData::IsItemUnLocked(CategoryID::Category_A, 4));
+    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(world(), CategoryID::Category_B), 3) << "kept in memory";
+    EXPECT_TRUE(InventorySavableData::IsItemUnLocked(world(), CategoryID::Category_A, 4));
     unblock(InventorySavableData::DATABASE_NAME);
-    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(CategoryID::Category_B), 3);
+    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(world(), CategoryID::Category_B), 3);
     frames(1);
     EXPECT_FALSE(noticeShown());
     SaveFile onDisk(data.path, InventorySavableData::DATABASE_NAME);
@@ -52,10 +52,10 @@ TEST_F(Saving, AnInventoryChoiceTheDiskRefusedIsKeptAndWrittenLater) {
 TEST_F(Saving, QuittingMakesALastTryAtAnUnwrittenInventoryChange) {
     frames(1);
     block(InventorySavableData::DATABASE_NAME);
-    InventorySavableData::SetCurrent(CategoryID::Category_A, 2);
+    InventorySavableData::SetCurrent(world(), CategoryID::Category_A, 2);
     unblock(InventorySavableData::DATABASE_NAME);
     boot();  // the game quits and starts again
-    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(CategoryID::Category_A), 2);
+    EXPECT_EQ(InventorySavableData::GetCurrentItemIndex(world(), CategoryID::Category_A), 2);
 }
 
 }  // namespace

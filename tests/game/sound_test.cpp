@@ -15,7 +15,7 @@ namespace {
 using Sound = GameFixture;
 
 TEST_F(Sound, ThemeStartsAndEffectsOverlapByName) {
-    auto& sm = *SoundManager::Instance;
+    auto& sm = *SoundManager::Instance(world());
     EXPECT_EQ(audio().count("Theme"), 1);
     sm.playsfxsounds("Tap_Sound");
     sm.playsfxsounds("Tap_Sound");
@@ -29,7 +29,7 @@ TEST_F(Sound, ThemeStartsAndEffectsOverlapByName) {
 }
 
 TEST_F(Sound, MuteSwitchesOnlyMuteAndAreKeptForTheNextStart) {
-    auto& sm = *SoundManager::Instance;
+    auto& sm = *SoundManager::Instance(world());
     sm.ToggleSfx();
     sm.playsfxsounds("Win_Sound");
     EXPECT_EQ(audio().count("Win_Sound", true), 0);
@@ -40,18 +40,18 @@ TEST_F(Sound, MuteSwitchesOnlyMuteAndAreKeptForTheNextStart) {
     EXPECT_FALSE(sm.musicSource->mute);
     frames(1);
     boot();
-    EXPECT_TRUE(SoundManager::Instance->sfxSource->mute) << "the player's choice is kept";
-    EXPECT_FALSE(SoundManager::Instance->musicSource->mute);
-    SoundManager::Instance->ToggleSfx();
-    SoundManager::Instance->Togglemusic();
+    EXPECT_TRUE(SoundManager::Instance(world())->sfxSource->mute) << "the player's choice is kept";
+    EXPECT_FALSE(SoundManager::Instance(world())->musicSource->mute);
+    SoundManager::Instance(world())->ToggleSfx();
+    SoundManager::Instance(world())->Togglemusic();
     frames(1);
     boot();
-    EXPECT_FALSE(SoundManager::Instance->sfxSource->mute);
-    EXPECT_TRUE(SoundManager::Instance->musicSource->mute);
+    EXPECT_FALSE(SoundManager::Instance(world())->sfxSource->mute);
+    EXPECT_TRUE(SoundManager::Instance(world())->musicSource->mute);
 }
 
 TEST_F(Sound, MusicManagerVolumesAndMusic) {
-    auto* mm = MusicManager::Instance();
+    auto* mm = MusicManager::Instance(world());
     ASSERT_NE(mm, nullptr);
     EXPECT_EQ(mm->MusicVolume(), 1.0f);
     EXPECT_EQ(mm->MasterVolume(), 0.0f);
@@ -89,8 +89,8 @@ TEST_F(Sound, ButtonsClickAndTogglesClickTwice) {
 
     // A toggle clicks on the tap and again on the change of its value; both restart the
     // effect channel's clip, so one click is heard.
-    int effect = MusicManager::Instance()->effectSource->channel();
-    GameManager::instance->SetState(GameStates::SettingState);
+    int effect = MusicManager::Instance(world())->effectSource->channel();
+    GameManager::instance(world())->SetState(GameStates::SettingState);
     frames(1);
     audio().clearHistory();
     Ref<fl::Toggle> music(&comp<fl::Toggle>("MusicToggle"));
@@ -107,7 +107,7 @@ TEST_F(Sound, ButtonsClickAndTogglesClickTwice) {
 }
 
 TEST_F(Sound, SmallPlayersPlayWhenEnabledOrStarted) {
-    auto* mm = MusicManager::Instance();
+    auto* mm = MusicManager::Instance(world());
     ASSERT_NE(mm, nullptr);
     Object& o = world().createObject("Jingle");
     o.addComponent<PlayOnAwake>()->audioClip = "audio/Win_Sound";
@@ -138,7 +138,7 @@ TEST_F(Sound, SmallPlayersPlayWhenEnabledOrStarted) {
 TEST_F(Sound, ASecondPlayerDestroysItself) {
     Object& extra = world().createObject("ExtraSound");
     extra.addComponent<SoundManager>();
-    auto* keptSound = SoundManager::Instance.get();
+    auto* keptSound = SoundManager::Instance(world()).get();
     Object& extraMusic = world().createObject("ExtraMusic");
     extraMusic.addComponent<MusicManager>();
     Ref<Object> a(&extra), b(&extraMusic);
@@ -146,13 +146,13 @@ TEST_F(Sound, ASecondPlayerDestroysItself) {
     frames(2);
     EXPECT_FALSE(a) << "a second SoundManager destroys its own object";
     EXPECT_FALSE(b) << "a second MusicManager destroys its own object";
-    EXPECT_EQ(SoundManager::Instance.get(), keptSound);
+    EXPECT_EQ(SoundManager::Instance(world()).get(), keptSound);
     EXPECT_EQ(audio().count("Theme"), themes) << "the destroyed copy does not start the theme";
 }
 
 // New music starts delayTime after the last request; stopping the music cancels a pending start.
 TEST_F(Sound, MusicStartsAfterTheLastRequest) {
-    auto* mm = MusicManager::Instance();
+    auto* mm = MusicManager::Instance(world());
     ASSERT_NE(mm, nullptr);
     int ch = mm->musicSource->channel();
     auto starts = [&] {
@@ -186,7 +186,7 @@ TEST_F(Sound, StoredVolumesGateTheChannels) {
         S source;
         bool plays;
     };
-    auto* mm = MusicManager::Instance();
+    auto* mm = MusicManager::Instance(world());
     ASSERT_NE(mm, nullptr);
     for (const Case& c : {Case{"MUSIC_KEY", S::Music, false}, Case{"MUSIC_KEY", S::Effect, true},
                           Case{"SOUND_KEY", S::Effect, false}, Case{"SOUND_KEY", S::Music, true},

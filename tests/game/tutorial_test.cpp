@@ -16,7 +16,7 @@ namespace {
 
 struct Tutorial : GameFixture {
     void play(int level) {
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
         click("RulesCloseButton");
         debugLog().clear();
@@ -79,15 +79,15 @@ TEST_F(Tutorial, TheFirstLevelsHandPointsAtTheRowButtonAndGoesWithTheBoat) {
 TEST_F(Tutorial, TheFirstLevelsHandIsBackWhereItWasAfterAHint) {
     play(1);
     Vec3 start = hand().position();
-    AdManager::Instance->OnRewardedFinished(true);
+    AdManager::Instance(world())->OnRewardedFinished(true);
     wait(0.4);
-    InputController::ONNEXTHINT.raise();  // the boatman boards: the hand would glide
+    InputController::ONNEXTHINT.in(world()).raise();  // the boatman boards: the hand would glide
     frames(5);
     EXPECT_FALSE(hand().activeSelf());
-    InputController::ONNEXTHINT.raise();  // and crosses: the hand would go for good
+    InputController::ONNEXTHINT.in(world()).raise();  // and crosses: the hand would go for good
     wait(1.6);
     EXPECT_FALSE(hand().activeSelf());
-    InputController::ONSTOP.raise();
+    InputController::ONSTOP.in(world()).raise();
     frames(2);
     EXPECT_TRUE(hand().activeSelf());
     EXPECT_TRUE(handAt(start));
@@ -101,14 +101,14 @@ TEST_F(Tutorial, TheFirstLevelsHandIsBackWhereItWasAfterAHint) {
 }
 
 TEST_F(Tutorial, TheNextButtonHidesTheHandAndTheLevelLetsGoOfTheEvent) {
-    std::size_t before = levelmanager1::Onnextclick.size();
+    std::size_t before = levelmanager1::Onnextclick.in(world()).size();
     play(1);
-    EXPECT_EQ(levelmanager1::Onnextclick.size(), before + 1);
-    levelmanager1::Onnextclick.raise();
+    EXPECT_EQ(levelmanager1::Onnextclick.in(world()).size(), before + 1);
+    levelmanager1::Onnextclick.in(world()).raise();
     EXPECT_FALSE(hand().activeSelf());
-    levelmanager1::instance->backbutton();
+    levelmanager1::instance(world())->backbutton();
     frames(1);
-    EXPECT_EQ(levelmanager1::Onnextclick.size(), before);
+    EXPECT_EQ(levelmanager1::Onnextclick.in(world()).size(), before);
 }
 
 TEST_F(Tutorial, TheSecondLevelsHandFollowsTheSixSteps) {
@@ -158,7 +158,7 @@ TEST_F(Tutorial, TheSecondLevelsHandFollowsTheSixSteps) {
 
     row();
     wait(2.5);
-    ASSERT_EQ(GameManager::GetState(), GameStates::WinState);
+    ASSERT_EQ(GameManager::GetState(world()), GameStates::WinState);
     EXPECT_FALSE(hand().activeInHierarchy()) << "no hand under the win popup";
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 struct Winning : GameFixture {
     void start(int level) {
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
         wait(0.6);
     }
@@ -38,7 +38,7 @@ struct Winning : GameFixture {
         frames(1);
     }
     std::string place(const std::string& name) { return placeOf(ch(name)); }
-    StarManager& stars() { return *StarManager::instance; }
+    StarManager& stars() { return *StarManager::instance(world()); }
     std::size_t logFrom = 0;
     void markLog() { logFrom = debugLog().lines().size(); }
     int logCount(const std::string& line) {
@@ -83,7 +83,7 @@ TEST_F(Winning, TheWinComesHalfASecondAfterTheArrivalAndTheFirstStarATenthLater)
     start(1);
     markLog();
     board({"Boatman"});
-    InputController::ONRUN.raise();
+    InputController::ONRUN.in(world()).raise();
     double setOff = world().time();
     frames(1);
     while (logCount("Gamewon: True") == 0 && world().time() < setOff + 3) frames(1);
@@ -98,7 +98,7 @@ TEST_F(Winning, TheWinComesHalfASecondAfterTheArrivalAndTheFirstStarATenthLater)
     EXPECT_LT(at("charcahter will Move to shore"), at("Gamewon"));
     EXPECT_EQ(place("Boatman"), "bank2");
     EXPECT_EQ(boat().load(), 0);
-    while (GameManager::GetState() != GameStates::WinState && world().time() < arrived + 2)
+    while (GameManager::GetState(world()) != GameStates::WinState && world().time() < arrived + 2)
         frames(1);
     EXPECT_NEAR(world().time() - arrived, 0.5, 1e-6);
     EXPECT_EQ(audio().count("Win_Sound"), 1);
@@ -115,7 +115,7 @@ TEST_F(Winning, OneCharacterLeftOnBankOneIsNoWin) {
     EXPECT_EQ(logCount("Gamewon: False"), 1);
     EXPECT_EQ(logCount("Gamewon"), 0);
     wait(1);
-    EXPECT_NE(GameManager::GetState(), GameStates::WinState);
+    EXPECT_NE(GameManager::GetState(world()), GameStates::WinState);
     EXPECT_EQ(place("Son"), "boat") << "no taps without a win";
 }
 
@@ -140,7 +140,7 @@ TEST_F(Winning, OnlyTheSeatedCharactersAreTakenOffTheBoat) {
     EXPECT_EQ(boat().load(), 0);
     EXPECT_EQ(audio().count("Tap_Sound"), 2) << "one tap to board, one to leave";
     wait(0.6);
-    EXPECT_EQ(GameManager::GetState(), GameStates::WinState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::WinState);
 }
 
 TEST_F(Winning, TheStoredSolutionOfLevelThreeEarnsThreeStars) {
@@ -148,7 +148,7 @@ TEST_F(Winning, TheStoredSolutionOfLevelThreeEarnsThreeStars) {
     solveLevel3();
     for (auto* n : {"Father", "Son", "Daughter"}) EXPECT_EQ(place(n), "bank2") << n;
     wait(1.5);
-    EXPECT_EQ(GameManager::GetState(), GameStates::WinState);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::WinState);
     EXPECT_EQ(stars().shownStars(), 3);
 }
 
@@ -159,13 +159,13 @@ TEST_F(Winning, EveryWinIsRatedWhicheverRuleWonIt) {
         SCOPED_TRACE("level " + std::to_string(n));
         start(n);
         playSolution();
-        ASSERT_EQ(GameManager::GetState(), GameStates::WinState);
+        ASSERT_EQ(GameManager::GetState(world()), GameStates::WinState);
         EXPECT_EQ(stars().shownStars(), 3);
         EXPECT_EQ(StarManager::bestStars(world(), n), 3);
         EXPECT_EQ(comp<Text>("WinMovesText").text,
-                  "Moves: " + std::to_string(GameCanvas::instance->moves) +
+                  "Moves: " + std::to_string(GameCanvas::instance(world())->moves) +
                       "   Fewest: " + std::to_string(level().getComponent<levelhint>()->Minumumnoofmovestowingame));
-        levelmanager1::instance->backbutton();
+        levelmanager1::instance(world())->backbutton();
         frames(1);
     }
     EXPECT_EQ(StarManager::bestStars(world(), 4), -1) << "never won";
@@ -192,9 +192,9 @@ TEST_F(Winning, TheBestRatingIsKeptAndShownOnTheMapButton) {
         board({"Boy"});
         cross();
         wait(1.0);
-        ASSERT_EQ(GameManager::GetState(), GameStates::WinState);
+        ASSERT_EQ(GameManager::GetState(world()), GameStates::WinState);
         EXPECT_EQ(StarManager::bestStars(world(), 2), best);
-        levelmanager1::instance->backbutton();
+        levelmanager1::instance(world())->backbutton();
         frames(1);
         EXPECT_TRUE(obj("Main/LevelCanvas/Map/Content/LevelButton2/MapStars").activeInHierarchy());
         EXPECT_EQ(comp<Image>("LevelButton2").sprite, "art/map/level_button_done");
@@ -218,7 +218,7 @@ TEST_F(Winning, ACrossingDuringADemonstrationNeverWins) {
     EXPECT_EQ(logCount("Gamewon"), 0);
     EXPECT_EQ(place("Boatman"), "boat");
     wait(1);
-    EXPECT_NE(GameManager::GetState(), GameStates::WinState);
+    EXPECT_NE(GameManager::GetState(world()), GameStates::WinState);
 }
 
 TEST_F(Winning, AWinDisabledAndEnabledAgainNoLongerChecks) {
@@ -247,7 +247,7 @@ TEST_F(Winning, StarsFollowTheMovesAgainstTheSolutionsCrossings) {
                    Case{9, 14, 2}, Case{9, 19, 0}}) {
         stars().Disableallstars();
         hint->Minumumnoofmovestowingame = c.x;
-        GameCanvas::instance->moves = c.moves;
+        GameCanvas::instance(world())->moves = c.moves;
         stars().Star();
         wait(1.5);
         EXPECT_EQ(stars().shownStars(), c.stars) << "x " << c.x << ", moves " << c.moves;
@@ -259,7 +259,7 @@ TEST_F(Winning, StarsFollowTheMovesAgainstTheSolutionsCrossings) {
 
 TEST_F(Winning, StarsAppearOneAfterAnotherGrowingAndHideShrinking) {
     start(1);
-    GameCanvas::instance->moves = 1;
+    GameCanvas::instance(world())->moves = 1;
     stars().Star();
     EXPECT_EQ(stars().shownStars(), 1) << "the first star at once";
     wait(0.2);
@@ -278,7 +278,7 @@ TEST_F(Winning, StarsAppearOneAfterAnotherGrowingAndHideShrinking) {
 // Hiding the stars while they are still coming in keeps them hidden.
 TEST_F(Winning, HiddenStarsStayHiddenWhenTheRatingWasStillShowingThem) {
     start(1);
-    GameCanvas::instance->moves = 1;
+    GameCanvas::instance(world())->moves = 1;
     stars().Star();
     wait(0.1);
     stars().Disableallstars();

@@ -32,7 +32,7 @@ struct ArrivalCounter : Component {
 struct Puzzle : GameFixture {
     void start(int level) {
         debugLog().clear();
-        levelmanager1::instance->LevelLoader(level);
+        levelmanager1::instance(world())->LevelLoader(level);
         frames(1);
         wait(0.3);  // characters record their start places at 0.2 s
     }
@@ -42,7 +42,7 @@ struct Puzzle : GameFixture {
     CharacterMovement& ch(const std::string& n) { return comp<CharacterMovement>(n); }
     std::string place(const std::string& n) { return placeOf(ch(n)); }
     void row() {
-        InputController::ONRUN.raise();
+        InputController::ONRUN.in(world()).raise();
         frames(1);
     }
     bool rowButtonShown() { return obj("RowButton").activeInHierarchy(); }
@@ -116,12 +116,12 @@ TEST_F(Puzzle, CrossingCountsAtDepartureAndArrivesOnceAfterOneAndAHalfSeconds) {
     tap("Boatman");
     tap("Girl");
     // Something playing on the effect channel shows when the crossing stops the channel.
-    auto& sfx = *SoundManager::Instance->sfxSource;
+    auto& sfx = *SoundManager::Instance(world())->sfxSource;
     sfx.clip = "audio/Tap_Sound";
     sfx.play();
     double departed = world().time();
     row();
-    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
     EXPECT_FALSE(ch("Boatman").charatshor1);
     EXPECT_FALSE(ch("Girl").charatshor1);
     EXPECT_TRUE(ch("Boy").charatshor1);
@@ -129,7 +129,7 @@ TEST_F(Puzzle, CrossingCountsAtDepartureAndArrivesOnceAfterOneAndAHalfSeconds) {
     row();  // ignored while crossing
     tap("Girl");  // ignored while crossing
     EXPECT_EQ(place("Girl"), "boat");
-    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
     wait(1.4);
     EXPECT_TRUE(sfx.isPlaying()) << "the effect channel plays on during the crossing";
     wait(0.2);
@@ -155,7 +155,7 @@ TEST_F(Puzzle, TwoCrossingRequestsInOneFrameCrossOnce) {
     world().queueInput([rowButton] { rowButton->click(); });
     world().queueTap(obj("Boat"));
     frames(1);
-    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
     EXPECT_FALSE(boat().boatAtShore1);
     EXPECT_EQ(audio().count("Water_Sound"), 1);
     wait(1.6);
@@ -165,10 +165,10 @@ TEST_F(Puzzle, TwoCrossingRequestsInOneFrameCrossOnce) {
 TEST_F(Puzzle, RefusedCrossings) {
     start(2);
     row();
-    EXPECT_EQ(GameCanvas::instance->moves, 0) << "nobody aboard";
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 0) << "nobody aboard";
     tap("Girl");
     row();
-    EXPECT_EQ(GameCanvas::instance->moves, 0) << "no rower aboard";
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 0) << "no rower aboard";
     EXPECT_TRUE(debugLog().contains("Only boat Men can row the boat"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(Puzzle, WeightLevelLoadLimits) {
             for (auto& n : c.aboard) tap(n);
             if (viaBoatTap) tap("Boat");
             else row();
-            EXPECT_EQ(GameCanvas::instance->moves, c.crosses ? 1 : 0)
+            EXPECT_EQ(GameCanvas::instance(world())->moves, c.crosses ? 1 : 0)
                 << c.aboard.size() << " aboard, load " << boat().load() << (viaBoatTap ? " (boat tap)" : "");
         }
     }
@@ -296,13 +296,13 @@ TEST_F(Puzzle, RowerCheckLogsEachChildBeforeTheFirstRower) {
     const auto lines = debugLog().lines();
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
-    EXPECT_EQ(GameCanvas::instance->moves, 1);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
 }
 
 TEST_F(Puzzle, WithoutAMoveCounterTheBoatStillCrossesAndSaysSoFromBankOneOnly) {
     start(2);
-    Ref<GameCanvas> canvas = GameCanvas::instance;
-    GameCanvas::instance.reset();
+    Ref<GameCanvas> canvas = GameCanvas::instance(world());
+    GameCanvas::instance(world()).reset();
     tap("Boatman");
     cross();
     EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1);
@@ -311,7 +311,7 @@ TEST_F(Puzzle, WithoutAMoveCounterTheBoatStillCrossesAndSaysSoFromBankOneOnly) {
     EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1) << "nothing on a crossing from bank 2";
     EXPECT_TRUE(boat().boatAtShore1);
     EXPECT_EQ(canvas->moves, 0);
-    GameCanvas::instance = canvas;
+    GameCanvas::instance(world()) = canvas;
 }
 
 TEST_F(Puzzle, ABoatDisabledAndEnabledAgainNoLongerAnswersTheRowButton) {
@@ -320,9 +320,9 @@ TEST_F(Puzzle, ABoatDisabledAndEnabledAgainNoLongerAnswersTheRowButton) {
     boat().setEnabled(false);
     boat().setEnabled(true);
     row();
-    EXPECT_EQ(GameCanvas::instance->moves, 0);
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 0);
     tap("Boat");
-    EXPECT_EQ(GameCanvas::instance->moves, 1) << "a tap on the boat still asks it directly";
+    EXPECT_EQ(GameCanvas::instance(world())->moves, 1) << "a tap on the boat still asks it directly";
 }
 
 TEST_F(Puzzle, AGrantedRewardStartsTheHintAndReportsItOnce) {
@@ -336,7 +336,7 @@ TEST_F(Puzzle, AGrantedRewardStartsTheHintAndReportsItOnce) {
         return n;
     };
     int before = hintsUsed();
-    AdManager::OnRewardedFinishedEvent.raise(true);
+    AdManager::OnRewardedFinishedEvent.in(world()).raise(true);
     EXPECT_EQ(counter->arrivals, 1);
     EXPECT_EQ(hintsUsed(), before + 1);
     InputController::ONHINT.remove(counter, &ArrivalCounter::Arrived);
@@ -383,7 +383,7 @@ struct Badges : GameFixture {};
 TEST_F(Badges, ShowWhoRowsAndWhatEachWeighs) {
     for (int n = 1; n <= 25; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        levelmanager1::instance->LevelLoader(n);
+        levelmanager1::instance(world())->LevelLoader(n);
         frames(1);
         std::vector<Object*> cast;
         for (const char* bank : {"Shore1", "Shore2"})

@@ -44,10 +44,10 @@ constexpr int kUnlocks = 400;
         int counter = world.settings().getInt("killtest_counter", 0) + 1;
         world.settings().setInt("killtest_counter", counter);
         world.settings().setFloat("MUSIC_KEY", static_cast<float>(counter % 100) / 100.0f);
-        if (levelmanager1::instance && counter % 7 == 0)
-            levelmanager1::instance->instantiatethislevel(1 + counter / 7 % 25);
-        InventorySavableData::SetItemUnlocked(CategoryID::Category_B, counter % kUnlocks);
-        InventorySavableData::SetCurrent(CategoryID::Category_A, counter % 2);  // a write every frame
+        if (levelmanager1::instance(world) && counter % 7 == 0)
+            levelmanager1::instance(world)->instantiatethislevel(1 + counter / 7 % 25);
+        InventorySavableData::SetItemUnlocked(world, CategoryID::Category_B, counter % kUnlocks);
+        InventorySavableData::SetCurrent(world, CategoryID::Category_A, counter % 2);  // a write every frame
         world.step();
     }
 }

@@ -177,11 +177,11 @@ private:
             return;
         }
         if (solving_ && chance(0.99)) return solveStep();
-        if (chance(solving_ ? 0.0002 : 0.002) && levelmanager1::instance) {
+        if (chance(solving_ ? 0.0002 : 0.002) && levelmanager1::instance(world())) {
             // A pick from the map, as the marker's arrival would make it.
             int top = std::max(1, world().settings().getInt("maxunlockedlevel", 1));
             int n = std::uniform_int_distribution<int>(1, top)(rng_);
-            Ref<levelmanager1> lm = levelmanager1::instance;
+            Ref<levelmanager1> lm = levelmanager1::instance(world());
             world().queueInput([lm, n] {
                 if (lm) lm->LevelLoader(n);
             });
@@ -192,12 +192,12 @@ private:
 
     // Remembers a new level on screen: a probe goes into it, and most levels are solved.
     void noteLevel() {
-        Object* level = levelmanager1::instance ? levelmanager1::instance->thisLevel.get() : nullptr;
+        Object* level = levelmanager1::instance(world()) ? levelmanager1::instance(world())->thisLevel.get() : nullptr;
         if (level == lastLevel_.get()) return;
         lastLevel_ = Ref<Object>(level);
         if (!level) return;
         level->addComponent<SoakProbe>();
-        highest_ = std::max(highest_, levelmanager1::instance->levelno);
+        highest_ = std::max(highest_, levelmanager1::instance(world())->levelno);
         solving_ = chance(0.75);
         step_ = 0;
         ranOutAt_ = 0;
@@ -231,7 +231,7 @@ private:
             quietUntil_ = frame_ + 2;
             return;
         }
-        auto* lm = levelmanager1::instance.get();
+        auto* lm = levelmanager1::instance(world()).get();
         Object* level = lm ? lm->thisLevel.get() : nullptr;
         levelhint* hint = level ? level->getComponentInChildren<levelhint>() : nullptr;
         if (!hint || !shown("GameCanvas")) return;
@@ -248,7 +248,7 @@ private:
             // The solution ran out without a win (a random press got in between): start over.
             if (options_.trace)
                 std::fprintf(stderr, "frame %ld: level %d: solution ran out\n", frame_, lm->levelno);
-            Ref<levelmanager1> again = levelmanager1::instance;
+            Ref<levelmanager1> again = levelmanager1::instance(world());
             world().queueInput([again] {
                 if (again) again->OnReplay();
             });
@@ -272,9 +272,9 @@ private:
     }
 
     void switchLanguage() {
-        if (!LocalizationManager::instance) return;
+        if (!LocalizationManager::instance(world())) return;
         ++languages_;
-        Ref<LocalizationManager> lang = LocalizationManager::instance;
+        Ref<LocalizationManager> lang = LocalizationManager::instance(world());
         bool hindi = chance(0.5);
         world().queueInput([lang, hindi] {
             if (lang) lang->setlanguage(hindi ? "Hindi" : "English");
@@ -302,18 +302,18 @@ private:
             if (o.getComponent<movboat>() && !o.pendingDestroy()) ++boats;
         });
         expect(boats <= 1, "one level object at most, found " + std::to_string(boats) + " boats");
-        if (GameCanvas::instance)
-            expect(GameCanvas::instance->moves >= 0, "the move counter is " + std::to_string(GameCanvas::instance->moves));
+        if (GameCanvas::instance(world()))
+            expect(GameCanvas::instance(world())->moves >= 0, "the move counter is " + std::to_string(GameCanvas::instance(world())->moves));
         expect(g_lateCalls == 0, "a handler of a destroyed component was called");
-        auto state = static_cast<int>(GameManager::GetState());
+        auto state = static_cast<int>(GameManager::GetState(world()));
         expect(state >= 0 && state <= 10, "the game state is " + std::to_string(state));
 
-        Object* level = levelmanager1::instance ? levelmanager1::instance->thisLevel.get() : nullptr;
+        Object* level = levelmanager1::instance(world()) ? levelmanager1::instance(world())->thisLevel.get() : nullptr;
         movboat* boat = level ? level->getComponentInChildren<movboat>() : nullptr;
         if (!boat || !boat->started()) return;
         checkSides(*level, *boat);
         // A lost crossing plays its rule's short scene, which may move the passengers.
-        if (!ArrivalJudgement::lost()) checkSeats(*boat);
+        if (!ArrivalJudgement::lost(world())) checkSeats(*boat);
     }
 
     static void collect(Object& o, std::vector<CharacterMovement*>& out) {
