@@ -5,7 +5,6 @@
 #include <memory>
 #include <random>
 
-#include "app/core/register.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -101,12 +100,3 @@ void Step1000Frames(benchmark::State& state) {
 BENCHMARK(Step1000Frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    fl::registerCoreCommands();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

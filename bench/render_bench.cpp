@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "app/core/game_app.hpp"
-#include "app/core/register.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/layout.hpp"
@@ -164,12 +163,3 @@ void FirstLevelDraw(benchmark::State& state) {
 BENCHMARK(FirstLevelDraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    fl::registerCoreCommands();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

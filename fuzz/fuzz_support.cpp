@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
 #include "app/core/game_app.hpp"
 #include "app/core/register.hpp"
+#include "engine/core/log.hpp"
+#include "engine/store/stored_file.hpp"
 
 namespace fl::fuzz {
 
@@ -59,6 +62,35 @@ std::filesystem::path overlayContent(const std::string& replaced) {
     std::filesystem::remove_all(dir, ec);
     mirror(defaultContentDir(), dir, replaced);
     return dir;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::filesystem::path freshInput(const std::string& folder, const std::string& name, const std::uint8_t* data,
+                                 std::size_t size) {
+    auto dir = scratch() / folder;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir);
+    writeFile(dir / name, data, size);
+    return dir / name;
+}
+
+void expectStableRewrite(const std::filesystem::path& file, const std::function<std::string(int)>& rewrite,
+                         const std::string& what) {
+    debugLog().clear();
+    std::string first = rewrite(0);
+    auto copies = keptCopies(file).size();
+    debugLog().clear();
+    std::string second = rewrite(1);
+    if (keptCopies(file).size() != copies || !debugLog().lines().empty())
+        broken(what + " written back did not read back cleanly: " + first);
+    if (first != second) broken(what + " changed over a read-write cycle:\n" + first + "\n" + second);
 }
 
 void writeFile(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {

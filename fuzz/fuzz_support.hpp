@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fl::fuzz {
@@ -17,6 +18,18 @@ const std::filesystem::path& scratch();
 std::filesystem::path overlayContent(const std::string& replaced);
 
 void writeFile(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size);
+std::string readFile(const std::filesystem::path& file);
+
+// The input as `name` in a fresh folder <scratch>/FOLDER.
+std::filesystem::path freshInput(const std::string& folder, const std::string& name, const std::uint8_t* data,
+                                 std::size_t size);
+
+// A stored file read and written back by `rewrite(0)`, then again by `rewrite(1)`, which
+// returns the text written with its one deliberate difference evened out: the second read must
+// be clean (no copy kept aside, nothing logged) and the two texts the same. `what` names the
+// file in the report.
+void expectStableRewrite(const std::filesystem::path& file, const std::function<std::string(int)>& rewrite,
+                         const std::string& what);
 
 // Registers the game's commands and types once, as the executable's main does.
 void registerGame();

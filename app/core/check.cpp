@@ -26,6 +26,7 @@
 #include "app/core/commands.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/checkfacts.hpp"
 #include "engine/data/typeinfo.hpp"
@@ -95,21 +96,19 @@ struct Arrangement {
 // Every component of the level with its type and the types it derives from, in level order.
 template <class F>
 void eachDeclaration(Object& root, F&& fn) {
-    std::function<void(Object&)> walk = [&](Object& o) {
+    walkTree(root, [&](Object& o) {
         for (std::size_t i = 0; i < o.componentCount(); ++i) {
             Component* c = o.component(i);
             fn(*c, c->type());
         }
-        for (auto* ch : o.children()) walk(*ch);
-    };
-    walk(root);
+    });
 }
 
 // Nothing of the level is scheduled, moving or about to act in its next update.
 bool levelQuiet(World& w, Object& level) {
     if (w.tweens().running() > 0) return false;
     bool pending = false;
-    std::function<void(Object&)> walk = [&](Object& o) {
+    walkTree(level, [&](Object& o) {
         for (std::size_t i = 0; i < o.componentCount() && !pending; ++i) {
             const Component& c = *o.component(i);
             const TypeInfo* t = c.type();
@@ -117,17 +116,16 @@ bool levelQuiet(World& w, Object& level) {
                 (c.isActiveAndEnabled() && (!t || (t->updates && (!t->resting || !t->resting(c))))))
                 pending = true;
         }
-        for (auto* ch : o.children())
-            if (!pending) walk(*ch);
-    };
-    walk(level);
+        return !pending;
+    });
     return !pending;
 }
 
 // The level in a headless game, ready to judge crossings.
 class Judge {
 public:
-    Judge(const AppOptions& base, int number, bool plainFrames) : number_(number), plainFrames_(plainFrames) {
+    Judge(const AppOptions& base, int number, const CheckSettings& settings)
+        : number_(number), plainFrames_(settings.plainFrames), reloadEachTime_(settings.reloadEachTime) {
         AppOptions o = base;
         o.dataDir = scratch_.path;
         o.echoLog = false;
@@ -184,11 +182,27 @@ public:
         for (std::uint64_t x : {static_cast<std::uint64_t>(v), after.key(),
                                 static_cast<std::uint64_t>(world().frameCount())})
             trace_ = (trace_ ^ x) * 1099511628211ull;
-        if (v == Verdict::Lost || v == Verdict::Won) reload = load();
+        if (v == Verdict::Lost || v == Verdict::Won) reload = reloadEachTime_ || v == Verdict::Won ? load() : reset();
         return v;
     }
 
 private:
+    // After a loss only the level must start afresh: the game's own load also writes analytics
+    // and progress, refreshes the map and hides the stars, none of which judges. So the level is
+    // built again from its checked template and the popups are left as a load leaves them.
+    std::string reset() {
+        auto* lm = levelmanager1::instance(world()).get();
+        world().destroy(level_.get());
+        lm->thisLevel = Ref<Object>(world().instantiate(lm->levelName));
+        if (!lm->thisLevel) return "the level did not load";
+        if (auto* gm = GameManager::instance(world()).get()) gm->SetState(GameStates::RuleState);
+        world().step();  // the old level goes, the new one's components start
+        level_ = lm->thisLevel;
+        bind();
+        listener_.listenToArrivals(world());
+        return {};
+    }
+
     void bind() {
         chars_.clear();
         paths_.clear();
@@ -291,6 +305,7 @@ private:
 
     int number_;
     bool plainFrames_;
+    bool reloadEachTime_;
     std::uint64_t trace_ = 14695981039346656037ull;
     ScratchDir scratch_;
     std::unique_ptr<GameApp> app_;
@@ -359,16 +374,25 @@ struct Families {
     std::string off;                        // why there are no twins, when there are none by rule
 };
 
-// A fact: who owns it (a character index, or -2 - the component's number), what it is, and
-// the characters or the value it holds.
+// What a fact says of the characters.
+enum class FactKind {
+    Members,   // a list read by who is in it
+    Sequence,  // a list read in its order
+    Value,     // a number of the component's own
+    Tag,       // a character's tag (the game tells rowers by it)
+    StartBank, // the bank a character starts on
+};
+
+// A fact: who owns it (a character index, or -2 - the component's number), its kind and name,
+// and the characters or the value it holds.
 struct Fact {
     int owner = 0;
+    FactKind kind = FactKind::Members;
     std::string name;
-    bool ordered = false;
     std::vector<int> who;
     double value = 0;
     // Spelled out: the browser build's standard library has no three-way compare for strings.
-    auto key() const { return std::tie(owner, name, ordered, who, value); }
+    auto key() const { return std::tie(owner, kind, name, who, value); }
     bool operator==(const Fact& o) const { return key() == o.key(); }
     bool operator<(const Fact& o) const { return key() < o.key(); }
 };
@@ -386,16 +410,22 @@ public:
             if (chars_[i].get() == o) return static_cast<int>(i);
         return -1;
     }
-    void members(const std::string& name, const std::vector<Ref<Object>>& list) override { add(name, list, false); }
-    void sequence(const std::string& name, const std::vector<Ref<Object>>& list) override { add(name, list, true); }
-    void value(const std::string& name, double v) override { facts.insert(Fact{owner, prefix + name, false, {}, v}); }
+    void members(const std::string& name, const std::vector<Ref<Object>>& list) override {
+        add(FactKind::Members, name, list);
+    }
+    void sequence(const std::string& name, const std::vector<Ref<Object>>& list) override {
+        add(FactKind::Sequence, name, list);
+    }
+    void value(const std::string& name, double v) override {
+        facts.insert(Fact{owner, FactKind::Value, prefix + name, {}, v});
+    }
     void tellsApart() override { apart = true; }
 
 private:
-    void add(const std::string& name, const std::vector<Ref<Object>>& list, bool ordered) {
-        Fact f{owner, prefix + name, ordered, {}, 0};
+    void add(FactKind kind, const std::string& name, const std::vector<Ref<Object>>& list) {
+        Fact f{owner, kind, prefix + name, {}, 0};
         for (auto& o : list) f.who.push_back(index(o.get()));
-        if (!ordered) std::sort(f.who.begin(), f.who.end());
+        if (kind != FactKind::Sequence) std::sort(f.who.begin(), f.who.end());
         facts.insert(std::move(f));
     }
     const std::vector<Ref<Object>>& chars_;
@@ -422,8 +452,8 @@ std::set<Fact> facts(Judge& j, std::string& off) {
     // What the game itself tells characters by: the tag (who rows) and the bank they start on.
     for (std::size_t i = 0; i < j.characters().size(); ++i) {
         int me = static_cast<int>(i);
-        set.facts.insert(Fact{me, "tag " + j.characters()[i]->tag(), false, {}, 0});
-        set.facts.insert(Fact{me, "start", false, {}, static_cast<double>((j.start().bank1 >> i) & 1u)});
+        set.facts.insert(Fact{me, FactKind::Tag, j.characters()[i]->tag(), {}, 0});
+        set.facts.insert(Fact{me, FactKind::StartBank, "", {}, static_cast<double>((j.start().bank1 >> i) & 1u)});
     }
     return set.facts;
 }
@@ -435,7 +465,7 @@ std::set<Fact> swapped(const std::set<Fact>& in, int a, int b) {
     for (Fact f : in) {
         f.owner = sw(f.owner);
         for (int& w : f.who) w = sw(w);
-        if (!f.ordered) std::sort(f.who.begin(), f.who.end());
+        if (f.kind != FactKind::Sequence) std::sort(f.who.begin(), f.who.end());
         out.insert(std::move(f));
     }
     return out;
@@ -445,9 +475,9 @@ Families families(Judge& j) {
     const int n = static_cast<int>(j.characters().size());
     std::vector<int> parent(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) parent[static_cast<std::size_t>(i)] = i;
-    std::function<int(int)> root = [&](int i) {
-        auto& p = parent[static_cast<std::size_t>(i)];
-        return p == i ? i : p = root(p);
+    auto root = [&](int i) {
+        while (parent[static_cast<std::size_t>(i)] != i) i = parent[static_cast<std::size_t>(i)];
+        return i;
     };
     Families f;
     auto base = facts(j, f.off);
@@ -512,6 +542,22 @@ std::vector<int> ridersOf(const Families& fam, const Arrangement& a, const std::
     return riders;
 }
 
+// The crew after `pick` in ascending order (the last family counts fastest), taking no more of
+// a family than `avail` holds and no more than `seats` in all; false after the last one.
+bool nextCrew(std::vector<int>& pick, const std::vector<int>& avail, int seats) {
+    int used = 0;
+    for (int p : pick) used += p;
+    for (std::size_t f = pick.size(); f-- > 0;) {
+        if (pick[f] < avail[f] && used < seats) {
+            ++pick[f];
+            return true;
+        }
+        used -= pick[f];
+        pick[f] = 0;
+    }
+    return false;
+}
+
 struct Node {
     StateKey parent;
     std::vector<int> move;  // riders per family
@@ -535,7 +581,6 @@ void search(Judge& j, LevelCheck& out) {
     queue.push_back(k0);
     std::optional<StateKey> goalParent;
     std::vector<int> goalMove;
-    bool broken = false;
     while (!queue.empty()) {
         StateKey k = queue.front();
         queue.pop_front();
@@ -546,39 +591,27 @@ void search(Judge& j, LevelCheck& out) {
             avail[f] = a.boat1 ? k[f] : static_cast<int>(fam.members[f].size()) - k[f];
         // Every crew that fits in the boat, as a count per family.
         std::vector<int> pick(nf, 0);
-        std::function<void(std::size_t, int)> each = [&](std::size_t f, int used) {
-            if (f == nf) {
-                if (used == 0) return;
-                Arrangement after;
-                std::string reload;
-                Verdict v = j.judge(a, depth, ridersOf(fam, a, pick), after, reload);
-                if (!reload.empty()) {
-                    out.faults.push_back("cannot reload the level: " + reload);
-                    broken = true;
-                    return;
-                }
-                if (v == Verdict::Won && !goalParent) {
-                    goalParent = k;
-                    goalMove = pick;
-                    out.optimum = depth + 1;
-                }
-                if (v == Verdict::Continue) {
-                    StateKey next = keyOf(fam, after, countsMoves ? depth + 1 : -1);
-                    if (!seen.count(next)) {
-                        seen[next] = Node{k, pick, depth + 1};
-                        queue.push_back(next);
-                    }
-                }
+        while (nextCrew(pick, avail, seats)) {
+            Arrangement after;
+            std::string reload;
+            Verdict v = j.judge(a, depth, ridersOf(fam, a, pick), after, reload);
+            if (!reload.empty()) {
+                out.faults.push_back("cannot reload the level: " + reload);
                 return;
             }
-            for (int r = 0; r <= avail[f] && used + r <= seats; ++r) {
-                pick[f] = r;
-                each(f + 1, used + r);
+            if (v == Verdict::Won && !goalParent) {
+                goalParent = k;
+                goalMove = pick;
+                out.optimum = depth + 1;
             }
-            pick[f] = 0;
-        };
-        each(0, 0);
-        if (broken) return;
+            if (v == Verdict::Continue) {
+                StateKey next = keyOf(fam, after, countsMoves ? depth + 1 : -1);
+                if (!seen.count(next)) {
+                    seen[next] = Node{k, pick, depth + 1};
+                    queue.push_back(next);
+                }
+            }
+        }
     }
     out.judged = j.judged();
     out.trace = j.trace();
@@ -746,7 +779,7 @@ namespace {
 // Everything that needs the level in the judging game: data, search, texts. False when the
 // stored solution is not worth playing.
 bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& settings) {
-    Judge j(app, out.number, settings.plainFrames);
+    Judge j(app, out.number, settings);
     if (!j.bootError().empty()) {
         out.faults.push_back("the main scene does not load: " + j.bootError());
         return false;

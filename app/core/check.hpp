@@ -38,6 +38,9 @@ struct CheckSettings {
     // Judge running every frame in full instead of passing quickly over frames in which
     // nothing is due: slower, and the same judgements, which is what it is there to show.
     bool plainFrames = false;
+    // After every decided crossing load the level as the game does, instead of only building
+    // it again: slower, and the same judgements.
+    bool reloadEachTime = false;
 };
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).

@@ -49,6 +49,9 @@ GameLoop::~GameLoop() {
 }
 
 bool GameLoop::frame() {
+    // Opening the sound device can take a while (a sound server probed, or none found), and
+    // closing it waits for its buffers to drain: it opens in the frame after the first picture.
+    if (haveDrawn_ && audio_) audio_->start();
     World& world = this->world();
     FramePacer& pacer = *pacer_;
     bool running = true, input = false;
@@ -90,10 +93,8 @@ bool GameLoop::frame() {
             haveDrawn_ && t - unfinishedSince_ < kLongestHoldSeconds ? kMakeBudgetSeconds : 0;
         if (!scene_->draw(world, layout, in, budget)) return running;
         unfinishedSince_ = -1;
+        window_->fillStrips();
         SDL_RenderPresent(window_->renderer());
-        // Opening the sound device can take a while (a sound server probed, or none found):
-        // never before the first picture is up.
-        if (audio_) audio_->start();
         lastDrawn_ = sig;
         haveDrawn_ = true;
         pacer.drawn(now());

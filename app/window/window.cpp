@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
@@ -95,7 +96,100 @@ std::unique_ptr<Window> Window::open(Settings& settings,
     return win;
 }
 
+FrameFill frameFill(int w, int h) {
+    FrameFill f;
+    if (w <= 0 || h <= 0) return f;
+    // As SDL letterboxes a logical size: the picture's height at the window's width, rounded
+    // down, and the rest split with the odd row below.
+    int frameH = static_cast<int>(std::floor(kScreenHeight * (static_cast<float>(w) / kScreenWidth)));
+    if (h - frameH < 2) return f;
+    int top = (h - frameH) / 2;
+    f.fills = true;
+    f.above = {0, 0, w, top};
+    f.frame = {0, top, w, frameH};
+    f.below = {0, top + frameH, w, h - top - frameH};
+    return f;
+}
+
+namespace {
+
+// The mean colour of each column of a band of rows, softened across the columns so that a
+// flower, a tree trunk or a button at the very edge does not become a streak of its own.
+void edgeColours(const std::vector<Uint32>& band, int w, int rows, Uint32* out) {
+    std::vector<unsigned> sum(static_cast<std::size_t>(w) * 3, 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint32 p = band[static_cast<std::size_t>(y * w + x)];
+            auto* s = &sum[static_cast<std::size_t>(x) * 3];
+            s[0] += (p >> 16) & 0xff;
+            s[1] += (p >> 8) & 0xff;
+            s[2] += p & 0xff;
+        }
+    // A running box mean across the columns, a twelfth of the width wide on each side.
+    const int radius = std::max(1, w / 12);
+    unsigned long c[3] = {0, 0, 0};
+    int lo = 0, hi = -1;
+    for (int x = 0; x < w; ++x) {
+        for (; hi < std::min(w - 1, x + radius); ++hi)
+            for (int i = 0; i < 3; ++i) c[i] += sum[static_cast<std::size_t>(hi + 1) * 3 + static_cast<std::size_t>(i)];
+        for (; lo < x - radius; ++lo)
+            for (int i = 0; i < 3; ++i) c[i] -= sum[static_cast<std::size_t>(lo) * 3 + static_cast<std::size_t>(i)];
+        const unsigned long d = static_cast<unsigned long>(hi - lo + 1) * static_cast<unsigned long>(rows);
+        out[x] = 0xff000000u | static_cast<Uint32>(c[0] / d) << 16 | static_cast<Uint32>(c[1] / d) << 8 |
+                 static_cast<Uint32>(c[2] / d);
+    }
+}
+
+// A strip painted with one row of `edges` (v = its centre), from full colour where it meets the
+// picture to a darker shade at the window's edge.
+void paintStrip(SDL_Renderer* r, SDL_Texture* edges, const SDL_Rect& strip, float v, bool pictureBelow) {
+    const SDL_Color full{255, 255, 255, 255}, dim{150, 150, 150, 255};
+    const float x0 = static_cast<float>(strip.x), x1 = static_cast<float>(strip.x + strip.w);
+    const float y0 = static_cast<float>(strip.y), y1 = static_cast<float>(strip.y + strip.h);
+    const SDL_Color top = pictureBelow ? dim : full, bottom = pictureBelow ? full : dim;
+    const SDL_Vertex quad[4] = {{{x0, y0}, top, {0, v}}, {{x1, y0}, top, {1, v}},
+                                {{x1, y1}, bottom, {1, v}}, {{x0, y1}, bottom, {0, v}}};
+    const int corners[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r, edges, quad, 4, corners, 6);
+}
+
+}  // namespace
+
+void Window::fillStrips() {
+    SDL_Renderer* r = renderer();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0) return;
+    const FrameFill f = frameFill(w, h);
+    if (!f.fills) return;
+    int tw = 0;
+    if (edges_) SDL_QueryTexture(edges_.get(), nullptr, nullptr, &tw, nullptr);
+    if (tw != w) {
+        edges_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, 2));
+        if (!edges_) return;
+        SDL_SetTextureScaleMode(edges_.get(), SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(edges_.get(), SDL_BLENDMODE_NONE);
+    }
+    // Output pixels for these steps; the logical size comes back for input and the next frame.
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    const int bandH = std::max(1, f.frame.h / 40);
+    band_.resize(static_cast<std::size_t>(w * bandH));
+    rows_.assign(static_cast<std::size_t>(w * 2), 0);
+    const SDL_Rect bands[2] = {{0, f.frame.y, w, bandH}, {0, f.frame.y + f.frame.h - bandH, w, bandH}};
+    bool read = true;
+    for (int b = 0; b < 2 && read; ++b) {
+        read = SDL_RenderReadPixels(r, &bands[b], SDL_PIXELFORMAT_ARGB8888, band_.data(), w * 4) == 0;
+        if (read) edgeColours(band_, w, bandH, &rows_[static_cast<std::size_t>(b * w)]);
+    }
+    if (read && SDL_UpdateTexture(edges_.get(), nullptr, rows_.data(), w * 4) == 0) {
+        SDL_RenderSetClipRect(r, nullptr);
+        paintStrip(r, edges_.get(), f.above, 0.25f, true);
+        paintStrip(r, edges_.get(), f.below, 0.75f, false);
+    }
+    SDL_RenderSetLogicalSize(r, static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+}
+
 Window::~Window() {
+    edges_.reset();
     renderer_.reset();
     window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);

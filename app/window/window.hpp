@@ -1,6 +1,7 @@
 #pragma once
-// The game's SDL window and its renderer, drawing the 1080x1920 reference screen letterboxed
-// into whatever size the window has.
+// The game's SDL window and its renderer, drawing the 1080x1920 reference screen into whatever
+// size the window has: across the width of a window taller than it (a tall phone), with the
+// strips above and below filled from the picture's own edges; letterboxed into any other.
 #include <SDL.h>
 
 #include <filesystem>
@@ -14,6 +15,15 @@
 namespace fl {
 
 class Settings;
+
+// Where SDL puts the reference picture in a window of `w` x `h` output pixels that is taller
+// than it: across the whole width, centred, and the strips left above and below it. `fills`
+// is false for any other shape (the picture is letterboxed at its sides or fits exactly).
+struct FrameFill {
+    bool fills = false;
+    SDL_Rect frame{}, above{}, below{};
+};
+FrameFill frameFill(int w, int h);
 
 class Window {
 public:
@@ -36,6 +46,10 @@ public:
     // A finger position (0..1 across the window) on the reference screen.
     Vec2 fingerToLogical(float nx, float ny) const;
     void toggleFullscreen();
+    // Paints the strips above and below the picture of a tall window: each column carries on
+    // the colour of the picture's edge there (the top bar grows, the river and the banks run
+    // on). Call after drawing a frame, before presenting it.
+    void fillStrips();
     // Remembers a size the player chose, not one the desktop imposed (maximised, full screen).
     void sizeChanged(Settings& settings, int w, int h);
 
@@ -43,6 +57,9 @@ private:
     Window() = default;
     OwnedWindow window_;
     OwnedRenderer renderer_;
+    // Two rows: the colours of the picture's top and bottom edges.
+    OwnedTexture edges_;
+    std::vector<Uint32> band_, rows_;
     bool vsync_ = false;
 };
 

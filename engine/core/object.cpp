@@ -4,6 +4,7 @@
 #include <cassert>
 #include <typeinfo>
 
+#include "engine/core/collider.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/typeinfo.hpp"
@@ -150,6 +151,7 @@ Component* Object::attach(std::unique_ptr<Component> c, const TypeInfo* type) {
     c->object_ = this;
     c->type_ = type;
     Component* raw = c.get();
+    if (!collider_) collider_ = dynamic_cast<BoxCollider2D*>(raw);
     components_.push_back(std::move(c));
     world_->componentAttached(*raw);
     return raw;

@@ -9,6 +9,7 @@
 
 namespace fl {
 
+class BoxCollider2D;
 class Component;
 class World;
 struct TypeInfo;
@@ -103,6 +104,8 @@ private:
     Object* parent_ = nullptr;  // the scene root for top-level objects
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Its first 2D collider, found once when attached: the overlap phase asks every frame.
+    BoxCollider2D* collider_ = nullptr;
 };
 
 }  // namespace fl

@@ -286,9 +286,10 @@ void World::runStarts() {
 
 void World::runUpdates() {
     std::vector<Ref<Component>> comps;
+    // Only those with per-frame work: the others' update does nothing.
     auto collect = [&](Object& o) {
         for (auto& c : o.components_)
-            if (c->started_ && c->enabled_) comps.emplace_back(c.get());
+            if (c->started_ && c->enabled_ && (!c->type_ || c->type_->updates)) comps.emplace_back(c.get());
     };
     visitActiveObjects(collect);
     for (auto& rc : comps) {
@@ -412,24 +413,30 @@ void World::runScheduled() {
 void World::runOverlaps() {
     std::vector<BoxCollider2D*> cols;
     visitActiveObjects([&](Object& o) {
-        if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) cols.push_back(c);
+        if (auto* c = o.collider_; c && c->enabled()) cols.push_back(c);
     });
     runOverlaps(cols);
 }
 
 bool World::runOverlaps(const std::vector<BoxCollider2D*>& cols) {
-    auto overlapping = [](BoxCollider2D* a, BoxCollider2D* b) {
-        Vec3 ca, cb;
-        Vec2 ha, hb;
-        a->bounds(ca, ha);
-        b->bounds(cb, hb);
-        return std::abs(ca.x - cb.x) < ha.x + hb.x && std::abs(ca.y - cb.y) < ha.y + hb.y;
+    // Each box once: nothing moves while the pairs are compared.
+    struct Box {
+        Vec3 centre;
+        Vec2 half;
+    };
+    std::vector<Box> boxes(cols.size());
+    for (std::size_t i = 0; i < cols.size(); ++i) cols[i]->bounds(boxes[i].centre, boxes[i].half);
+    auto overlapping = [&](std::size_t i, std::size_t j) {
+        const Box& a = boxes[i];
+        const Box& b = boxes[j];
+        return std::abs(a.centre.x - b.centre.x) < a.half.x + b.half.x &&
+               std::abs(a.centre.y - b.centre.y) < a.half.y + b.half.y;
     };
     std::vector<std::pair<Ref<Object>, Ref<Object>>> now;
     std::vector<std::pair<Object*, Object*>> started;
     for (std::size_t i = 0; i < cols.size(); ++i)
         for (std::size_t j = i + 1; j < cols.size(); ++j) {
-            if (!overlapping(cols[i], cols[j])) continue;
+            if (!overlapping(i, j)) continue;
             Object* a = &cols[i]->object();
             Object* b = &cols[j]->object();
             now.emplace_back(a, b);
@@ -488,7 +495,7 @@ bool World::nothingDue(QuietScene& scene) {
                 if (!t || (t->updates && !t->resting)) scene.restless = true;
                 else if (t->updates) scene.resting.push_back(c.get());
             }
-            if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) scene.colliders.push_back(c);
+            if (auto* c = o.collider_; c && c->enabled()) scene.colliders.push_back(c);
         });
     }
     if (scene.restless) return false;

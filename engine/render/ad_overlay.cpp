@@ -65,13 +65,6 @@ void picture(SceneRenderer& scene, SDL_Renderer* r, const std::string& path, con
     SDL_RenderCopyF(r, t, nullptr, &dst);
 }
 
-// Each house ad shows one of the game's own characters.
-const char* pictureOf(int creative) {
-    static const char* const pictures[] = {"art/characters/boatman", "art/characters/farmer", "art/characters/girl",
-                                           "art/characters/father"};
-    return pictures[((creative % 4) + 4) % 4];
-}
-
 void badge(SceneRenderer& scene, SDL_Renderer* r, float x, float y) {
     fill(r, {x, y, 78, 46}, {250, 200, 60, 255});
     text(scene, r, "Ad", {x, y, 78, 46}, 32, true, {40, 30, 10, 255});
@@ -83,7 +76,7 @@ void drawBanner(SceneRenderer& scene, SDL_Renderer* r, const AdScreen& ads) {
     shade(r, b, colourOf(ad.colour, 1.15f), colourOf(ad.colour, 0.8f));
     fill(r, {b.x, b.y, b.w, 4}, {255, 255, 255, 90});
     badge(scene, r, b.x + 18, b.y + 14);
-    picture(scene, r, pictureOf(ads.bannerCreative), {b.x + 110, b.y + 10, b.h - 20, b.h - 20});
+    picture(scene, r, ad.picture, {b.x + 110, b.y + 10, b.h - 20, b.h - 20});
     float tx = b.x + 110 + b.h;
     text(scene, r, ad.title, {tx, b.y + 14, b.w - tx - 30, b.h * 0.42f}, 50, true, {255, 255, 255, 255}, "left");
     text(scene, r, ad.line, {tx, b.y + b.h * 0.5f, b.w - tx - 30, b.h * 0.4f}, 34, false, {240, 244, 255, 255},
@@ -108,7 +101,7 @@ void drawFullScreen(SceneRenderer& scene, SDL_Renderer* r, const AdScreen& ads) 
     badge(scene, r, 40, 80);
     text(scene, r, rewarded ? "Rewarded ad" : "Advertisement", {135, 70, 500, 66}, 38, false, {255, 255, 255, 220},
          "left");
-    picture(scene, r, pictureOf(ads.creative), {190, 330, 700, 700});
+    picture(scene, r, ad.picture, {190, 330, 700, 700});
     text(scene, r, ad.title, {80, 1090, 920, 150}, 104, true, {255, 255, 255, 255});
     text(scene, r, ad.line, {110, 1250, 860, 200}, 56, false, {245, 248, 255, 255});
     fill(r, {290, 1520, 500, 130}, {255, 255, 255, 235});

@@ -1,26 +1,15 @@
 #include "engine/render/text_renderer.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
 
 namespace fl {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The bundled faces behind the two default font assets.
-const char* defaultFace(Script s, bool bold) {
-    if (s == Script::Devanagari)
-        return bold ? "fonts/NotoSansDevanagari-Bold.ttf" : "fonts/NotoSansDevanagari-Regular.ttf";
-    return bold ? "fonts/NotoSans-Bold.ttf" : "fonts/NotoSans-Regular.ttf";
-}
 
 // Adds white glyph coverage to `dst` at (x, y), keeping the larger coverage where runs or lines
 // touch, so neither a neighbour's transparent margin nor blending can eat into a glyph.
@@ -51,11 +40,35 @@ void mergeCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
 
 FontLibrary::FontLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {}
 
+const std::vector<FontLibrary::Asset>& FontLibrary::assets() {
+    if (assetsRead_) return assets_;
+    assetsRead_ = true;
+    auto file = find("fonts/fonts.json");
+    std::ifstream in(file);
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (file.empty() || !doc.is_object()) {
+        logLine("text: no font assets (fonts/fonts.json is missing or not JSON)");
+        return assets_;
+    }
+    for (auto& [name, v] : doc.items()) {
+        Asset a;
+        a.name = name;
+        std::string script = v.is_object() ? v.value("script", "") : "";
+        if (script == "Devanagari")
+            a.script = Script::Devanagari;
+        else if (script != "Latin")
+            logLine("text: font asset " + name + ": expected script Latin or Devanagari, got \"" + script + "\"");
+        a.regular = v.is_object() ? v.value("regular", "") : "";
+        a.bold = v.is_object() ? v.value("bold", a.regular) : "";
+        assets_.push_back(std::move(a));
+    }
+    return assets_;
+}
+
 Script FontLibrary::scriptOf(const std::string& asset) {
-    std::string n = lower(asset);
-    return n.find("deva") != std::string::npos || n.find("hindi") != std::string::npos
-               ? Script::Devanagari
-               : Script::Latin;
+    for (auto& a : assets())
+        if (a.name == asset) return a.script;
+    return Script::Latin;
 }
 
 std::filesystem::path FontLibrary::find(const std::string& relative) const {
@@ -65,24 +78,25 @@ std::filesystem::path FontLibrary::find(const std::string& relative) const {
     return {};
 }
 
-std::filesystem::path FontLibrary::fileOf(Script script, const std::string& asset,
-                                          bool bold) const {
-    // A run in the label's own script uses the label's font asset: a font file of that name,
-    // when there is one, else the bundled face for the script.
-    if (scriptOf(asset) == script) {
-        for (const char* ext : {".ttf", ".otf"}) {
-            if (bold)
-                if (auto p = find(asset + "-Bold" + ext); !p.empty()) return p;
-            if (auto p = find(asset + ext); !p.empty()) return p;
+std::filesystem::path FontLibrary::fileOf(Script script, const std::string& asset, bool bold) {
+    const Asset* chosen = nullptr;
+    for (auto& a : assets()) {
+        if (a.script != script) continue;
+        if (a.name == asset) {
+            chosen = &a;
+            break;
         }
+        if (!chosen) chosen = &a;
     }
-    return find(defaultFace(script, bold));
+    if (!chosen) return {};
+    return find(bold ? chosen->bold : chosen->regular);
 }
 
 TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, int px) {
     auto file = fileOf(script, asset, bold);
     if (file.empty()) {
-        std::string what = std::string(defaultFace(script, bold)) + " for " + asset;
+        std::string what = std::string(script == Script::Devanagari ? "Devanagari" : "Latin") +
+                           (bold ? " bold" : "") + " for " + asset;
         if (!reported_[what]) logLine("text: no font file " + what);
         reported_[what] = true;
         return nullptr;
@@ -160,7 +174,7 @@ TextRenderer::Metrics TextRenderer::metrics(const std::vector<std::string>& line
     for (auto& l : lines)
         for (auto& r : splitScriptRuns(l)) scriptUsed[static_cast<int>(r.script)] = true;
     if (!scriptUsed[0] && !scriptUsed[1])
-        scriptUsed[static_cast<int>(FontLibrary::scriptOf(st.font))] = true;
+        scriptUsed[static_cast<int>(fonts_.scriptOf(st.font))] = true;
     Metrics m;
     int skip = 0;
     for (int s = 0; s < 2; ++s) {

@@ -38,14 +38,24 @@ public:
     // The font for a run of `script` in a label whose font asset is `asset`; null when the
     // font files are missing (logged once).
     TTF_Font* font(Script script, const std::string& asset, bool bold, int px);
-    // The file a font asset stands for; empty when there is none.
-    std::filesystem::path fileOf(Script script, const std::string& asset, bool bold) const;
-    // Script a font asset is made for (by its name: "fonts/devanagari" is Devanagari).
-    static Script scriptOf(const std::string& asset);
+    // The file a run of `script` in a label of font asset `asset` is drawn with: the asset's own
+    // face for its own script, else the face of the first asset declared for that script.
+    // Empty when there is none.
+    std::filesystem::path fileOf(Script script, const std::string& asset, bool bold);
+    // The script a font asset is declared for in fonts/fonts.json (Latin when it is not).
+    Script scriptOf(const std::string& asset);
 
 private:
+    struct Asset {
+        std::string name;
+        Script script = Script::Latin;
+        std::string regular, bold;  // resources paths of the faces
+    };
+    const std::vector<Asset>& assets();
     std::filesystem::path find(const std::string& relative) const;
     std::vector<std::filesystem::path> dirs_;
+    std::vector<Asset> assets_;
+    bool assetsRead_ = false;
     std::map<std::pair<std::string, int>, OwnedFont> open_;
     std::map<std::string, bool> reported_;
 };

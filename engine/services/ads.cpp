@@ -28,10 +28,10 @@ AdSize AdSize::anchoredAdaptive(AdOrientation orientation, int width) {
 namespace {
 
 constexpr HouseAd kHouseAds[] = {
-    {"Ferry Logic", "Every river has a way across. Find the shortest.", 0x1d6fa5},
-    {"Three stars?", "Replay a level and beat your own move count.", 0xc9752b},
-    {"New outfits", "Dress your ferry crew in the wardrobe.", 0x5b8c3a},
-    {"Stuck on a crossing?", "A hint shows the solution step by step.", 0x7a4f9c},
+    {"Ferry Logic", "Every river has a way across. Find the shortest.", 0x1d6fa5, "art/characters/boatman"},
+    {"Three stars?", "Replay a level and beat your own move count.", 0xc9752b, "art/characters/farmer"},
+    {"New outfits", "Dress your ferry crew in the wardrobe.", 0x5b8c3a, "art/characters/girl"},
+    {"Stuck on a crossing?", "A hint shows the solution step by step.", 0x7a4f9c, "art/characters/father"},
 };
 constexpr int kHouseAdCount = static_cast<int>(sizeof kHouseAds / sizeof kHouseAds[0]);
 
@@ -327,7 +327,9 @@ void LocalAdNetwork::advanceTo(double now) {
             lock.lock();
         }
 #else
-        impl_->wake.notify_all();
+        // Woken only for a task that is due: a frame with nothing for the network costs the
+        // worker no wake-up.
+        if (impl_->dueTask()) impl_->wake.notify_all();
         impl_->idle.wait(lock, [this] { return !impl_->working && !impl_->dueTask(); });
 #endif
         run.swap(impl_->mainQueue);
@@ -564,21 +566,32 @@ std::optional<std::string> BannerView::responseDescription() const {
     return slot_->response;
 }
 
+namespace {
+
+// A full-screen ad of `format` loaded from the installed network: the caller gets the ad once
+// it is there, or the network's error.
+template <class Ad>
+void loadFullScreen(LocalAdNetwork::Format format, const std::string& unitId, typename Ad::LoadCallback done) {
+    auto network = adNetworkShared();
+    auto slot = network->newSlot(format, unitId);
+    network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
+        if (!done) return;
+        if (error)
+            done(nullptr, error);
+        else
+            done(std::make_shared<Ad>(network, slot), std::nullopt);
+    });
+}
+
+}  // namespace
+
 InterstitialAd::InterstitialAd(std::shared_ptr<LocalAdNetwork> network, std::shared_ptr<AdSlot> slot)
     : network_(std::move(network)), slot_(std::move(slot)), events(slot_->events) {}
 
 InterstitialAd::~InterstitialAd() = default;
 
 void InterstitialAd::load(const std::string& unitId, const AdRequest&, LoadCallback done) {
-    auto network = adNetworkShared();
-    auto slot = network->newSlot(LocalAdNetwork::Format::Interstitial, unitId);
-    network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
-        if (!done) return;
-        if (error)
-            done(nullptr, error);
-        else
-            done(std::make_shared<InterstitialAd>(network, slot), std::nullopt);
-    });
+    loadFullScreen<InterstitialAd>(LocalAdNetwork::Format::Interstitial, unitId, std::move(done));
 }
 
 bool InterstitialAd::canShow() const { return network_->canShow(*slot_); }
@@ -596,15 +609,7 @@ RewardedAd::RewardedAd(std::shared_ptr<LocalAdNetwork> network, std::shared_ptr<
 RewardedAd::~RewardedAd() = default;
 
 void RewardedAd::load(const std::string& unitId, const AdRequest&, LoadCallback done) {
-    auto network = adNetworkShared();
-    auto slot = network->newSlot(LocalAdNetwork::Format::Rewarded, unitId);
-    network->load(slot, [network, slot, done = std::move(done)](std::optional<AdError> error) {
-        if (!done) return;
-        if (error)
-            done(nullptr, error);
-        else
-            done(std::make_shared<RewardedAd>(network, slot), std::nullopt);
-    });
+    loadFullScreen<RewardedAd>(LocalAdNetwork::Format::Rewarded, unitId, std::move(done));
 }
 
 bool RewardedAd::canShow() const { return network_->canShow(*slot_); }

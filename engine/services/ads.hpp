@@ -201,6 +201,7 @@ struct HouseAd {
     const char* title;
     const char* line;
     std::uint32_t colour;  // 0xRRGGBB
+    const char* picture;   // resources path
 };
 const HouseAd& houseAd(int creative);
 

@@ -208,6 +208,8 @@ void LocalPushMessaging::dispatch() {
     std::vector<TokenHandler> onToken;
     {
         std::lock_guard lock(mutex_);
+        // Asked every frame: with nothing to hand over, no handler lists are copied.
+        if ((messages_.empty() || messageHandlers_.empty()) && tokens_.empty() && notices_.empty()) return;
         // Without a handler a message would be handed to nobody: it waits for one.
         if (!messageHandlers_.empty()) messages.swap(messages_);
         tokens.swap(tokens_);
@@ -234,6 +236,8 @@ struct InstalledPush {
     std::shared_ptr<PushMessagingService> service;
     bool replaced = false;
     std::filesystem::path localInbox;
+    bool boundToWorld = false;
+    std::filesystem::path::string_type localDataDir;  // the world's data dir the inbox is in
 };
 
 InstalledPush& installedPush() {
@@ -245,6 +249,7 @@ InstalledPush& installedPush() {
             old.swap(s.service);
             s.replaced = false;
             s.localInbox.clear();
+            s.localDataDir.clear();
         }
     });
     (void)reset;
@@ -257,11 +262,17 @@ PushMessagingService& pushMessagingService() {
     InstalledPush& s = installedPush();
     std::lock_guard lock(s.mutex);
     if (!s.replaced) {
-        auto inbox = World::exists() ? World::current().dataDir() / "inbox"
-                                     : std::filesystem::temp_directory_path() / "ferrylogic-inbox";
-        if (!s.service || inbox != s.localInbox) {
-            s.service = std::make_shared<LocalPushMessaging>(inbox);
-            s.localInbox = inbox;
+        // Asked every quiet frame: the data dir's text is compared, no path is built.
+        const bool inWorld = World::exists();
+        if (!s.service || !inWorld || !s.boundToWorld || World::current().dataDir().native() != s.localDataDir) {
+            auto inbox = inWorld ? World::current().dataDir() / "inbox"
+                                 : std::filesystem::temp_directory_path() / "ferrylogic-inbox";
+            if (!s.service || inbox != s.localInbox) {
+                s.service = std::make_shared<LocalPushMessaging>(inbox);
+                s.localInbox = inbox;
+            }
+            s.boundToWorld = inWorld;
+            s.localDataDir = inWorld ? World::current().dataDir().native() : std::filesystem::path::string_type();
         }
     }
     return *s.service;
@@ -273,6 +284,7 @@ void installPushMessagingService(std::shared_ptr<PushMessagingService> service) 
     s.service = std::move(service);
     s.replaced = s.service != nullptr;
     s.localInbox.clear();
+    s.localDataDir.clear();
 }
 
 }  // namespace fl

@@ -9,6 +9,21 @@
 #include "game/flow/levelmanager1.hpp"
 
 namespace {
+
+// What a full-screen ad of `kind` ("Interstitial", "Rewarded") goes through, in the debug log.
+void logEvents(fl::AdEvents& e, const std::string& kind) {
+    e.paid.add([kind](const fl::AdValue& v) {
+        fl::logLine(kind + " ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    });
+    e.impressionRecorded.add([kind] { fl::logLine(kind + " ad recorded an impression."); });
+    e.clicked.add([kind] { fl::logLine(kind + " ad was clicked."); });
+    e.fullScreenOpened.add([kind] { fl::logLine(kind + " ad full screen content opened."); });
+    e.fullScreenClosed.add([kind] { fl::logLine(kind + " ad full screen content closed."); });
+    e.fullScreenFailed.add([kind](const fl::AdError& err) {
+        fl::logError(kind + " ad failed to open full screen content with error : " + err.message);
+    });
+}
+
 float unscaledNow(fl::World& world) { return static_cast<float>(world.unscaledTime()); }
 
 std::string describe(const std::optional<std::string>& response) { return response ? *response : std::string(); }
@@ -135,17 +150,7 @@ void MobileAdManager::LoadInterstitialAd() {
 }
 
 void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::InterstitialAd>& ad) {
-    auto& e = ad->events;
-    e.paid.add([](const fl::AdValue& v) {
-        fl::logLine("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-    });
-    e.impressionRecorded.add([] { fl::logLine("Interstitial ad recorded an impression."); });
-    e.clicked.add([] { fl::logLine("Interstitial ad was clicked."); });
-    e.fullScreenOpened.add([] { fl::logLine("Interstitial ad full screen content opened."); });
-    e.fullScreenClosed.add([] { fl::logLine("Interstitial ad full screen content closed."); });
-    e.fullScreenFailed.add([](const fl::AdError& err) {
-        fl::logError("Interstitial ad failed to open full screen content with error : " + err.message);
-    });
+    logEvents(ad->events, "Interstitial");
 }
 
 void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::InterstitialAd>& ad) {
@@ -251,17 +256,7 @@ void MobileAdManager::LoadRewardedAd() {
 }
 
 void MobileAdManager::RegisterEventHandlers(const std::shared_ptr<fl::RewardedAd>& ad) {
-    auto& e = ad->events;
-    e.paid.add([](const fl::AdValue& v) {
-        fl::logLine("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-    });
-    e.impressionRecorded.add([] { fl::logLine("Rewarded ad recorded an impression."); });
-    e.clicked.add([] { fl::logLine("Rewarded ad was clicked."); });
-    e.fullScreenOpened.add([] { fl::logLine("Rewarded ad full screen content opened."); });
-    e.fullScreenClosed.add([] { fl::logLine("Rewarded ad full screen content closed."); });
-    e.fullScreenFailed.add([](const fl::AdError& err) {
-        fl::logError("Rewarded ad failed to open full screen content with error : " + err.message);
-    });
+    logEvents(ad->events, "Rewarded");
 }
 
 void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::RewardedAd>& ad) {

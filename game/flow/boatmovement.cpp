@@ -16,6 +16,13 @@ void boatmovement::start() {
     if (auto* b = button(levelno)) object().setPosition(b->position());
 }
 
+// Back on the map, the marker stands on the level played last, also when the player went on
+// from level to level with the win popup's next button and never travelled on the map.
+void boatmovement::onEnable() {
+    if (travelling_) return;
+    if (auto* b = button(lastPlayed())) object().setPosition(b->position());
+}
+
 // Hiding the map stops a travel half-way; the map must not stay frozen afterwards.
 void boatmovement::onDisable() {
     if (!travelling_) return;

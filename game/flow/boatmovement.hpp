@@ -22,6 +22,7 @@ public:
     fl::Ref<fl::ScrollView> scrollRect;
 
     void start() override;
+    void onEnable() override;
     void onDisable() override;
 
     void boatmovementatstarttime();

@@ -17,9 +17,10 @@ InventorySavableData::Database::~Database() {
 }
 
 fl::KeyValueStore& InventorySavableData::Load(fl::World& world) {
-    // Changes the disk refused stay in memory, and the next cycle writes them again.
+    // Read once per game: only this store writes the file, so what it holds is what is on
+    // disk, or newer (changes the disk refused, which the next cycle writes again).
     auto& database = InventorySavableData::database(world).store;
-    if (database && database->unsaved()) return *database;
+    if (database) return *database;
     database = std::make_unique<fl::SaveFile>(world.dataDir(), DATABASE_NAME);
     database->load();
     return *database;
@@ -27,8 +28,7 @@ fl::KeyValueStore& InventorySavableData::Load(fl::World& world) {
 
 void InventorySavableData::Dispose(fl::World& world) {
     auto& database = InventorySavableData::database(world).store;
-    if (!database) return;
-    if (database->save()) database->clear();
+    if (database) database->save();
 }
 
 bool InventorySavableData::Unsaved(fl::World& world) {

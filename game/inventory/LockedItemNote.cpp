@@ -8,7 +8,7 @@ namespace Korv::Inventory {
 void LockedItemNote::onEnable() {
     BaseItemUI::OnLockedItemSelect.add(this, &LockedItemNote::OnLockedItem);
     BaseItemUI::OnItemSelect.add(this, &LockedItemNote::OnItem);
-    if (note) note->setActive(false);
+    Hide();
 }
 
 void LockedItemNote::onDisable() {
@@ -22,6 +22,10 @@ void LockedItemNote::OnLockedItem(Item item) {
 }
 
 void LockedItemNote::OnItem(Item) {
+    Hide();
+}
+
+void LockedItemNote::Hide() {
     if (note) note->setActive(false);
 }
 
@@ -32,4 +36,5 @@ using namespace Korv::Inventory;
 FL_REGISTER_AS(Korv::Inventory::LockedItemNote, LockedItemNote, "", [](auto& t) {
     t.field("note", &LockedItemNote::note);
     t.field("label", &LockedItemNote::label);
+    t.op("Hide", &LockedItemNote::Hide);
 });

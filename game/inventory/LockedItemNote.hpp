@@ -7,7 +7,8 @@
 namespace Korv::Inventory {
 
 // The wardrobe's answer to a tap on a locked item: a note saying what the item costs and why
-// it cannot be had yet. Choosing an available item, or opening the wardrobe again, clears it.
+// it cannot be had yet. Choosing an available item, another page or opening the wardrobe again
+// clears it.
 class LockedItemNote : public fl::Component {
 public:
     // Editor fields.
@@ -18,6 +19,7 @@ public:
     void onDisable() override;
     void OnLockedItem(Item item);
     void OnItem(Item item);
+    void Hide();
 };
 
 }  // namespace Korv::Inventory

@@ -10,7 +10,16 @@
 
 std::string budgetbar::line(const std::string& key, int used, int limit) const {
     auto* lib = fl::Localization::current();
-    return lib ? lib->format(key, {{"used", std::to_string(used)}, {"limit", std::to_string(limit)}}) : std::string{};
+    if (!lib) return {};
+    // Asked every frame, also by the resting check: formatted again only when what the line
+    // says changes (its phrase, the numbers, the language).
+    Line now{lib, lib->language(), key, used, limit, {}};
+    if (!(now.lib == last_.lib && now.language == last_.language && now.key == last_.key && now.used == last_.used &&
+          now.limit == last_.limit)) {
+        now.text = lib->format(key, {{"used", std::to_string(used)}, {"limit", std::to_string(limit)}});
+        last_ = std::move(now);
+    }
+    return last_.text;
 }
 
 void budgetbar::findRules(fl::Object* level) const {

@@ -4,6 +4,7 @@
 #include "engine/core/component.hpp"
 
 namespace fl {
+class Localization;
 class Text;
 }
 
@@ -25,4 +26,11 @@ private:
     void findRules(fl::Object* level) const;
     mutable fl::Ref<fl::Object> rulesOf_;
     mutable fl::Ref<fl::Component> timeRule_, moveRule_;
+    struct Line {
+        const fl::Localization* lib = nullptr;
+        std::string language, key;
+        int used = 0, limit = 0;
+        std::string text;
+    };
+    mutable Line last_;
 };

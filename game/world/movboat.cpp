@@ -42,8 +42,8 @@ void movboat::onTap() {
 
 void movboat::seatsNow(std::vector<bool>& status, int& counted) const {
     const int n = static_cast<int>(gameObjectsList.size());
-    std::vector<fl::Vec3> at;
-    at.reserve(gameObjectsList.size());
+    std::vector<fl::Vec3>& at = at_;
+    at.clear();
     for (auto& c : gameObjectsList) at.push_back(c ? c->position() : fl::Vec3{});
     for (std::size_t s = 0; s < SeatsTransform.size() && s < status.size(); ++s) {
         fl::Object* seat = SeatsTransform[s].get();
@@ -74,10 +74,11 @@ void movboat::update() {
 }
 
 bool movboat::resting() const {
-    std::vector<bool> status = seatsstatus;
+    if (movingNow() != isboatmoving) return false;
+    restingStatus_ = seatsstatus;
     int counted = count;
-    seatsNow(status, counted);
-    return status == seatsstatus && counted == count && movingNow() == isboatmoving;
+    seatsNow(restingStatus_, counted);
+    return restingStatus_ == seatsstatus && counted == count;
 }
 
 void movboat::takeSeat(std::size_t index) {

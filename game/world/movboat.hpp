@@ -66,4 +66,7 @@ private:
     void seatsNow(std::vector<bool>& status, int& counted) const;
     bool movingNow() const;
     bool subscribed = false;
+    // Scratch of seatsNow and resting, which run every frame: kept to spare the allocations.
+    mutable std::vector<fl::Vec3> at_;
+    mutable std::vector<bool> restingStatus_;
 };

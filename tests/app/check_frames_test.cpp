@@ -14,30 +14,42 @@
 namespace fl::test {
 namespace {
 
-class CheckerFrames : public ::testing::TestWithParam<int> {};
+class CheckerFrames : public ::testing::TestWithParam<int> {
+protected:
+    AppOptions app;
+    TempDir data;
+    CheckSettings quick;
+    void SetUp() override {
+        app.contentDir = FERRY_CONTENT_DIR;
+        app.dataDir = data.path;
+        if (GetParam() > levelCount(app)) GTEST_SKIP() << "the level list has no level " << GetParam();
+        quick.playStored = false;
+        quick.checkTexts = false;
+    }
+    static void expectSameJudgements(const LevelCheck& a, const LevelCheck& b) {
+        EXPECT_EQ(a.faults, b.faults);
+        EXPECT_GT(a.judged, 0);
+        EXPECT_EQ(a.judged, b.judged);
+        EXPECT_EQ(a.trace, b.trace) << "a crossing was judged differently, or in another frame";
+        EXPECT_EQ(a.optimum, b.optimum);
+        EXPECT_EQ(a.reasonKeys, b.reasonKeys);
+        ASSERT_EQ(a.solution.size(), b.solution.size());
+        for (std::size_t i = 0; i < a.solution.size(); ++i)
+            EXPECT_EQ(a.solution[i].passengers, b.solution[i].passengers);
+    }
+};
 
 TEST_P(CheckerFrames, QuickFramesJudgeEveryCrossingAsPlainFramesDo) {
-    AppOptions app;
-    app.contentDir = FERRY_CONTENT_DIR;
-    TempDir data;
-    app.dataDir = data.path;
-    const int level = GetParam();
-    if (level > levelCount(app)) GTEST_SKIP() << "the level list has no level " << level;
-    CheckSettings quick;
-    quick.playStored = false;
-    quick.checkTexts = false;
     CheckSettings plain = quick;
     plain.plainFrames = true;
-    LevelCheck a = checkLevel(app, level, quick);
-    LevelCheck b = checkLevel(app, level, plain);
-    EXPECT_EQ(a.faults, b.faults);
-    EXPECT_GT(a.judged, 0);
-    EXPECT_EQ(a.judged, b.judged);
-    EXPECT_EQ(a.trace, b.trace) << "a crossing was judged differently, or in another frame";
-    EXPECT_EQ(a.optimum, b.optimum);
-    EXPECT_EQ(a.reasonKeys, b.reasonKeys);
-    ASSERT_EQ(a.solution.size(), b.solution.size());
-    for (std::size_t i = 0; i < a.solution.size(); ++i) EXPECT_EQ(a.solution[i].passengers, b.solution[i].passengers);
+    expectSameJudgements(checkLevel(app, GetParam(), quick), checkLevel(app, GetParam(), plain));
+}
+
+// After a loss the checker only builds the level again; the game's full load must judge alike.
+TEST_P(CheckerFrames, ALevelBuiltAgainJudgesAsTheGamesOwnLoadDoes) {
+    CheckSettings reload = quick;
+    reload.reloadEachTime = true;
+    expectSameJudgements(checkLevel(app, GetParam(), quick), checkLevel(app, GetParam(), reload));
 }
 
 // An update without a declaration keeps every frame in full: the checker would still be right,

@@ -5,7 +5,59 @@
 #include <filesystem>
 
 #include "app/core/check.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/checkfacts.hpp"
+#include "engine/data/registry.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/levelmanager1.hpp"
+#include "game/rules/RuleFrame.hpp"
+#include "game/world/ArrivalJudgement.hpp"
+#include "game/world/CharacterMovement.hpp"
+#include "game/world/InputController.hpp"
+#include "game/world/movboat.hpp"
 #include "tests/engine/test_support.hpp"
+
+// A rule that only a clock of the game's own frames can keep: a lookout sees `watched` in the
+// boat while the boat is between a fifth and half of its way across, and the crossing is lost.
+// The boat eases out: in steps of 0.5 s its updates see it just off the dock, then past
+// half-way, never in between; the game's frames do.
+class HalfwayLookout : public RuleFrame {
+public:
+    fl::Ref<fl::Object> boat;
+    fl::Ref<fl::Object> watched;
+    void update() override {
+        if (!sees() || !ArrivalJudgement::deciding(world())) return;
+        seen_ = true;
+        condemn();
+        writeReason(watched.get());
+        enterFailedState();
+    }
+    bool resting() const { return !sees(); }
+
+protected:
+    bool checksCrossings() const override { return false; }  // it watches every frame
+
+private:
+    bool sees() const {
+        auto* b = boat ? boat->getComponent<movboat>() : nullptr;
+        if (seen_ || !b || !watched || watched->parent() != boat.get()) return false;
+        // Measured from the dock it left: the boat already counts as at the other one.
+        const float from = b->boatAtShore1 ? b->dock2().x : b->dock1().x;
+        const float to = b->boatAtShore1 ? b->dock1().x : b->dock2().x;
+        const float way = (boat->position().x - from) / (to - from);
+        return way > 0.2f && way < 0.5f;
+    }
+    bool seen_ = false;
+};
+
+FL_REGISTER(HalfwayLookout, "", [](auto& t) {
+    t.field("boat", &HalfwayLookout::boat);
+    t.field("watched", &HalfwayLookout::watched);
+    t.restsWhen(&HalfwayLookout::resting);
+    t.readsCharacters([](const HalfwayLookout& r, fl::CharacterFacts& f) { f.members("watched", {r.watched}); });
+});
+// This program is linked from its own files, so the test type can register as it starts.
+const bool registered = (flRegister_HalfwayLookout(), true);
 
 namespace fl::test {
 namespace {
@@ -111,6 +163,36 @@ TEST_F(CheckFixtures, AStoredSolutionThatLosesEarlyIsReportedAsThatLoss) {
         if (f.rfind("stored solution", 0) == 0) stored.push_back(f);
     ASSERT_EQ(stored.size(), 1u) << faults(c);
     EXPECT_EQ(stored[0].rfind("stored solution: loses at crossing 1 (\"", 0), 0u) << stored[0];
+}
+
+// The game itself, once at its own frames and once in steps of 0.5 s: the farmer rows the goat
+// across. Only the frames see the boat before half-way, so only they lose.
+TEST_F(CheckFixtures, ALevelOnlyTheGamesFramesCanJudgeIsJudgedAsTheGamePlaysIt) {
+    auto play = [&](double step) {
+        GameApp app(options());
+        World& w = app.world();
+        levelmanager1::instance(w)->LevelLoader(11);
+        w.step();
+        for (const char* who : {"Level11/Shore1/Farmer", "Level11/Shore1/Goat"}) {
+            Object* c = w.find(who);
+            if (!c) ADD_FAILURE() << "no " << who;
+            else c->getComponent<CharacterMovement>()->MoveCharacter();
+        }
+        w.step();
+        InputController::ONRUN.in(w).raise();
+        for (double t = 0; t < 4.0; t += step) w.step(step);
+        return GameManager::GetState(w);
+    };
+    EXPECT_EQ(play(1.0 / 60), GameStates::FailedState);
+    EXPECT_EQ(play(0.5), GameStates::WinState) << "steps of 0.5 s would see no fault in this crossing";
+
+    CheckSettings s;
+    s.checkTexts = false;
+    LevelCheck c = checkLevel(options(), 11, s);
+    EXPECT_FALSE(c.optimum.has_value()) << "the only crossing that could win loses in the game";
+    EXPECT_TRUE(mentions(c, "unsolvable")) << faults(c);
+    EXPECT_EQ(c.reasonKeys, (std::set<std::string>{"levels/Level11GameoverGoat"}));
+    EXPECT_TRUE(mentions(c, "stored solution: loses at crossing 1")) << faults(c);
 }
 
 TEST_F(CheckFixtures, SolveWritesStepsThatReplayToTheOptimum) {

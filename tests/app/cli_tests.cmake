@@ -15,6 +15,10 @@ endfunction()
 ferry_cli_test(help 0 "usage: ferrylogic .*--data-dir DIR.*\n  script FILE +play the game headless" --help)
 # Every command has its own help, and the global options may stand after it too.
 ferry_cli_test(play_help 0 "usage: ferrylogic play .*--quit-after SECONDS" play --help)
+if(TARGET ferry_window)
+  # What scripts and tests start the window with: it draws, then closes by itself.
+  ferry_cli_test(play_quits_after 0 "window: first frame after" play --quit-after 0.5 --log)
+endif()
 ferry_cli_test(check_help 0 "usage: ferrylogic check .*N.*--verbose" check --help)
 ferry_cli_test(script_help 0 "usage: ferrylogic script .*FILE" script --help)
 ferry_cli_test(log_after_command 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"

@@ -14,26 +14,7 @@
 namespace fl::test {
 namespace {
 
-struct GameScreens : ::testing::Test {
-    TempDir data;
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<OffscreenRenderer> renderer;
-
-    void SetUp() override {
-        AppOptions opt;
-        opt.contentDir = bundledContent();
-        opt.dataDir = data.path;
-        app = std::make_unique<GameApp>(opt);
-        ASSERT_EQ(app->loadError(), "");
-        renderer = std::make_unique<OffscreenRenderer>(
-            std::vector<std::filesystem::path>{bundledContent()});
-        ASSERT_TRUE(renderer->ok()) << renderer->error();
-    }
-    void play(const std::string& script) {
-        ScriptRunner runner(*app);
-        std::string err;
-        ASSERT_EQ(runner.runText(script, "screens", err), 0) << err;
-    }
+struct GameScreens : GameOnScreen {
     Picture shot(const std::string& name) {
         Picture p = Picture::of(renderer->render(app->world()));
         if (const char* dir = std::getenv("FERRY_RENDER_OUT")) {

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "app/core/game_app.hpp"
+#include "app/core/script.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
@@ -66,6 +68,29 @@ struct Picture {
             for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x, ++n)
                 if (std::abs(luma(at(x, y)) - luma(o.at(x, y))) > 24) ++d;
         return n ? static_cast<float>(d) / static_cast<float>(n) : 0;
+    }
+};
+
+// The whole game from its bundled content, played by script and drawn offscreen.
+struct GameOnScreen : ::testing::Test {
+    TempDir data;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<OffscreenRenderer> renderer;
+
+    void SetUp() override {
+        AppOptions opt;
+        opt.contentDir = bundledContent();
+        opt.dataDir = data.path;
+        app = std::make_unique<GameApp>(opt);
+        ASSERT_EQ(app->loadError(), "");
+        renderer = std::make_unique<OffscreenRenderer>(
+            std::vector<std::filesystem::path>{bundledContent()});
+        ASSERT_TRUE(renderer->ok()) << renderer->error();
+    }
+    void play(const std::string& script) {
+        ScriptRunner runner(*app);
+        std::string err;
+        ASSERT_EQ(runner.runText(script, "play", err), 0) << err;
     }
 };
 

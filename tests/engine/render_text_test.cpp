@@ -1,6 +1,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/render/offscreen.hpp"
 #include "engine/render/script_runs.hpp"
 #include "engine/render/text_renderer.hpp"
@@ -81,6 +83,27 @@ TEST_F(Fonts, DevanagariRunsUseTheDevanagariFaceAndLatinRunsTheLatinFace) {
     EXPECT_EQ(fonts->fileOf(D, "fonts/devanagari", true).filename(), "NotoSansDevanagari-Bold.ttf");
     EXPECT_EQ(fonts->fileOf(L, "fonts/devanagari", false).filename(), "NotoSans-Regular.ttf");
     EXPECT_EQ(fonts->fileOf(L, "fonts/latin", true).filename(), "NotoSans-Bold.ttf");
+}
+
+// The script of a font asset is what the font table declares, whatever the asset is called;
+// a run in another script takes the face of the first asset declared for that one.
+TEST(FontTable, DeclaresEachAssetsScriptAndFaces) {
+    TempDir content;
+    std::filesystem::create_directories(content.path / "fonts");
+    std::ofstream(content.path / "fonts/fonts.json") << R"({
+      "fonts/plain": {"script": "Latin", "regular": "fonts/NotoSans-Regular.ttf", "bold": "fonts/NotoSans-Bold.ttf"},
+      "fonts/hindi-headline": {"script": "Latin", "regular": "fonts/NotoSans-Bold.ttf"},
+      "fonts/body": {"script": "Devanagari", "regular": "fonts/NotoSansDevanagari-Regular.ttf"}
+    })";
+    FontLibrary fonts({content.path, bundledContent()});
+    EXPECT_EQ(fonts.scriptOf("fonts/body"), D);
+    EXPECT_EQ(fonts.scriptOf("fonts/hindi-headline"), L);
+    EXPECT_EQ(fonts.scriptOf("fonts/devanagari"), L) << "not in this table";
+    EXPECT_EQ(fonts.fileOf(L, "fonts/hindi-headline", false).filename(), "NotoSans-Bold.ttf");
+    EXPECT_EQ(fonts.fileOf(D, "fonts/hindi-headline", false).filename(), "NotoSansDevanagari-Regular.ttf");
+    EXPECT_EQ(fonts.fileOf(D, "fonts/body", true).filename(), "NotoSansDevanagari-Regular.ttf")
+        << "an asset without a bold face draws bold with its regular one";
+    EXPECT_EQ(fonts.fileOf(L, "fonts/body", true).filename(), "NotoSans-Bold.ttf");
 }
 
 // Shaped text joins a conjunct into one narrower form; glyph-by-glyph drawing would put the

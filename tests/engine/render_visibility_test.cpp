@@ -11,26 +11,7 @@
 namespace fl::test {
 namespace {
 
-struct Visibility : ::testing::Test {
-    TempDir data;
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<OffscreenRenderer> renderer;
-
-    void SetUp() override {
-        AppOptions opt;
-        opt.contentDir = bundledContent();
-        opt.dataDir = data.path;
-        app = std::make_unique<GameApp>(opt);
-        ASSERT_EQ(app->loadError(), "");
-        renderer = std::make_unique<OffscreenRenderer>(
-            std::vector<std::filesystem::path>{bundledContent()});
-        ASSERT_TRUE(renderer->ok()) << renderer->error();
-    }
-    void play(const std::string& script) {
-        ScriptRunner runner(*app);
-        std::string err;
-        ASSERT_EQ(runner.runText(script, "visibility", err), 0) << err;
-    }
+struct Visibility : GameOnScreen {
     Picture draw(bool hideCovered) {
         renderer->scene().setHideCovered(hideCovered);
         return Picture::of(renderer->render(app->world()));

@@ -28,13 +28,6 @@ struct Arrival : GameFixture {
         frames(1);
         GameManager::instance(world())->SetState(GameStates::playstate);
     }
-    levelhint& hint() { return *level().getComponent<levelhint>(); }
-    CharacterMovement& ch(const std::string& name) {
-        for (auto& e : hint().gamechar)
-            if (e && e->name() == name) return *e->getComponent<CharacterMovement>();
-        ADD_FAILURE() << "no character " << name;
-        throw std::runtime_error(name);
-    }
     // One tap per frame, as a finger does: a seat left in one frame is free in the next.
     void board(std::initializer_list<const char*> names) {
         for (auto* n : names) {

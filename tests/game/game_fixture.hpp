@@ -9,6 +9,8 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/hints/levelhint.hpp"
+#include "game/world/CharacterMovement.hpp"
 #include "game/world/InputController.hpp"
 #include "game/world/movboat.hpp"
 #include "tests/engine/test_support.hpp"
@@ -43,6 +45,13 @@ struct GameFixture : ::testing::Test {
     // The level on screen, its boat, and a crossing by the row command through to the arrival.
     Object& level() { return found(levelmanager1::instance(world())->thisLevel.get(), "level on screen"); }
     movboat& boat() { return found(found(level().find("Boat"), "Boat in the level").getComponent<movboat>(), "movboat"); }
+    // The level's hint and its characters by name.
+    levelhint& hint() { return found(level().getComponent<levelhint>(), "hint on the level"); }
+    CharacterMovement& ch(const std::string& name) {
+        for (auto& e : hint().gamechar)
+            if (e && e->name() == name) return found(e->getComponent<CharacterMovement>(), "character " + name);
+        return found(static_cast<CharacterMovement*>(nullptr), "character " + name);
+    }
     void cross() {
         InputController::ONRUN.in(world()).raise();
         wait(1.6);

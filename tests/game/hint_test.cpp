@@ -25,13 +25,6 @@ struct Hint : GameFixture {
         frames(1);
         wait(0.6);
     }
-    levelhint& hint() { return *level().getComponent<levelhint>(); }
-    CharacterMovement& ch(const std::string& name) {
-        for (auto& e : hint().gamechar)
-            if (e && e->name() == name) return *e->getComponent<CharacterMovement>();
-        ADD_FAILURE() << "no character " << name;
-        throw std::runtime_error(name);
-    }
     void board(std::initializer_list<const char*> names) {
         for (auto* n : names) ch(n).MoveCharacter();
         frames(1);
