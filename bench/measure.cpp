@@ -464,10 +464,12 @@ int main(int argc, char* argv[]) {
     Row r3{"level 21 update + draw, window renderer 540×960", frame("FrameLevel21/Window540"), NAN,
            "ms"};
     Row r4{"the same, window renderer 1080×1920", frame("FrameLevel21/Window1080"), NAN, "ms"};
-    Row r5{"first draw of level 21 after the map (worst frame)", frame("FirstLevelDraw"), NAN,
-           "ms"};
+    Row r5{"first draw of level 21 after the map (worst frame), software renderer",
+           frame("FirstLevelDraw/Software540"), NAN, "ms"};
     r5.goalAbs = 16.7;
-    rows.insert(rows.end(), {r1, r2, r3, r4, r5});
+    Row r6{"the same, window renderer", frame("FirstLevelDraw/Window540"), NAN, "ms"};
+    r6.goalAbs = 16.7;
+    rows.insert(rows.end(), {r1, r2, r3, r4, r5, r6});
 
     std::fprintf(stderr, "checker\n");
     Ended check;

@@ -14,6 +14,7 @@
 
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
+#include "app/window/window.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
@@ -59,7 +60,7 @@ struct Target {
         if (window_) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
             window = SDL_CreateWindow("Ferry Logic bench", 0, 0, w, h, 0);
-            if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            if (window) renderer = fl::createRenderer(window);
         } else {
             surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
             if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
@@ -125,7 +126,7 @@ BENCHMARK_CAPTURE(FrameLevel21, Window1080, true, 1080, 1920)->Unit(benchmark::k
 // nothing of the level drawn before: the hitch a player sees when a level opens. "held" counts
 // the frames that kept the old picture while the new one was being made.
 constexpr double kMakeBudget = 0.008;  // as the window's loop
-void FirstLevelDraw(benchmark::State& state) {
+void FirstLevelDraw(benchmark::State& state, bool window) {
     std::string err;
     if (!fl::initRenderLibraries(err)) {
         state.SkipWithError(err.c_str());
@@ -134,7 +135,11 @@ void FirstLevelDraw(benchmark::State& state) {
     long held = 0;
     for (auto _ : state) {
         Game game;
-        Target target(false, 540, 960);
+        Target target(window, 540, 960);
+        if (!target.renderer) {
+            state.SkipWithError("no window renderer (is there a display?)");
+            return;
+        }
         fl::SceneRenderer scene(target.renderer, fl::assetDirsFor(game.world()));
         game.world().advance(0.5);
         scene.draw(game.world());
@@ -160,6 +165,13 @@ void FirstLevelDraw(benchmark::State& state) {
     state.counters["held"] = benchmark::Counter(static_cast<double>(held) /
                                                 static_cast<double>(state.iterations()));
 }
-BENCHMARK(FirstLevelDraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstLevelDraw, Software540, false)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstLevelDraw, Window540, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

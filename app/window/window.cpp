@@ -22,7 +22,49 @@ bool isSet(const char* name) {
     return v && *v;
 }
 
+#ifndef __EMSCRIPTEN__
+// OpenGL that draws on the processor (no graphics chip, or a virtual display): Mesa's
+// rasterizers and the like name themselves so.
+bool drawsInSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string n(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+#endif
+
 }  // namespace
+
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    SDL_Renderer* r =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifndef __EMSCRIPTEN__
+    // OpenGL drawing on the processor costs many times what SDL's own software renderer does:
+    // that one keeps the picture in the window's pixels, so only what changed is painted.
+    if (r && drawsInSoftware(r)) {
+        logLine("window: OpenGL draws in software here; drawing with the software renderer");
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+#endif
+    if (!r) {
+        // The window's pixels go to the display as they are, not through OpenGL again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    // A display whose windows have no pixels of their own: whatever draws at all.
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    return r;
+}
 
 std::unique_ptr<Window> Window::open(Settings& settings,
                                      const std::vector<std::filesystem::path>& assetDirs,
@@ -78,17 +120,16 @@ std::unique_ptr<Window> Window::open(Settings& settings,
         if (OwnedSurface s = loadPicture(icon, ignored)) SDL_SetWindowIcon(win->window(), s.get());
         break;
     }
-    win->renderer_.reset(SDL_CreateRenderer(win->window(), -1,
-                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!win->renderer_)
-        win->renderer_.reset(SDL_CreateRenderer(win->window(), -1, SDL_RENDERER_SOFTWARE));
+    win->renderer_.reset(createRenderer(win->window()));
     if (!win->renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(win->renderer(), &info) == 0) {
-        win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The software renderer's presents do not wait for the display, whatever it says.
+        win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                      std::string(info.name) != "software";
         logLine(std::string("window: renderer ") + info.name + (win->vsync_ ? " with vsync" : ""));
     }
     SDL_RenderSetLogicalSize(win->renderer(), static_cast<int>(kScreenWidth),

@@ -16,6 +16,10 @@ namespace fl {
 
 class Settings;
 
+// The renderer for a window: the graphics chip's, with vsync, where there is one; SDL's
+// software renderer where OpenGL would only draw in software too. Null when neither starts.
+SDL_Renderer* createRenderer(SDL_Window* window);
+
 // Where SDL puts the reference picture in a window of `w` x `h` output pixels that is taller
 // than it: across the whole width, centred, and the strips left above and below it. `fills`
 // is false for any other shape (the picture is letterboxed at its sides or fits exactly).

@@ -23,6 +23,8 @@ struct NodeSpec;
 
 struct Resources::Cache {
     std::map<std::string, Json, std::less<>> json;
+    // Whether a file's texts hold ${var} placeholders (only those need a filled-in copy).
+    std::map<std::string, bool, std::less<>> placeholders;
     // Templates already parsed and checked: building one again reads and checks nothing.
     std::map<std::string, std::unique_ptr<NodeSpec>, std::less<>> checked;
 };
@@ -199,6 +201,24 @@ public:
         return cache_.json.emplace(path, std::move(j)).first->second;
     }
 
+    bool hasPlaceholders(const std::string& path, const Json& file) {
+        auto it = cache_.placeholders.find(path);
+        if (it == cache_.placeholders.end()) {
+            bool any = false;
+            std::vector<const Json*> todo{&file};
+            while (!todo.empty() && !any) {
+                const Json* j = todo.back();
+                todo.pop_back();
+                if (j->is_structured())
+                    for (auto& e : *j) todo.push_back(&e);
+                else if (j->is_string())
+                    any = j->get_ref<const std::string&>().find("${") != std::string::npos;
+            }
+            it = cache_.placeholders.emplace(path, any).first;
+        }
+        return it->second;
+    }
+
     // Runs one step of reading; a fault it throws is noted and reading goes on.
     template <class F>
     bool attempt(F&& step) {
@@ -216,19 +236,23 @@ public:
     std::unique_ptr<NodeSpec> parseFile(const std::string& path, const std::map<std::string, std::string>& vars,
                                         NodeSpec* parent, int depth) {
         if (depth > 16) throw LoadError(fileName(path) + ": templates nest too deeply (a template uses itself?)");
-        Json j = load(path);
+        const Json& source = load(path);
         // A template's own "vars" are the defaults of its ${var} placeholders.
         std::map<std::string, std::string> all = vars;
-        if (j.is_object() && j.contains("vars")) {
-            if (!j["vars"].is_object())
+        if (source.is_object() && source.contains("vars")) {
+            const Json& defaults = source.at("vars");
+            if (!defaults.is_object())
                 faults_.push_back(fileName(path) + ": \"vars\": expected an object of default values, got " +
-                                  j["vars"].dump());
+                                  defaults.dump());
             else
-                for (auto it = j["vars"].begin(); it != j["vars"].end(); ++it)
+                for (auto it = defaults.begin(); it != defaults.end(); ++it)
                     all.emplace(it.key(), it.value().is_string() ? it.value().get<std::string>() : it.value().dump());
         }
-        if (!all.empty()) substitute(j, all);
-        return parseNode(j, fileName(path), parent, nullptr, depth);
+        // The cached file is read as it is; a copy is made only to fill in placeholders.
+        if (all.empty() || !hasPlaceholders(path, source)) return parseNode(source, fileName(path), parent, nullptr, depth);
+        Json filled = source;
+        substitute(filled, all);
+        return parseNode(filled, fileName(path), parent, nullptr, depth);
     }
 
     std::unique_ptr<NodeSpec> parseNode(const Json& j, const std::string& file, NodeSpec* parent,
@@ -293,7 +317,8 @@ public:
                                        NodeSpec* parent, int depth) {
         if (!j["use"].is_string()) throw LoadError(ctx + ": \"use\": expected a template path, got " + j["use"].dump());
         std::string usePath = j["use"].get<std::string>();
-        if (!res_.exists(usePath, ".json"))
+        // A template read before needs no second look at the disk.
+        if (cache_.json.find(usePath) == cache_.json.end() && !res_.exists(usePath, ".json"))
             throw LoadError(ctx + ": \"use\": no template " + usePath + " in the content directory");
         const Json& used = load(usePath);
         std::map<std::string, std::string> vars;

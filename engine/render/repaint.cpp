@@ -208,8 +208,14 @@ SDL_Texture* Repainter::atDrawnSize(SDL_Texture* t, int w, int h) {
     return it->second.texture;
 }
 
-void Repainter::makeDrawnSizes(float sx, float sy) {
+bool Repainter::makeDrawnSizes(float sx, float sy, double seconds) {
+    const Uint64 started = SDL_GetPerformanceCounter();
+    bool made = false;  // at least one each time, so the frame gets on
     for (auto& s : next_) {
+        if (made && seconds > 0 &&
+            static_cast<double>(SDL_GetPerformanceCounter() - started) >
+                seconds * static_cast<double>(SDL_GetPerformanceFrequency()))
+            return false;
         if (!s.texture || s.angle != 0 || s.flipX) continue;
         // As SDL works out the size of the copy.
         const SDL_FRect d = onPixels(s.dst, sx, sy);
@@ -230,7 +236,29 @@ void Repainter::makeDrawnSizes(float sx, float sy) {
         SDL_RenderCopy(renderer_, s.texture, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         sized_[{s.texture, w, h}] = {c, frame_};
+        made = true;
     }
+    return true;
+}
+
+void Repainter::scaleOf(SDL_Texture* target, float& sx, float& sy, int& outW, int& outH) const {
+    if (target) {
+        SDL_QueryTexture(target, nullptr, nullptr, &outW, &outH);
+        sx = static_cast<float>(outW) / kScreenWidth;
+        sy = static_cast<float>(outH) / kScreenHeight;
+    } else {
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        outW = static_cast<int>(std::ceil(kScreenWidth * sx));
+        outH = static_cast<int>(std::ceil(kScreenHeight * sy));
+    }
+}
+
+bool Repainter::prepare(SDL_Texture* target, double seconds) {
+    if (!software_) return true;
+    float sx = 1, sy = 1;
+    int outW = 0, outH = 0;
+    scaleOf(target, sx, sy, outW, outH);
+    return makeDrawnSizes(sx, sy, seconds);
 }
 
 void Repainter::draw(const PaintStep& s, float sx, float sy) {
@@ -262,16 +290,8 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
     ++frame_;
     float sx = 1, sy = 1;
     int outW = 0, outH = 0;
-    if (target) {
-        SDL_QueryTexture(target, nullptr, nullptr, &outW, &outH);
-        sx = static_cast<float>(outW) / kScreenWidth;
-        sy = static_cast<float>(outH) / kScreenHeight;
-    } else {
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        outW = static_cast<int>(std::ceil(kScreenWidth * sx));
-        outH = static_cast<int>(std::ceil(kScreenHeight * sy));
-    }
-    if (software_) makeDrawnSizes(sx, sy);
+    scaleOf(target, sx, sy, outW, outH);
+    if (software_) makeDrawnSizes(sx, sy, 0);
     if (target) {
         SDL_SetRenderTarget(renderer_, target);
         SDL_RenderSetScale(renderer_, sx, sy);

@@ -42,6 +42,9 @@ public:
     // Writes down a step; its bounds and key are worked out here.
     void add(PaintStep step);
 
+    // Makes what painting the frame into `target` (as paint()) needs, for at most `seconds`
+    // (0: no limit); false when time ran out first.
+    bool prepare(SDL_Texture* target, double seconds);
     // Paints the frame written down since begin() into `target` (null: the screen, at the
     // renderer's scale; a texture: scaled so the 1080x1920 reference fills it). Where nothing
     // changed since the last paint() the target keeps its pixels, so it must still hold that
@@ -62,7 +65,8 @@ private:
     bool logicalFor(const PixelRect& p, float sx, float sy, SDL_Rect& out) const;
     void draw(const PaintStep& s, float sx, float sy);
     SDL_Texture* atDrawnSize(SDL_Texture* t, int w, int h);
-    void makeDrawnSizes(float sx, float sy);
+    bool makeDrawnSizes(float sx, float sy, double seconds);
+    void scaleOf(SDL_Texture* target, float& sx, float& sy, int& outW, int& outH) const;
 
     SDL_Renderer* renderer_;
     bool software_ = false;

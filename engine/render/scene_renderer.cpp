@@ -986,7 +986,12 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     impl_->pixels = std::max(sy * view.scale, 1e-3f);
-    if (!drawScene(world, layout, in, budget)) return false;
+    const Uint64 started = SDL_GetPerformanceCounter();
+    const long madeBefore = textures_.made() + text_.made();
+    if (!drawScene(world, layout, in, budget)) {
+        making_ = true;
+        return false;
+    }
     if (long freed = textures_.freed() + text_.freed(); freed != freedSeen_) {
         freedSeen_ = freed;
         repaint_.forgetPictures();
@@ -996,17 +1001,38 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     // banner makes room by shrinking the scene: then the scene is kept in a texture of the size
     // it is shown at, and copied to the screen.
     const bool direct = software_ && view.identity() && !ads.bannerVisible;
+    // A window's new size brings new pixels.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (outW != outputW_ || outH != outputH_) screenHeld_ = false;
+    outputW_ = outW, outputH_ = outH;
     SDL_Texture* target = direct ? nullptr : sceneTarget(view);
+    // A new screen's pictures at the size drawn are made within the budget too.
+    if (budget > 0 && (making_ || textures_.made() + text_.made() != madeBefore)) {
+        double left = budget - static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                                   static_cast<double>(SDL_GetPerformanceFrequency());
+        if (!repaint_.prepare(target, std::max(left, 1e-9))) {
+            making_ = true;
+            return false;
+        }
+    }
+    making_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     stats_.repainted =
         repaint_.paint(target, repaintAll_ || (direct ? !screenHeld_ : !target));
     screenHeld_ = direct;
     if (target) {
-        if (view.identity())
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        else
-            SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
-        SDL_RenderClear(renderer_);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
+        // Bars beside the picture, or the banner's room, are cleared; a picture that fills
+        // the screen covers it anyway.
+        if (!view.identity() || tw < outW || th < outH) {
+            if (view.identity())
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            else
+                SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_FRect dst{view.x, view.y, kScreenWidth * view.scale, kScreenHeight * view.scale};
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer_, target, nullptr, &dst);
@@ -1124,7 +1150,8 @@ SDL_Texture* SceneRenderer::sceneTarget(const SceneViewport& view) {
     if (!sceneTarget_) {
         sceneTarget_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
         if (!sceneTarget_) return nullptr;
-        SDL_SetTextureScaleMode(sceneTarget_.get(), SDL_ScaleModeLinear);
+        // It is copied to the screen pixel for pixel: filtering would only cost.
+        SDL_SetTextureScaleMode(sceneTarget_.get(), SDL_ScaleModeNearest);
         repaint_.forget();
     }
     return sceneTarget_.get();

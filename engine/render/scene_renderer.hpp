@@ -136,6 +136,8 @@ private:
     bool software_ = false;
     OwnedTexture sceneTarget_;  // the scene's picture where the screen cannot keep it
     bool screenHeld_ = false;             // the screen still shows the last picture painted
+    bool making_ = false;                 // the last frame was left unfinished
+    int outputW_ = 0, outputH_ = 0;
     long freedSeen_ = 0;
     TextureCache textures_;
     TextRenderer text_;

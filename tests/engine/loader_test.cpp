@@ -297,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "no variable \"lok\""},
         BrokenCase{"NameNotAText", "loader/broken/name_not_text",
                    "loader/broken/name_not_text.json: Root/?: \"name\": expected a text, got {\"first\":\"Boat\"}"},
+        // A value of the wrong JSON type anywhere in the tree, each named where it stands.
+        BrokenCase{"WrongTypesInTheTree", "loader/broken/wrong_tree_types",
+                   "loader/broken/wrong_tree_types.json: Root/Boat: \"active\": expected true or false, got \"yes\"\n"
+                   "loader/broken/wrong_tree_types.json: Root/Boat: \"components\": expected a list, got "
+                   "{\"type\":\"LoaderBase\"}\n"
+                   "loader/broken/wrong_tree_types.json: Root/?: expected an object, got 7\n"
+                   "loader/broken/wrong_tree_types.json: Root/Shore: \"children\": expected a list, got "
+                   "{\"name\":\"Inner\"}\n"
+                   "loader/broken/wrong_tree_types.json: Root/Girl: \"vars\": expected an object, got [\"girl\"]"},
         BrokenCase{"NestedTooDeeply", "loader/broken/too_deep",
                    "loader/broken/too_deep.json: nested more than 200 levels deep (objects and lists)"},
         // Every fault of a file, one line each: the objects' faults first, then the field values'.
