@@ -11,6 +11,9 @@ inputs=()
 for dir in "$@"; do [ -d "$dir" ] && inputs+=("$dir"); done
 set -- "${inputs[@]}"
 log="$work.log"
+# Scratch files in memory where the system has such a folder: the stored-file targets flush
+# every write to disk, which would otherwise take most of each run.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
   -artifact_prefix="$findings/" "$work" "$@" >"$log" 2>&1
 rc=$?

@@ -206,20 +206,33 @@ TEST_F(Mixer, WhatPlaysBeforeTheDeviceOpensIsHeardFromItsStart) {
     EXPECT_TRUE(audio->isPlaying(ch));
     ASSERT_TRUE(audio->start()) << SDL_GetError();
     EXPECT_TRUE(audio->started());
+    // SDL opens a device paused, and a paused device plays silence: on a slow machine the file
+    // may begin with some before the mixer's first buffer. The ramp's first frame is silent
+    // too, so it starts one frame before the first sound.
+    std::vector<std::int16_t> heard;
+    std::size_t start = 0;
+    auto read = [&] {
+        std::error_code ec;
+        heard.assign(std::filesystem::file_size(content.path / "out.raw", ec) / 4 * 2, 0);
+        if (ec) heard.clear();
+        std::ifstream in(content.path / "out.raw", std::ios::binary);
+        in.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * 2));
+        heard.resize(static_cast<std::size_t>(in.gcount()) / 4 * 2);  // whole frames only
+        std::size_t first = 0;
+        while (first < heard.size() && heard[first] == 0) ++first;
+        start = first / 2 == 0 ? 0 : first / 2 - 1;
+        return first < heard.size() && (start + 2 * kRampFrames) * 2 <= heard.size();
+    };
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::error_code ec;
-    while (std::filesystem::file_size(content.path / "out.raw", ec) < 4 * kRampFrames * 2 &&
-           std::chrono::steady_clock::now() < until)
+    while (!read() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     audio.reset();  // closes the device
 
-    std::ifstream in(content.path / "out.raw", std::ios::binary);
-    std::vector<std::int16_t> heard(static_cast<std::size_t>(2 * kRampFrames) * 2);
-    in.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * 2));
-    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(heard.size() * 2));
+    ASSERT_TRUE(read()) << heard.size() / 2 << " frames written, none of them the ramp's";
     for (int i : {0, 1, 7, kRampFrames - 1, kRampFrames, kRampFrames + 3}) {
-        EXPECT_EQ(heard[static_cast<std::size_t>(i) * 2], i % kRampFrames) << "frame " << i;
-        EXPECT_EQ(heard[static_cast<std::size_t>(i) * 2 + 1], i % kRampFrames) << "frame " << i;
+        std::size_t at = (start + static_cast<std::size_t>(i)) * 2;
+        EXPECT_EQ(heard[at], i % kRampFrames) << "frame " << i;
+        EXPECT_EQ(heard[at + 1], i % kRampFrames) << "frame " << i;
     }
 }
 

@@ -85,8 +85,10 @@ public:
         }
         std::printf(
             "soak: seed %u, %ld frames, %ld invariant checks, no violation; levels reached up to %d, %ld wins, "
-            "%ld losses, %ld solutions played, %ld restarts, %ld language switches, %ld advertisements answered\n",
-            options_.seed, options_.frames, checks_, highest_, wins_, losses_, solutions_, restarts_, languages_, ads_);
+            "%ld losses, %ld solutions played, %ld hints shown, %ld restarts, %ld language switches, %ld advertisements "
+            "answered\n",
+            options_.seed, options_.frames, checks_, highest_, wins_, losses_, solutions_, hints_, restarts_, languages_,
+            ads_);
         return 0;
     }
 
@@ -140,6 +142,10 @@ private:
     }
 
     void act() {
+        // A hint's demonstration opening, whichever press brought it.
+        bool demo = shown("DemoPopup");
+        if (demo && !demoShown_) ++hints_;
+        demoShown_ = demo;
         if (frame_ < quietUntil_) return;
         noteLevel();
         if (adNetwork(world()).screen().fullScreen != AdScreen::FullScreen::None) {
@@ -373,7 +379,8 @@ private:
     std::size_t step_ = 0;
     long ranOutAt_ = 0;
     std::string violation_;
-    long checks_ = 0, wins_ = 0, losses_ = 0, solutions_ = 0, restarts_ = 0, languages_ = 0, ads_ = 0;
+    long checks_ = 0, wins_ = 0, losses_ = 0, solutions_ = 0, hints_ = 0, restarts_ = 0, languages_ = 0, ads_ = 0;
+    bool demoShown_ = false;
     int highest_ = 0;
 };
 
