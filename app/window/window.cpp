@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/log.hpp"
 #include "engine/render/picture_file.hpp"
@@ -42,11 +43,31 @@ bool drawsInSoftware(SDL_Renderer* r) {
 }
 #endif
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// Without a graphics device node OpenGL can only draw on the processor; merely starting it
+// loads the rasterizer and costs a tenth of a second and tens of MiB before the first frame.
+// SDL_RENDER_DRIVER still picks a renderer on purpose.
+bool noGraphicsDevice() {
+    if (isSet("SDL_RENDER_DRIVER")) return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("render", 0) == 0 || name.rfind("card", 0) == 0) return false;
+    }
+    return true;
+}
+#else
+bool noGraphicsDevice() { return false; }
+#endif
+
 }  // namespace
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
-    SDL_Renderer* r =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* r = nullptr;
+    if (noGraphicsDevice())
+        processLog().write("window: no graphics device; drawing with the software renderer");
+    else
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
 #ifndef __EMSCRIPTEN__
     // OpenGL drawing on the processor costs many times what SDL's own software renderer does:
     // that one keeps the picture in the window's pixels, so only what changed is painted.
