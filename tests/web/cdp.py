@@ -116,8 +116,13 @@ class Browser:
     def wait_for(self, expression, seconds, what):
         end = time.time() + seconds
         while time.time() < end:
-            if self.evaluate(expression):
-                return
+            try:
+                if self.evaluate(expression):
+                    return
+            except RuntimeError as e:
+                # Asked while a reload tore the old page down: asked again in the new one.
+                if "navigated or closed" not in str(e):
+                    raise
             self.pump(0.1)
         raise AssertionError(f"{what} (waited {seconds} s)")
 
