@@ -27,6 +27,9 @@ std::string Timetakenwincondition::timeReason() const {
 void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
     if (levelhint && levelhint->hintRunning) return;
     bool all = allcharreachatshore2();
+    // The rower may still sit in the boat when the time decides, so the Row button would
+    // stay up under the popup.
+    if ((all && timetaken <= giventime) || timetaken > giventime) hideRowButton();
     if (all && timetaken <= giventime) {
         ArrivalJudgement::claimWin(*this, [this] {
             playSound("Win_Sound");
