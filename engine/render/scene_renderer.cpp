@@ -777,7 +777,9 @@ struct SceneRenderer::Impl {
                     shake = std::max(shake, cue.kind == AnimatorCue::Kind::Trigger
                                                 ? static_cast<float>(1 - age / kTriggerCueSeconds)
                                                 : 1.0f);
-                if (hasBadge(cue)) badges.push_back(&cue);
+                // Pictures hung on a character (weight, oar, owner marks) move with its
+                // animator, but its mood shows once, over the character's own head.
+                if (hasBadge(cue) && o.getComponent<Animator>() == anim) badges.push_back(&cue);
             }
             if (hop) {
                 float h = std::abs(std::sin(t * 2 * kPi * 2.2f));
