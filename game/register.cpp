@@ -90,6 +90,7 @@ static void registerAllGameTypes() {
     FL_USE_TYPE(wolfandchildwincondition);
     // game/world/
     FL_USE_TYPE(budgetbar);
+    FL_USE_TYPE(markerside);
     FL_USE_TYPE(refusalnote);
     FL_USE_TYPE(CharacterMovement);
     FL_USE_TYPE(GameCanvas);
