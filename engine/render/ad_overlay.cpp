@@ -60,6 +60,8 @@ void picture(SceneRenderer& scene, SDL_Renderer* r, const std::string& path, con
     if (w <= 0 || h <= 0) return;
     float k = std::min(box.w / static_cast<float>(w), box.h / static_cast<float>(h));
     SDL_FRect dst{box.x + (box.w - w * k) / 2, box.y + (box.h - h * k) / 2, w * k, h * k};
+    // The scene shares this texture and may have left it copying (opaque pictures do).
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_RenderCopyF(r, t, nullptr, &dst);
