@@ -978,7 +978,7 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     const AdScreen ads = currentAdScreen(world);
     if (ads.fullScreen != AdScreen::FullScreen::None) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        drawAds(*this, renderer_, ads);
+        drawAds(*this, renderer_, ads, houseAds(world));
         screenHeld_ = false;
         text_.endFrame();
         textures_.endFrame();
@@ -1039,7 +1039,7 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer_, target, nullptr, &dst);
     }
-    drawAds(*this, renderer_, ads);
+    drawAds(*this, renderer_, ads, houseAds(world));
     return true;
 }
 

@@ -145,12 +145,13 @@ TEST_F(Repaint, APictureTheSceneDrewScaledKeepsItsTransparencyInTheAds) {
     ASSERT_TRUE(screen.scene);
     AdScreen ads;
     ads.fullScreen = AdScreen::FullScreen::Interstitial;
-    const std::string picture = houseAd(ads.creative).picture;
-    ASSERT_EQ(picture, "art/characters/boatman");
+    const HouseAd* ad = houseAd(houseAds(app->world()), ads.creative);
+    ASSERT_NE(ad, nullptr) << "the game hands its house ads to the network";
+    ASSERT_EQ(ad->picture, "art/characters/boatman");
     play("level 1\nclick RulesCloseButton\nwait 0.5\n");  // the boatman stands on the bank
     screen.draw(app->world());
     screen.draw(app->world());
-    drawAds(*screen.scene, screen.renderer, ads);
+    drawAds(*screen.scene, screen.renderer, ads, houseAds(app->world()));
     SDL_RenderFlush(screen.renderer);
     Picture p = Picture::of(screen.surface);
     // The top corners of the ad's picture box are transparent in the picture: the ad's own
