@@ -10,14 +10,19 @@ template <>
 struct fl::Codec<houseads::Colour> {
     static std::string expected() { return "a colour \"#rrggbb\""; }
     static void apply(houseads::Colour* out, const Json& v, LoadContext&) {
-        auto fault = [&] { return FieldError{"expected " + expected() + ", got " + data::dump(v)}; };
+        auto fault = [&] {
+            return FieldError{"expected " + expected() + ", got " + data::dump(v)};
+        };
         if (!data::isString(v)) throw fault();
         const std::string s = data::asString(v);
         if (s.size() != 7 || s[0] != '#') throw fault();
         std::uint32_t rgb = 0;
         for (std::size_t i = 1; i < s.size(); ++i) {
             const char c = s[i];
-            int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
             if (digit < 0) throw fault();
             rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
         }
@@ -36,7 +41,9 @@ FL_REGISTER_DATA(HouseAdOffer) {
     });
 }
 
-void houseads::awake() { handOver(); }
+void houseads::awake() {
+    handOver();
+}
 
 void houseads::update() {
     if (!resting()) handOver();
@@ -53,7 +60,8 @@ void houseads::handOver() {
     language_ = lib ? lib->language() : "";
     handed_ = true;
     // Without the tables (a tool's run) the offers keep their pictures and colours only.
-    auto say = [&](const std::string& key, std::vector<std::pair<std::string, std::string>> values = {}) {
+    auto say = [&](const std::string& key,
+                   std::vector<std::pair<std::string, std::string>> values = {}) {
         return lib && !key.empty() ? lib->format(key, values) : std::string();
     };
     std::vector<fl::HouseAd> offers;

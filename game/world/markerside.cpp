@@ -9,7 +9,9 @@
 
 namespace {
 
-float distanceSquared(fl::Vec3 a, fl::Vec3 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+float distanceSquared(fl::Vec3 a, fl::Vec3 b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ fl::Vec3 markerside::wanted() const {
             fl::Vec3 pb = b->position();
             float len = distanceSquared(pa, pb);
             if (len > 0)
-                t = std::clamp(((at.x - pa.x) * (pb.x - pa.x) + (at.y - pa.y) * (pb.y - pa.y)) / len, 0.0f, 1.0f);
+                t = std::clamp(
+                    ((at.x - pa.x) * (pb.x - pa.x) + (at.y - pa.y) * (pb.y - pa.y)) / len, 0.0f,
+                    1.0f);
             onPath = {pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t, 0};
         }
         float d = distanceSquared(at, onPath);
@@ -48,7 +52,8 @@ fl::Vec3 markerside::wanted() const {
 void markerside::update() {
     fl::Vec3 w = wanted();
     fl::Vec3 now = object().localPosition();
-    if (std::abs(w.x - now.x) > 0.01f || std::abs(w.y - now.y) > 0.01f) object().setLocalPosition(w);
+    if (std::abs(w.x - now.x) > 0.01f || std::abs(w.y - now.y) > 0.01f)
+        object().setLocalPosition(w);
 }
 
 bool markerside::resting() const {

@@ -59,7 +59,8 @@ TEST_F(MoodBadges, AMoodIsDrawnOnceAboveTheHeadAndNeverOverTheFace) {
     world->step();
     Picture p = shot("mood_badges");
     EXPECT_GT(magentaIn(p, aboveHead), 200) << "the mood shows above the head";
-    EXPECT_EQ(magentaIn(p, face), 0) << "the corner pictures must not repeat the mood over the face";
+    EXPECT_EQ(magentaIn(p, face), 0)
+        << "the corner pictures must not repeat the mood over the face";
 }
 
 }  // namespace

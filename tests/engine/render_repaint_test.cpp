@@ -3,8 +3,8 @@
 // size and scaled down, with and without the banner; and a crossing must repaint little.
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
-#include "engine/services/ads.hpp"
 #include "engine/render/ad_overlay.hpp"
+#include "engine/services/ads.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {
@@ -158,7 +158,8 @@ TEST_F(Repaint, APictureTheSceneDrewScaledKeepsItsTransparencyInTheAds) {
     // colour shows there, never black.
     for (Vec2 corner : {Vec2{200, 340}, Vec2{880, 340}}) {
         Uint32 c = p.at(static_cast<int>(corner.x / 2), static_cast<int>(corner.y / 2));
-        EXPECT_GT(Picture::luma(c), 40.0f) << "black behind the ad picture at " << corner.x << ", " << corner.y;
+        EXPECT_GT(Picture::luma(c), 40.0f)
+            << "black behind the ad picture at " << corner.x << ", " << corner.y;
     }
 }
 

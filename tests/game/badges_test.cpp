@@ -29,7 +29,9 @@ struct RuleBadges : GameFixture {
         return "";
     }
     // The colour word of a badge picture: "art/badges/coin8_red" -> "red".
-    static std::string colourOf(const std::string& sprite) { return sprite.substr(sprite.rfind('_') + 1); }
+    static std::string colourOf(const std::string& sprite) {
+        return sprite.substr(sprite.rfind('_') + 1);
+    }
 };
 
 TEST_F(RuleBadges, EachCharacterOfTheTimedLevelsShowsItsOwnCrossingTime) {
@@ -41,7 +43,8 @@ TEST_F(RuleBadges, EachCharacterOfTheTimedLevelsShowsItsOwnCrossingTime) {
             auto* t = c ? c->getComponent<Timetaken>() : nullptr;
             if (!t) continue;
             ++timed;
-            EXPECT_EQ(badge(*c, "TimeBadge"), "art/badges/time" + std::to_string(t->timetaken)) << c->name();
+            EXPECT_EQ(badge(*c, "TimeBadge"), "art/badges/time" + std::to_string(t->timetaken))
+                << c->name();
         }
         EXPECT_EQ(timed, level == 6 ? 4 : 5);
     }
@@ -58,7 +61,8 @@ TEST_F(RuleBadges, EachThiefWearsTheColourOfTheBagHeOwns) {
         const Object& bag = *rule->objects[i];
         std::string owner = badge(thief, "OwnerBadge");
         ASSERT_FALSE(owner.empty()) << thief.name();
-        EXPECT_EQ(colourOf(owner), colourOf(badge(bag, "ValueBadge"))) << thief.name() << " and " << bag.name();
+        EXPECT_EQ(colourOf(owner), colourOf(badge(bag, "ValueBadge")))
+            << thief.name() << " and " << bag.name();
         colours.insert(colourOf(owner));
     }
     EXPECT_EQ(colours.size(), rule->people.size()) << "the thieves look alike";
@@ -75,7 +79,8 @@ TEST_F(RuleBadges, EachChildShowsItsMothersFamily) {
         ASSERT_EQ(kid->saviour.size(), 1u) << c->name();
         std::string family = badge(*c, "FamilyBadge");
         EXPECT_FALSE(family.empty()) << c->name();
-        EXPECT_EQ(family, badge(*kid->saviour[0], "FamilyBadge")) << c->name() << " and " << kid->saviour[0]->name();
+        EXPECT_EQ(family, badge(*kid->saviour[0], "FamilyBadge"))
+            << c->name() << " and " << kid->saviour[0]->name();
         families.insert(family);
     }
     EXPECT_EQ(children, 4);

@@ -47,8 +47,10 @@ TEST_F(HouseAdsOfTheGame, TheWordsAndOffersFollowThePlayersLanguage) {
         EXPECT_EQ(book.words.action, *lib->text("ads/action", c.language));
         for (int i = 0; i < 4; ++i) {
             const std::string n = std::to_string(i + 1);
-            EXPECT_EQ(book.ads[static_cast<std::size_t>(i)].title, *lib->text("ads/house" + n + "_title", c.language));
-            EXPECT_EQ(book.ads[static_cast<std::size_t>(i)].line, *lib->text("ads/house" + n + "_line", c.language));
+            EXPECT_EQ(book.ads[static_cast<std::size_t>(i)].title,
+                      *lib->text("ads/house" + n + "_title", c.language));
+            EXPECT_EQ(book.ads[static_cast<std::size_t>(i)].line,
+                      *lib->text("ads/house" + n + "_line", c.language));
             EXPECT_FALSE(book.ads[static_cast<std::size_t>(i)].picture.empty());
         }
     }
@@ -66,14 +68,17 @@ TEST_F(HouseAdsOfTheGame, TheNetworkChoosesAmongTheGamesOffers) {
         std::set<std::string> shown;
         for (int i = 0; i < n; ++i) {
             std::shared_ptr<InterstitialAd> got;
-            InterstitialAd::load(world(), "test/unit", AdRequest{},
-                                 [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { got = ad; });
+            InterstitialAd::load(
+                world(), "test/unit", AdRequest{},
+                [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { got = ad; });
             frames(2);
-            if (got && got->responseDescription()) shown.insert(got->responseDescription()->substr(0, 10));
+            if (got && got->responseDescription())
+                shown.insert(got->responseDescription()->substr(0, 10));
         }
         return shown;
     };
-    EXPECT_EQ(offersShown(40), (std::set<std::string>{"house ad 1", "house ad 2", "house ad 3", "house ad 4"}));
+    EXPECT_EQ(offersShown(40),
+              (std::set<std::string>{"house ad 1", "house ad 2", "house ad 3", "house ad 4"}));
     // Fewer offers: the choice narrows with them.
     setHouseAds(world(), {houseAds(world()).ads.front()}, houseAds(world()).words);
     EXPECT_EQ(offersShown(10), (std::set<std::string>{"house ad 1"}));

@@ -20,7 +20,8 @@ TEST_F(MapMarker, StandsBesideTheLevelPlayedLastCoveringNoButton) {
         world().settings().setInt("maxunlockedlevel", 25);
         world().settings().setInt("lastlevelplayed", level);
         // Won levels show their stars under the button: the marker must leave them clear too.
-        for (int n = 1; n <= 25; ++n) world().settings().setInt("stars_level" + std::to_string(n), 2);
+        for (int n = 1; n <= 25; ++n)
+            world().settings().setInt("stars_level" + std::to_string(n), 2);
         frames(1);
         boot();
         frames(3);
@@ -42,7 +43,8 @@ TEST_F(MapMarker, StandsBesideTheLevelPlayedLastCoveringNoButton) {
             EXPECT_TRUE(drawn.intersect(rectOf(button)).empty()) << "covers level button " << n;
             Object* stars = button.find("MapStars");
             ASSERT_NE(stars, nullptr);
-            EXPECT_TRUE(drawn.intersect(rectOf(*stars)).empty()) << "covers the stars of level " << n;
+            EXPECT_TRUE(drawn.intersect(rectOf(*stars)).empty())
+                << "covers the stars of level " << n;
         }
         Vec2 m = marker.centre(), b = rectOf(obj("LevelButton" + std::to_string(level))).centre();
         EXPECT_LT(std::hypot(m.x - b.x, m.y - b.y), 200.0f) << "beside the level played last";
@@ -57,7 +59,8 @@ TEST_F(MapMarker, TheCompletionCardCoversNothingOfTheMap) {
         world().settings().setInt("maxunlockedlevel", 25);
         world().settings().setInt("lastlevelplayed", 25);
         world().settings().setString("language", language);
-        for (int n = 1; n <= 25; ++n) world().settings().setInt("stars_level" + std::to_string(n), 3);
+        for (int n = 1; n <= 25; ++n)
+            world().settings().setInt("stars_level" + std::to_string(n), 3);
         frames(1);
         boot();
         frames(1);
@@ -81,9 +84,11 @@ TEST_F(MapMarker, TheCompletionCardCoversNothingOfTheMap) {
         for (int n = 1; n <= 25; ++n) {
             Object& button = obj("LevelButton" + std::to_string(n));
             EXPECT_TRUE(c.intersect(rectOf(button)).empty()) << "covers level button " << n;
-            EXPECT_TRUE(c.intersect(rectOf(*button.find("MapStars"))).empty()) << "covers the stars of level " << n;
+            EXPECT_TRUE(c.intersect(rectOf(*button.find("MapStars"))).empty())
+                << "covers the stars of level " << n;
         }
-        EXPECT_TRUE(c.intersect(rectOf(*obj("MapMarker").find("Boat"))).empty()) << "covers the marker";
+        EXPECT_TRUE(c.intersect(rectOf(*obj("MapMarker").find("Boat"))).empty())
+            << "covers the marker";
     }
 }
 
