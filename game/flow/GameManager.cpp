@@ -50,6 +50,12 @@ void GameManager::OnDisableallpopup() {
         if (p) p->setActive(false);
 }
 
+bool GameManager::popupShowing(const std::string& name) const {
+    for (auto& p : Popups)
+        if (p && p->name() == name && p->activeSelf()) return true;
+    return false;
+}
+
 void GameManager::StateManager() {
     switch (currentState(world())) {
         case GameStates::playstate:
@@ -63,6 +69,8 @@ void GameManager::StateManager() {
         case GameStates::WinState: {
             LoadPopup("WinPopup");
             int levelno = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
+            // Progress first: whatever follows (an ad, Back, the game closed), the win is kept.
+            if (levelmanager1::instance(world())) levelmanager1::instance(world())->unlockNextLevel();
             if (levelno >= 2 && MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->IsInterstitialReadyToShow() &&
                 AdManager::Instance(world()))
                 AdManager::Instance(world())->ShowInterstitial();

@@ -39,6 +39,9 @@ void StarManager::Star() {
 }
 
 void StarManager::Rate() {
+    // Kept before the stars are shown, so closing the game on the win popup loses nothing.
+    thresholds();
+    record();
     cancelInvoke("Showstar");
     invokeFn(
         0.1, [this] { Star(); }, "Showstar");
@@ -79,7 +82,7 @@ void StarManager::writeMoves() {
                           : std::string{};
 }
 
-void StarManager::Starcalculator() {
+void StarManager::thresholds() {
     int solution = 0;
     if (auto* lm = levelmanager1::instance(world()).get(); lm && lm->thisLevel)
         if (auto* hint = lm->thisLevel->getComponent<levelhint>())
@@ -88,6 +91,10 @@ void StarManager::Starcalculator() {
     minimummoves = x;
     movesrequiredfor2star = x + std::ceil(x * 0.5f);
     movesrequiredfor3star = 2 * x;
+}
+
+void StarManager::Starcalculator() {
+    thresholds();
     record();
     writeMoves();
     if (routineId >= 0) stopRoutine(routineId);
