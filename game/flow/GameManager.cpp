@@ -69,14 +69,15 @@ void GameManager::StateManager() {
         case GameStates::WinState: {
             LoadPopup("WinPopup");
             int levelno = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
-            // Progress first: whatever follows (an ad, Back, the game closed), the win is kept.
-            if (levelmanager1::instance(world())) levelmanager1::instance(world())->unlockNextLevel();
             if (levelno >= 2 && MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->IsInterstitialReadyToShow() &&
                 AdManager::Instance(world()))
                 AdManager::Instance(world())->ShowInterstitial();
             if (Analytics_Controller::instance(world()))
                 Analytics_Controller::instance(world())->AnalyticsLevelUp(levelno,
                                                                  GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0);
+            // Kept now, whatever follows (Back, the game closed on the popup). After the report,
+            // which counts the levels played so far, as it always has.
+            if (levelmanager1::instance(world())) levelmanager1::instance(world())->unlockNextLevel();
             if (StarManager::instance(world())) StarManager::instance(world())->Rate();
             break;
         }
