@@ -62,6 +62,11 @@ void MobileAdManager::InitializeAds() {
     lastAdsTime(world()) = unscaledNow(world());
 }
 
+bool MobileAdManager::fullScreenShowing() const {
+    auto network = fl::adNetworkIfRunning(world());
+    return network && network->screen().fullScreen != fl::AdScreen::FullScreen::None;
+}
+
 bool MobileAdManager::IsInterstitialReadyToShow() const { return unscaledNow(world()) - lastAdsTime(world()) >= adInterval; }
 
 // ---- Banner

@@ -8,6 +8,7 @@
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/ads/MobileAdManager.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/hints/levelhint.hpp"
@@ -109,7 +110,14 @@ void StarManager::showStar(std::size_t i) {
     starTweens[i] = world().tweens().scaleTo(*stars[i], 1.0f, 1.0);
 }
 
+bool StarManager::covered() const {
+    return MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->fullScreenShowing();
+}
+
 fl::Routine StarManager::StarRoutine() {
+    // The interstitial comes with the win popup, before the stars: they wait under it, as a
+    // phone pauses the game under a full-screen ad, so the player sees them come.
+    while (covered()) co_await fl::NextFrame{};
     // The counter is read at each test: the three tests are independent.
     auto m = [this] {
         return GameCanvas::instance(world()) ? static_cast<float>(GameCanvas::instance(world())->moves) : 0.0f;

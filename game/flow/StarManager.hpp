@@ -45,6 +45,7 @@ private:
     void thresholds();
     fl::Routine StarRoutine();
     void showStar(std::size_t i);
+    bool covered() const;
     void record();
     void writeMoves();
 
