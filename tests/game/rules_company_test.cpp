@@ -199,7 +199,8 @@ TEST_F(RuleBench, EachProtectorGuardsAgainstItsOwnGroupOnly) {
     put("Thief", At::Boat2);
     EXPECT_EQ(arrive(), GameStates::FailedState);
     EXPECT_TRUE(log().contains("Sonis not comaptible                    withThief"));
-    EXPECT_EQ(reason(), "Son was left with Thief, and nobody was there to protect them.");
+    // Who was left with whom, and which protector was away, by the names the player sees.
+    EXPECT_EQ(reason(), "Son was left with Thief while Police officer was away.");
 }
 
 TEST_F(RuleBench, ArchEnemiesAloneInTheBoatLoseWhateverWaitsAshore) {
