@@ -204,7 +204,8 @@ void MobileAdManager::StartRewardedWithDelay() {
 
 bool MobileAdManager::stillWanted() const {
     GameStates state = GameManager::GetState(world());
-    if (state == GameStates::levelsstate || state == GameStates::WinState || state == GameStates::FailedState)
+    if (state == GameStates::levelsstate || state == GameStates::WinState ||
+        state == GameStates::FailedState)
         return false;
     // Closing a demonstration leaves the state at DemoState: only a demonstration still on
     // screen is in the way of the next one.

@@ -77,7 +77,8 @@ void GameManager::StateManager() {
                                                                  GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0);
             // Kept now, whatever follows (Back, the game closed on the popup). After the report,
             // which counts the levels played so far, as it always has.
-            if (levelmanager1::instance(world())) levelmanager1::instance(world())->unlockNextLevel();
+            if (levelmanager1::instance(world()))
+                levelmanager1::instance(world())->unlockNextLevel();
             if (StarManager::instance(world())) StarManager::instance(world())->Rate();
             break;
         }

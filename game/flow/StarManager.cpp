@@ -111,7 +111,8 @@ void StarManager::showStar(std::size_t i) {
 }
 
 bool StarManager::covered() const {
-    return MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->fullScreenShowing();
+    return MobileAdManager::Instance(world()) &&
+           MobileAdManager::Instance(world())->fullScreenShowing();
 }
 
 fl::Routine StarManager::StarRoutine() {
