@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -32,6 +33,7 @@
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/crossing/SceneLevel.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StarManager.hpp"
@@ -184,6 +186,33 @@ public:
             trace_ = (trace_ ^ x) * 1099511628211ull;
         if (v == Verdict::Lost || v == Verdict::Won) reload = reloadEachTime_ || v == Verdict::Won ? load() : reset();
         return v;
+    }
+
+    // The pairs whose tap areas overlap when both stand on bank 1 (bank1 true) or bank 2:
+    // a position is looked at by whether it puts such a pair together.
+    struct Clash {
+        int a, b;
+        bool bank1;
+    };
+    std::vector<Clash> clashesWhenTogether() {
+        std::vector<Clash> out;
+        for (bool one : {true, false}) {
+            Arrangement all;
+            all.bank1 = one ? (chars_.size() >= 32 ? ~0u : (1u << chars_.size()) - 1) : 0u;
+            place(all, 0);
+            for (std::size_t i = 0; i < chars_.size(); ++i)
+                for (std::size_t k = i + 1; k < chars_.size(); ++k)
+                    if (SpotWatch::overlap(*chars_[i], *chars_[k]))
+                        out.push_back(Clash{static_cast<int>(i), static_cast<int>(k), one});
+        }
+        place(start_, 0);
+        return out;
+    }
+    void recordClash(const Clash& c) { spots_.clash(*chars_[static_cast<std::size_t>(c.a)], *chars_[static_cast<std::size_t>(c.b)]); }
+    void placeForClash(bool bank1) {
+        Arrangement all;
+        all.bank1 = bank1 ? (chars_.size() >= 32 ? ~0u : (1u << chars_.size()) - 1) : 0u;
+        place(all, 0);
     }
 
 private:
@@ -558,6 +587,31 @@ bool nextCrew(std::vector<int>& pick, const std::vector<int>& avail, int seats) 
     return false;
 }
 
+// A reason that names a character could as well have named each of its twins.
+void twinReasons(Judge& j, const Families& fam, LevelCheck& out) {
+    for (const auto& key : std::set<std::string>(out.reasonKeys))
+        for (auto& members : fam.members) {
+            if (members.size() < 2) continue;
+            for (int m : members) {
+                const std::string& name = j.characters()[static_cast<std::size_t>(m)]->name();
+                if (key.size() < name.size() || key.compare(key.size() - name.size(), name.size(), name) != 0) continue;
+                std::string stem = key.substr(0, key.size() - name.size());
+                for (int t : members) out.reasonKeys.insert(stem + j.characters()[static_cast<std::size_t>(t)]->name());
+            }
+        }
+}
+
+// The winning crossings, given per family, played out on the real characters from the real start.
+void playOut(Judge& j, const Families& fam, const std::vector<std::vector<int>>& moves, LevelCheck& out) {
+    Arrangement at = j.start();
+    for (auto& m : moves) {
+        Crossing c{ridersOf(fam, at, m), at.boat1};
+        for (int r : c.passengers) at.bank1 ^= 1u << r;
+        at.boat1 = !at.boat1;
+        out.solution.push_back(c);
+    }
+}
+
 struct Node {
     StateKey parent;
     std::vector<int> move;  // riders per family
@@ -615,19 +669,10 @@ void search(Judge& j, LevelCheck& out) {
     }
     out.judged = j.judged();
     out.trace = j.trace();
+    out.positions = seen.size();
     j.spots().report(out.faults);
     out.reasonKeys = j.reasons();
-    // A reason that names a character could as well have named each of its twins.
-    for (const auto& key : std::set<std::string>(out.reasonKeys))
-        for (auto& members : fam.members) {
-            if (members.size() < 2) continue;
-            for (int m : members) {
-                const std::string& name = j.characters()[static_cast<std::size_t>(m)]->name();
-                if (key.size() < name.size() || key.compare(key.size() - name.size(), name.size(), name) != 0) continue;
-                std::string stem = key.substr(0, key.size() - name.size());
-                for (int t : members) out.reasonKeys.insert(stem + j.characters()[static_cast<std::size_t>(t)]->name());
-            }
-        }
+    twinReasons(j, fam, out);
     if (!goalParent) return;
     std::vector<std::vector<int>> moves{goalMove};
     for (StateKey k = *goalParent; k != k0;) {
@@ -636,14 +681,179 @@ void search(Judge& j, LevelCheck& out) {
         k = nd.parent;
     }
     std::reverse(moves.begin(), moves.end());
-    // Played out on the real characters from the real start.
-    Arrangement at = j.start();
-    for (auto& m : moves) {
-        Crossing c{ridersOf(fam, at, m), at.boat1};
-        for (int r : c.passengers) at.bank1 ^= 1u << r;
-        at.boat1 = !at.boat1;
-        out.solution.push_back(c);
+    playOut(j, fam, moves, out);
+}
+
+// ---- the search on the value ------------------------------------------------------------
+
+// A position up to twins, packed: how many of each family stand on bank 1 (mixed radix), the
+// boat's side, the time spent and, where a rule counts moves, the crossings made.
+class Packer {
+public:
+    Packer(const Families& fam, bool countsMoves) : fam_(fam), countsMoves_(countsMoves) {
+        std::uint64_t r = 1;
+        for (auto& m : fam.members) {
+            crossing::Mask mask = 0;
+            for (int i : m) mask |= crossing::bit(i);
+            masks_.push_back(mask);
+            radix_.push_back(r);
+            r *= m.size() + 1;  // at most 2^32 in all, for 32 characters
+        }
     }
+    // False when the time or the depth does not fit.
+    bool key(const crossing::CrossingState& s, std::uint64_t& k) const {
+        std::uint64_t at = 0;
+        for (std::size_t f = 0; f < masks_.size(); ++f)
+            at += static_cast<std::uint64_t>(std::popcount(s.bank1 & masks_[f])) * radix_[f];
+        const std::uint64_t depth = countsMoves_ ? static_cast<std::uint64_t>(s.moves) : 0;
+        if (s.time < 0 || s.time >= (1 << 14) || depth >= (1u << 14)) return false;
+        k = at | (std::uint64_t{s.boat1} << 33) | (static_cast<std::uint64_t>(s.time) << 34) | (depth << 48);
+        return true;
+    }
+    // The position of a key: the first members of each family on bank 1.
+    crossing::CrossingState state(std::uint64_t k, int moves) const {
+        crossing::CrossingState s;
+        std::uint64_t at = k & ((std::uint64_t{1} << 33) - 1);
+        for (std::size_t f = masks_.size(); f-- > 0;) {
+            const std::uint64_t n = at / radix_[f];
+            at -= n * radix_[f];
+            for (std::uint64_t m = 0; m < n; ++m) s.bank1 |= crossing::bit(fam_.members[f][static_cast<std::size_t>(m)]);
+        }
+        s.boat1 = ((k >> 33) & 1u) != 0;
+        s.time = static_cast<std::int32_t>((k >> 34) & 0x3FFF);
+        s.moves = moves;
+        return s;
+    }
+    std::vector<int> perFamily(crossing::Mask crew) const {
+        std::vector<int> n(masks_.size());
+        for (std::size_t f = 0; f < masks_.size(); ++f) n[f] = std::popcount(crew & masks_[f]);
+        return n;
+    }
+    const std::vector<crossing::Mask>& masks() const { return masks_; }
+
+private:
+    const Families& fam_;
+    bool countsMoves_;
+    std::vector<crossing::Mask> masks_;
+    std::vector<std::uint64_t> radix_;
+};
+
+struct ValueNode {
+    std::uint64_t parent = 0;
+    crossing::Mask crew = 0;  // the riders, taken from the parent's representative position
+    std::int32_t depth = 0;
+};
+
+void valueSearch(Judge& j, const crossing::SceneLevel& level, LevelCheck& out, const CheckSettings& settings) {
+    const crossing::Puzzle& puzzle = level.puzzle;
+    const Families fam = families(j);
+    out.twinsOff = fam.off;
+    bool countsMoves = false;
+    for (auto& r : puzzle.rules) countsMoves = countsMoves || std::holds_alternative<crossing::leastmovesGameOver>(r);
+    const Packer pack(fam, countsMoves);
+    const std::size_t nf = fam.members.size();
+    std::unordered_map<std::uint64_t, ValueNode> seen;
+    std::deque<std::uint64_t> queue;
+    crossing::CrossingState start = puzzle.start();
+    std::uint64_t k0 = 0;
+    pack.key(start, k0);
+    seen.emplace(k0, ValueNode{k0, 0, 0});
+    queue.push_back(k0);
+    std::optional<std::uint64_t> goalParent;
+    crossing::Mask goalCrew = 0;
+    std::uint64_t trace = 14695981039346656037ull;
+    std::set<std::string> keys;
+    int judged = 0;
+    bool tooBig = false;
+    const auto clashes = j.clashesWhenTogether();
+    std::vector<bool> clashSeen(clashes.size(), false);
+    while (!queue.empty() && !out.capped && !tooBig) {
+        const std::uint64_t k = queue.front();
+        queue.pop_front();
+        const int depth = seen[k].depth;
+        const crossing::CrossingState before = pack.state(k, depth);
+        for (std::size_t c = 0; c < clashes.size(); ++c)
+            if (before.onBank1(clashes[c].a) == clashes[c].bank1 && before.onBank1(clashes[c].b) == clashes[c].bank1)
+                clashSeen[c] = true;
+        std::vector<int> avail(nf, 0);
+        for (std::size_t f = 0; f < nf; ++f) {
+            const crossing::Mask here = before.boat1 ? before.bank1 : ~before.bank1;
+            avail[f] = std::popcount(here & pack.masks()[f]);
+        }
+        std::vector<int> pick(nf, 0);
+        while (nextCrew(pick, avail, puzzle.seats)) {
+            crossing::Mask crew = 0;
+            // The first members of each family on the boat's bank ride.
+            for (std::size_t f = 0; f < nf; ++f) {
+                int want = pick[f];
+                for (int m : fam.members[f]) {
+                    if (want == 0) break;
+                    if (before.onBank1(m) == before.boat1) {
+                        crew |= crossing::bit(m);
+                        --want;
+                    }
+                }
+            }
+            crossing::CrossingState after;
+            const crossing::Verdict v = crossing::judgeCrossing(puzzle, before, crew, after);
+            ++judged;
+            std::uint64_t next = 0;
+            const bool fits = pack.key(after, next);
+            for (std::uint64_t x : {static_cast<std::uint64_t>(v.outcome), next})
+                trace = (trace ^ x) * 1099511628211ull;
+            if (v.outcome == crossing::Outcome::Lost)
+                for (std::size_t i = 0; i < v.count; ++i)
+                    if (std::string key = crossing::reasonKey(puzzle, v.reasons[i]); !key.empty()) keys.insert(key);
+            if (v.outcome == crossing::Outcome::Won && !goalParent) {
+                goalParent = k;
+                goalCrew = crew;
+                out.optimum = depth + 1;
+            }
+            if (v.outcome != crossing::Outcome::Goes) continue;
+            if (!fits) {
+                tooBig = true;
+                break;
+            }
+            if (seen.count(next)) continue;
+            if (seen.size() >= settings.maxPositions) {
+                out.capped = true;
+                break;
+            }
+            seen.emplace(next, ValueNode{k, crew, depth + 1});
+            queue.push_back(next);
+        }
+    }
+    for (bool one : {true, false}) {
+        j.placeForClash(one);  // named by the bank they share
+        for (std::size_t c = 0; c < clashes.size(); ++c)
+            if (clashSeen[c] && clashes[c].bank1 == one) j.recordClash(clashes[c]);
+    }
+    j.spots().report(out.faults);
+    out.judged = judged;
+    out.trace = trace;
+    out.positions = seen.size();
+    // Buckets, nodes and their keys, about as the standard library keeps them.
+    out.memoryBytes = seen.bucket_count() * sizeof(void*) +
+                      seen.size() * (sizeof(std::pair<const std::uint64_t, ValueNode>) + 2 * sizeof(void*)) +
+                      queue.size() * sizeof(std::uint64_t);
+    if (out.capped)
+        out.faults.push_back("the search stopped at its cap of " + std::to_string(settings.maxPositions) +
+                             " positions: the level is too big to prove");
+    if (tooBig) out.faults.push_back("the search stopped: the time spent or the crossings made grew too large to count");
+    out.reasonKeys = keys;
+    twinReasons(j, fam, out);
+    if (!goalParent || out.capped || tooBig) {
+        if (out.capped || tooBig) out.optimum.reset();
+        return;
+    }
+    std::vector<std::vector<int>> moves{pack.perFamily(goalCrew)};
+    for (std::uint64_t k = *goalParent; k != k0;) {
+        const ValueNode& nd = seen[k];
+        moves.push_back(pack.perFamily(nd.crew));
+        k = nd.parent;
+    }
+    std::reverse(moves.begin(), moves.end());
+    playOut(j, fam, moves, out);
 }
 
 // ---- playing the stored solution ----------------------------------------------------------
@@ -805,7 +1015,11 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         return false;
     }
     std::size_t before = out.faults.size();
-    search(j, out);
+    crossing::SceneLevel value = crossing::readLevel(*j.level(), levelName);
+    if (!value.unjudged.empty()) out.onScene = value.unjudged.front() + " judges in a way only the scene knows";
+    else if (settings.onScene) out.onScene = "asked to";
+    if (out.onScene.empty()) valueSearch(j, value, out, settings);
+    else search(j, out);
     if (out.faults.size() > before) return false;
     if (!out.optimum) out.faults.push_back("unsolvable: no sequence of crossings wins under the level's rules");
     if (settings.checkTexts) checkTexts(j.world(), out, levelName);
@@ -911,8 +1125,9 @@ int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
         std::printf("%s\n", summaryLine(c).c_str());
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
-            std::printf("       judged %d crossings in %.1f s%s%s; reasons:", c.judged, secs,
-                        c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str());
+            std::printf("       judged %d crossings, %zu positions in %.2f s%s%s%s%s; reasons:", c.judged, c.positions,
+                        secs, c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str(),
+                        c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
             std::printf("\n");
         }
@@ -928,12 +1143,22 @@ int runSolve(int level, AppOptions& opt) {
     s.playStored = false;
     s.checkTexts = false;
     LevelCheck c = checkLevel(opt, level, s);
+    const double mib = static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0);
     if (!c.optimum) {
-        std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", level,
-                     c.faults.empty() ? "no solution" : c.faults.front().c_str());
+        // Searched to the end: no solution. Otherwise say what kept the search from finishing.
+        std::string why;
+        for (auto& f : c.faults)
+            if (f.rfind("levelhint.", 0) != 0 && f.rfind("unsolvable", 0) != 0 && why.empty()) why = f;
+        if (why.empty() && c.positions > 0)
+            std::fprintf(stderr, "ferrylogic solve: level %d: no solution exists (%zu positions explored, %.1f MiB)\n",
+                         level, c.positions, mib);
+        else
+            std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", level,
+                         !why.empty() ? why.c_str() : c.faults.empty() ? "no solution" : c.faults.front().c_str());
         return 1;
     }
-    std::fprintf(stderr, "level %d: %d crossings\n", level, *c.optimum);
+    std::fprintf(stderr, "level %d: %d crossings (%zu positions explored, %.1f MiB)\n", level, *c.optimum,
+                 c.positions, mib);
     std::printf("%s", stepsJson(c).c_str());
     return 0;
 }

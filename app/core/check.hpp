@@ -28,6 +28,10 @@ struct LevelCheck {
     int judged = 0;                       // crossings judged by the rule components
     std::uint64_t trace = 0;              // digest of every judgement: verdict, result, frame
     std::string twinsOff;                 // why look-alike characters were told apart (empty: they were not)
+    std::string onScene;                  // why the search played the scene (empty: it searched the value)
+    std::size_t positions = 0;            // positions reached
+    std::size_t memoryBytes = 0;          // what the search kept of them, about
+    bool capped = false;                  // it stopped at the position cap
     std::vector<std::string> faults;
     bool ok() const { return faults.empty(); }
 };
@@ -41,6 +45,11 @@ struct CheckSettings {
     // After every decided crossing load the level as the game does, instead of only building
     // it again: slower, and the same judgements.
     bool reloadEachTime = false;
+    // Judge every crossing by playing it through the scene instead of the value: the oracle
+    // the value is proved against, and the only way for levels with rules the value lacks.
+    bool onScene = false;
+    // The search stops, with a fault that says so, after this many positions.
+    std::size_t maxPositions = 4'000'000;
 };
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).
