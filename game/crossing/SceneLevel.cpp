@@ -1,5 +1,7 @@
 #include "game/crossing/SceneLevel.hpp"
 
+#include <algorithm>
+
 #include "engine/core/object.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
@@ -139,54 +141,72 @@ int SceneLevel::ruleOf(const fl::Component* c) const {
 
 CrossingState SceneLevel::stateNow() const {
     CrossingState s;
-    const fl::Object* boatObject = boat ? &boat->object() : nullptr;
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const fl::Object* c = characters[i].get();
         auto* cm = c ? c->getComponent<CharacterMovement>() : nullptr;
         if (cm && cm->charatshor1) s.bank1 |= bit(static_cast<int>(i));
-        if (c && boatObject && c->parent() == boatObject) s.aboard |= bit(static_cast<int>(i));
+        if (c && boatObject && c->parent() == boatObject.get())
+            s.aboard |= bit(static_cast<int>(i));
     }
-    s.boat1 = !boat || boat->boatAtShore1;
+    if (boat)
+        s.boat1 = boat->boatAtShore1;
+    else if (s.aboard)
+        s.boat1 = (s.bank1 & s.aboard) != 0;  // a boat without its component: its passengers tell
     for (const fl::Component* r : ruleSources)
         if (auto* t = dynamic_cast<const ::Timetakenwincondition*>(r)) s.time = t->timetaken;
-    if (boatObject)
-        if (auto* canvas = GameCanvas::instance(boatObject->world()).get()) s.moves = canvas->moves;
+    if (root)
+        if (auto* canvas = GameCanvas::instance(root->world()).get()) s.moves = canvas->moves;
     return s;
 }
 
 SceneLevel readLevel(fl::Object& level, const std::string& levelName) {
     SceneLevel out;
+    out.root = fl::Ref<fl::Object>(&level);
     out.puzzle.levelName = levelName;
     out.puzzle.weightLimit = level.compareTag("weightlevel");
     auto* boat = level.getComponentInChildren<movboat>();
     out.boat = fl::Ref<movboat>(boat);
-    if (boat) {
-        out.puzzle.seats = static_cast<int>(boat->SeatsTransform.size());
-        // The lineup at the start: bank 1's characters, then bank 2's.
-        std::vector<fl::Object*> lineup;
-        if (boat->started()) {
-            for (auto& c : boat->characters())
-                if (c) lineup.push_back(c.get());
-        } else {
-            for (auto* shore : {boat->shor1.get(), boat->shor2.get()})
-                if (shore)
-                    for (auto* c : shore->children()) lineup.push_back(c);
-        }
-        for (fl::Object* c : lineup) {
-            auto* cm = c->getComponent<CharacterMovement>();
-            if (!cm || out.characters.size() >= static_cast<std::size_t>(maxCharacters)) continue;
-            out.characters.emplace_back(c);
-            Character ch;
-            ch.name = c->name();
-            ch.rower = c->compareTag("rower");
-            ch.strongest = c->name() == "Strongest";
-            ch.startsOnBank1 = cm->started() ? cm->startedOnShore1() : cm->standsOnBank1();
-            ch.weight = cm->weight;
-            if (auto* t = dynamic_cast<const ::Timetaken*>(cm)) ch.crossingTime = t->timetaken;
-            if (auto* v = dynamic_cast<const ::objects*>(cm)) ch.value = v->objval;
-            out.puzzle.characters.push_back(std::move(ch));
-        }
+    // The lineup at the start: bank 1's characters, then bank 2's. A level put together without
+    // the boat's component lists its characters in scene order.
+    std::vector<fl::Object*> lineup;
+    if (boat && boat->started()) {
+        for (auto& c : boat->characters())
+            if (c) lineup.push_back(c.get());
+    } else if (boat) {
+        for (auto* shore : {boat->shor1.get(), boat->shor2.get()})
+            if (shore)
+                for (auto* c : shore->children()) lineup.push_back(c);
     }
+    const bool anyCharacter = std::any_of(lineup.begin(), lineup.end(), [](fl::Object* c) {
+        return c->getComponent<CharacterMovement>();
+    });
+    if (!anyCharacter) {
+        lineup.clear();
+        fl::walkTree(level, [&](fl::Object& o) {
+            if (o.getComponent<CharacterMovement>()) lineup.push_back(&o);
+        });
+    }
+    for (fl::Object* c : lineup) {
+        auto* cm = c->getComponent<CharacterMovement>();
+        if (!cm || out.characters.size() >= static_cast<std::size_t>(maxCharacters)) continue;
+        if (!out.boatObject)
+            out.boatObject = boat ? fl::Ref<fl::Object>(&boat->object()) : cm->boat;
+        out.characters.emplace_back(c);
+        Character ch;
+        ch.name = c->name();
+        ch.rower = c->compareTag("rower");
+        ch.strongest = c->name() == "Strongest";
+        ch.startsOnBank1 = cm->started() ? cm->startedOnShore1() : cm->standsOnBank1();
+        ch.weight = cm->weight;
+        if (auto* t = dynamic_cast<const ::Timetaken*>(cm)) ch.crossingTime = t->timetaken;
+        if (auto* v = dynamic_cast<const ::objects*>(cm)) ch.value = v->objval;
+        out.puzzle.characters.push_back(std::move(ch));
+    }
+    if (boat)
+        out.puzzle.seats = static_cast<int>(boat->SeatsTransform.size());
+    else if (out.boatObject)
+        for (auto* c : out.boatObject->children())
+            out.puzzle.seats += c->compareTag("Bpos") ? 1 : 0;
     Reader reader{out};
     for (std::size_t i = 0; i < out.characters.size(); ++i) {
         auto* nb = out.characters[i]->getComponent<NewBehaviourScript>();

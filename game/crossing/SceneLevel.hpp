@@ -23,6 +23,8 @@ struct SceneLevel {
     // only the scene can say how this level judges.
     std::vector<std::string> unjudged;
     fl::Ref<movboat> boat;
+    fl::Ref<fl::Object> boatObject;  // the boat as the characters know it
+    fl::Ref<fl::Object> root;        // the level object
 
     int indexOf(const fl::Object* o) const;
     fl::Object* character(int i) const;

@@ -45,7 +45,7 @@ void Boysgirlswincondition::update() { countReached(true); }
 // The groups may read as swapped while the last crossing is still under way; the win waits for
 // the arrival, after the outnumbering rule has judged it.
 void Boysgirlswincondition::onBoatMoved() {
-    if (Gamewon || !countReached(false)) return;
+    if (Gamewon || !judgeNow().claimsWin) return;
     fl::Ref<Boysgirlswincondition> self(this);
     ArrivalJudgement::claimWin(*this, [self] {
         if (!self || self->Gamewon) return;

@@ -5,8 +5,8 @@
 
 void Greaternowin::GreaternowinGameover() {
     countBanks(Dominant, Weak, noofDominant, noofmen, noofDominant2, noofmen2);
-    if (outnumbered(noofDominant, noofmen)) loseOn(true);
-    if (outnumbered(noofDominant2, noofmen2)) loseOn(false);
+    const crossing::RuleResult r = judgeNow();
+    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i].side1);
 }
 
 void Greaternowin::loseOn(bool side1) {

@@ -10,24 +10,13 @@ void HuntersandSheepGameOver::start() {
 
 void HuntersandSheepGameOver::Gameovercondition() {
     if (gameOver) return;
-    for (auto& g : goat) {
-        if (!g || !IsAloneWithTraitor(g.get())) continue;
-        condemn();
-        playcharachtermovement(g.get());
-        gameOver = true;
-        logLine("Game Over: A traitor is left alone with another person.");
-        return;
-    }
-}
-
-bool HuntersandSheepGameOver::IsAloneWithTraitor(fl::Object* goatToTest) {
-    bool s = IsOnLeftSide(goatToTest);
-    fl::Object* first = firstOnSide(Hunters, s);
-    if (!first) return false;
-    // A second hunter keeps the first in check; nobody else does.
-    for (auto& h : Hunters)
-        if (h && h.get() != first && IsOnLeftSide(h.get()) == s) return false;
-    return true;
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    condemn();
+    why_ = r.reason[0];
+    if (fl::Object* g = characterOf(why_.who)) playcharachtermovement(g);
+    gameOver = true;
+    logLine("Game Over: A traitor is left alone with another person.");
 }
 
 void HuntersandSheepGameOver::playcharachtermovement(fl::Object* person) {
@@ -43,7 +32,7 @@ void HuntersandSheepGameOver::GameOver() {
     enterFailedState();
 }
 
-void HuntersandSheepGameOver::writegameovercondition() { writeReason(""); }
+void HuntersandSheepGameOver::writegameovercondition() { showReason(why_); }
 
 FL_REGISTER(HuntersandSheepGameOver, "", [](auto& t) {
     t.field("Hunters", &HuntersandSheepGameOver::Hunters);

@@ -11,11 +11,13 @@ public:
 
     void start() override;
     void Gameovercondition();
-    bool IsAloneWithTraitor(fl::Object* goatToTest);
     void playcharachtermovement(fl::Object* person);
     void GameOver();
     void writegameovercondition();
 
 protected:
     void onBoatMoved() override { Gameovercondition(); }
+
+private:
+    crossing::Reason why_;  // written when the scene is over
 };

@@ -14,28 +14,16 @@ int valueOf(const fl::Ref<fl::Object>& o) {
 }  // namespace
 
 void ObjectGo::CheckGameOver() {
-    int v1 = CalculateTotalValueAtShore(objects, true);
-    int v2 = CalculateTotalValueAtShore(objects, false);
-    int p1 = CalculateTotalValueOfPersonAtShore(true, people);
-    int p2 = CalculateTotalValueOfPersonAtShore(false, people);
-    std::string reason, line;
-    bool flag = false;
-    if (p1 != 0 && p1 < v1) {
-        reason = "The money at shore 1 is more than theifs original Value";
-        line = "totalValueOfPersonAtShore1 < totalValueAtShore1";
-        flag = false;
-    } else if (p2 != 0 && p2 < v2) {
-        reason = "The money at shore 2 is more than theifs original Value";
-        line = "totalValueOfPersonAtShore2 < totalValueAtShore2";
-        flag = true;
-    } else {
-        return;
-    }
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
     condemn();
     logLine("Game Over - Thief  has run away with more coins than their original amount!");
-    logLine(line);
-    playanimationofcharachter(flag);
-    if (GameManager::instance(world())) GameManager::instance(world())->GOReason(reason);
+    logLine(why.side1 ? "totalValueOfPersonAtShore1 < totalValueAtShore1"
+                      : "totalValueOfPersonAtShore2 < totalValueAtShore2");
+    // The scene's flag names the other bank than the one judged.
+    playanimationofcharachter(!why.side1);
+    showReason(why);
 }
 
 int ObjectGo::CalculateTotalValueAtShore(const CharacterList& objectList, bool atShore1) {

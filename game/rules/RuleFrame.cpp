@@ -1,5 +1,6 @@
 #include "game/rules/RuleFrame.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/log.hpp"
@@ -170,8 +171,76 @@ std::string RuleFrame::writeReason(const std::string& suffix) {
     return text;
 }
 
+std::string RuleFrame::reasonText(fl::World& world, const crossing::Puzzle& puzzle, const crossing::Reason& r) {
+    using Text = crossing::Reason::Text;
+    auto* lib = fl::Localization::current(world);
+    auto name = [&](int i) {
+        return i >= 0 && i < puzzle.size() ? puzzle.characters[static_cast<std::size_t>(i)].name : std::string();
+    };
+    switch (r.text) {
+        case Text::Key: return lib ? lib->translate(crossing::reasonKey(puzzle, r), "", true) : std::string();
+        case Text::LeftWith: {
+            // The designer's fixed sentence when there is no library to word it.
+            std::string fixed = name(r.who) +
+                                (r.side1 ? " is not comaptible                    with "
+                                         : "is not comaptible                    with") +
+                                name(r.by);
+            return lib ? lib->format("ui/reason_left_with", {{"victim", name(r.who)}, {"threat", name(r.by)}}) : fixed;
+        }
+        case Text::TooSlow: {
+            std::string fixed = r.limit == 12 ? " TimeTaken is more than 12 "
+                                              : " TimeTaken is more than " + std::to_string(r.limit) + " ";
+            return lib ? lib->format("ui/reason_too_slow",
+                                     {{"taken", std::to_string(r.number)}, {"limit", std::to_string(r.limit)}})
+                       : fixed;
+        }
+        case Text::CoinsBank1: return "The money at shore 1 is more than theifs original Value";
+        case Text::CoinsBank2: return "The money at shore 2 is more than theifs original Value";
+    }
+    return {};
+}
+
 std::string RuleFrame::writeReason(const fl::Object* suffixCharacter) {
     return writeReason(suffixCharacter ? suffixCharacter->name() : std::string());
+}
+
+const crossing::SceneLevel& RuleFrame::sceneLevel() {
+    if (!scene_) readScene();
+    return *scene_;
+}
+
+void RuleFrame::readScene() {
+    // The level object: the level manager's, else the topmost ancestor.
+    auto* lm = levelmanager1::instance(world()).get();
+    fl::Object* root = &object();
+    while (root->parent() && !(lm && lm->thisLevel.get() == root)) root = root->parent();
+    scene_ = crossing::readLevel(*root, lm ? lm->levelName : std::string());
+    ruleIndex_ = scene_->ruleOf(this);
+}
+
+crossing::RuleResult RuleFrame::judgeNow() {
+    readScene();
+    if (ruleIndex_ < 0) return {};
+    const crossing::CrossingState after = scene_->stateNow();
+    crossing::CrossingState before = after;
+    before.bank1 ^= after.aboard;
+    before.boat1 = !after.boat1;
+    before.moves = after.moves > 0 ? after.moves - 1 : 0;
+    return crossing::judgeRule(scene_->puzzle, static_cast<std::size_t>(ruleIndex_), before, after.aboard, after);
+}
+
+fl::Object* RuleFrame::characterOf(int i) { return sceneLevel().character(i); }
+
+std::string RuleFrame::showReason(const crossing::Reason& r) {
+    if (r.text == crossing::Reason::Text::Key) {
+        // The key's suffix is what follows the level's "Gameover".
+        const std::string key = crossing::reasonKey(sceneLevel().puzzle, r);
+        const std::string stem = sceneLevel().puzzle.levelName + "Gameover";
+        return writeReason(key.substr(std::min(stem.size(), key.size())));
+    }
+    std::string text = reasonText(world(), sceneLevel().puzzle, r);
+    if (GameManager::instance(world())) GameManager::instance(world())->GOReason(text);
+    return text;
 }
 
 fl::Animator* RuleFrame::animatorOf(const fl::Object* c) {

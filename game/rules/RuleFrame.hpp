@@ -8,6 +8,10 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/tween/tween.hpp"
+#include <optional>
+
+#include "game/crossing/Crossing.hpp"
+#include "game/crossing/SceneLevel.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 
 class CharacterMovement;
@@ -54,6 +58,9 @@ public:
     std::string writeReason(const fl::Object* suffixCharacter);
     // The reason key of the current level with that suffix.
     std::string reasonKey(const std::string& suffix);
+    // The words the player reads for a reason, in the current language: every rule's reason is
+    // worded here (the keyed ones through the level's texts).
+    static std::string reasonText(fl::World& world, const crossing::Puzzle& puzzle, const crossing::Reason& reason);
 
     // Data checks for the level checker: every entry set and a character; for protected
     // characters also their own lists (at least one incompatible group, a protector when
@@ -65,6 +72,16 @@ public:
     static std::size_t countAnchors(const fl::Object& boat);
 
 protected:
+    // This rule's judgement of what is on screen, by the value's function for its kind: the
+    // game, the checker and the solver judge alike. The level is read afresh at every call
+    // (a few microseconds), so a rule always judges the level as it stands.
+    crossing::RuleResult judgeNow();
+    // Character i of the level as last read (null for -1).
+    fl::Object* characterOf(int i);
+    const crossing::SceneLevel& sceneLevel();
+    // Writes a reason where the player reads it and returns its words.
+    std::string showReason(const crossing::Reason& reason);
+
     // The check after each crossing. Rules that work every frame do not attach.
     virtual void onBoatMoved() {}
     virtual bool checksCrossings() const { return true; }
@@ -118,5 +135,8 @@ protected:
 
 private:
     void crossed() { onBoatMoved(); }
+    void readScene();
+    std::optional<crossing::SceneLevel> scene_;
+    int ruleIndex_ = -1;
     bool attached_ = false;
 };

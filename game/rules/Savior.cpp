@@ -6,10 +6,11 @@
 
 void Savior::Gameovercondition() {
     // Only the first lost character of the walk is reported.
-    if (auto* p = firstUnprotected(charachters)) {
-        condemn();
-        playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object());
-    }
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    condemn();
+    fl::Object* victim = characterOf(r.reason[0].who);
+    if (auto* p = protectedOne(victim)) playanimation(p->Notcompatible[0].NC, r.reason[0].side1, victim);
 }
 
 void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar) {

@@ -4,13 +4,7 @@
 #include "engine/data/registry.hpp"
 
 void StrongestManGo::strongestman() {
-    if (!boat) return;
-    int n = static_cast<int>(boat->childCount());
-    if (n == 0) return;
-    int k = 0;
-    for (auto* c : boat->children())
-        if (!c->compareTag("Bpos") && c->name() != "Strongest") ++k;
-    if (k == 2 || (k == 1 && n == 4)) GameOver();
+    if (judgeNow().condemned) GameOver();
 }
 
 void StrongestManGo::GameOver() {

@@ -27,8 +27,8 @@ void TimeGame::timelevel() {
     }
     int n = static_cast<int>(kids.size());
     if (!win || Bpos + 1 > 5) return;
-    if (n == Bpos + 2 && Bpos + 1 < 5) win->Timetaken(std::max(x[Bpos], x[Bpos + 1]));
-    else if (n == Bpos + 1) win->Timetaken(x[Bpos]);
+    // One passenger or two: what the crossing took is the value's to say.
+    if ((n == Bpos + 2 && Bpos + 1 < 5) || n == Bpos + 1) win->Timetaken(judgeNow().timeAdded);
 }
 
 FL_REGISTER(TimeGame, "", [](auto& t) {

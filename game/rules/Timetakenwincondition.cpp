@@ -26,14 +26,14 @@ std::string Timetakenwincondition::timeReason() const {
 
 void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
     if (levelhint && levelhint->hintRunning) return;
-    bool all = allcharreachatshore2();
-    if (all && timetaken <= giventime) {
+    const crossing::RuleResult r = judgeNow();
+    if (r.claimsWin) {
         ArrivalJudgement::claimWin(*this, [this] {
             playSound("Win_Sound");
             logLine("Game Won ");
             if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::WinState);
         });
-    } else if (timetaken > giventime) {
+    } else if (r.condemned) {
         // Over the budget is a loss also when everybody has crossed: nothing else would end
         // the attempt.
         playSound("Failed_State");
@@ -41,12 +41,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         // The designer's fixed sentence goes to the debug log; the player reads how long the
         // crossings took, in their language.
         logLine(timeReason());
-        auto* lib = fl::Localization::current(world());
-        if (GameManager::instance(world()))
-            GameManager::instance(world())->GOReason(
-                lib ? lib->format("ui/reason_too_slow",
-                                  {{"taken", std::to_string(timetaken)}, {"limit", std::to_string(giventime)}})
-                    : timeReason());
+        showReason(r.reason[0]);
     }
 }
 

@@ -4,24 +4,13 @@
 
 void TraitorScript::CheckGameOver() {
     if (gameOver) return;
-    for (auto& p : people) {
-        if (!p || !IsAloneWithTraitor(p.get())) continue;
-        condemn();
-        playcharachtermovement(p.get());
-        gameOver = true;
-        return;
-    }
-}
-
-bool TraitorScript::IsAloneWithTraitor(fl::Object* person) {
-    bool s = IsOnLeftSide(person);
-    fl::Object* first = firstOnSide(traitors, s);
-    if (!first) return false;
-    // Only the first traitor on the bank decides; a witness is any other listed person there.
-    for (auto& x : people)
-        if (x && x.get() != person && x.get() != first && IsOnLeftSide(x.get()) == s) return false;
-    writegameovercondition(first);
-    return true;
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
+    showReason(why);
+    condemn();
+    if (fl::Object* person = characterOf(why.who)) playcharachtermovement(person);
+    gameOver = true;
 }
 
 void TraitorScript::playcharachtermovement(fl::Object* person) {

@@ -10,7 +10,6 @@ public:
     bool gameOver = false;
 
     void CheckGameOver();
-    bool IsAloneWithTraitor(fl::Object* person);
     void playcharachtermovement(fl::Object* person);
     void GameOver();
     void writegameovercondition(fl::Object* Dominantcharachter);

@@ -7,31 +7,24 @@
 #include "game/world/NewBehaviourScript.hpp"
 
 void TwoMomGamOver::Gameovercondition() {
-    for (auto& v : charcater) {
-        auto* nb = protectedOne(v.get());
-        if (!nb) continue;
-        bool s = checkcharatshore1(v.get());
-        for (std::size_t i = 0; i < nb->saviour.size(); ++i) {
-            fl::Object* guard = nb->saviour[i].get();
-            if (guard && checkcharatshore1(guard) == s) continue;
-            if (i >= nb->Notcompatible.size()) continue;
-            fl::Object* t = firstOnSide(nb->Notcompatible[i].NC, s);
-            if (!t) continue;
-            condemn();
-            playcharachteranimation(t, v.get(), guard);
-            // The designer's fixed sentence goes to the debug log; the player reads one in their
-            // language.
-            std::string connector = s ? " is not comaptible                    with "
-                                      : "is not comaptible                    with";
-            std::string fixed = v->name() + connector + t->name();
-            logLine(fixed);
-            auto* lib = fl::Localization::current(world());
-            if (GameManager::instance(world()))
-                GameManager::instance(world())->GOReason(
-                    lib ? lib->format("ui/reason_left_with", {{"victim", v->name()}, {"threat", t->name()}}) : fixed);
-            return;
-        }
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
+    fl::Object* victim = characterOf(why.who);
+    fl::Object* threat = characterOf(why.by);
+    auto* nb = protectedOne(victim);
+    const auto i = static_cast<std::size_t>(why.number);
+    fl::Object* guard = nb && i < nb->saviour.size() ? nb->saviour[i].get() : nullptr;
+    condemn();
+    if (victim && threat) {
+        playcharachteranimation(threat, victim, guard);
+        // The designer's fixed sentence goes to the debug log; the player reads one in their
+        // language.
+        std::string connector = why.side1 ? " is not comaptible                    with "
+                                          : "is not comaptible                    with";
+        logLine(victim->name() + connector + threat->name());
     }
+    showReason(why);
 }
 
 void TwoMomGamOver::playcharachteranimation(fl::Object* Threat, fl::Object* Victim, fl::Object* Saviour) {

@@ -5,7 +5,7 @@
 
 void archenimiesGO::checkcondition() {
     if (Gameover) return;
-    if (!AreCharactersSeparated(archEnemies, otherCharacters)) return;
+    if (!judgeNow().condemned) return;
     condemn();
     playcharachteranim();
     invoke("GameOver", 2.0);

@@ -4,22 +4,16 @@
 
 void dogaandpigsGameover::Gameovercondition() {
     if (gameOver) return;
-    for (auto& p : people)
-        if (p && IsAloneWithTraitor(p.get())) {
-            gameOver = true;
-            return;
-        }
-}
-
-bool dogaandpigsGameover::IsAloneWithTraitor(fl::Object* person) {
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
+    fl::Object* person = characterOf(why.who);
+    // The group last looked at: the victim's.
     traitors = incompatibleGroup(person);
-    // Another member of the same group in that place holds the first one back.
-    fl::Object* first = aloneInPlaceWith(person, traitors, traitors);
-    if (!first) return false;
     condemn();
-    playanimation(first, person);
-    writegameovercondition(person);
-    return true;
+    if (fl::Object* first = characterOf(why.by); first && person) playanimation(first, person);
+    showReason(why);
+    gameOver = true;
 }
 
 void dogaandpigsGameover::playanimation(fl::Object* people1, fl::Object* people2) {

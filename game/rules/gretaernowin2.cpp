@@ -5,8 +5,8 @@
 
 void gretaernowin2::GreaternowinGameover() {
     countBanks(Dominant, Weak, noofDominant, noofmen, noofDominant2, noofmen2);
-    if (outnumbered(noofDominant, noofmen) && !ischarpresent(Saviour, true)) loseOn(true);
-    if (outnumbered(noofDominant2, noofmen2) && !ischarpresent(Saviour, false)) loseOn(false);
+    const crossing::RuleResult r = judgeNow();
+    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i].side1);
 }
 
 void gretaernowin2::loseOn(bool side1) {

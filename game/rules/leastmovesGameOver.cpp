@@ -7,7 +7,7 @@
 void leastmovesGameOver::update() {
     // A demonstration's own steps count moves too; they never decide the level.
     if (fired_ || !GameCanvas::instance(world()) || !ArrivalJudgement::deciding(world())) return;
-    if (GameCanvas::instance(world())->moves <= Minimummovesallowed) return;
+    if (GameCanvas::instance(world())->moves <= Minimummovesallowed || !judgeNow().condemned) return;
     logLine("Gameloss");
     writegameovercondition();
     playSound("Failed_State");

@@ -10,7 +10,6 @@ public:
     bool gameOver = false;
 
     void Gameovercondition();
-    bool IsAloneWithTraitor(fl::Object* person);
     void playanimation(fl::Object* people1, fl::Object* people2);
     void GameOver();
     void writegameovercondition(fl::Object* Dominantcharachter);

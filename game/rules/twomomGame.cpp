@@ -5,12 +5,16 @@
 #include "game/world/NewBehaviourScript.hpp"
 
 void twomomGame::Gameovercondition() {
-    auto* p = firstUnprotected(charachters);
-    if (!p) return;
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
     condemn();
+    // Every reason names the victim; without one (its protector is not in Men) the same walk
+    // finds it again.
+    auto* p = r.reasons ? protectedOne(characterOf(r.reason[0].who)) : firstUnprotected(charachters);
+    if (!p) return;
     fl::Object* own = p->saviour.empty() ? nullptr : p->saviour[0].get();
     playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object(), own);
-    writegameovercondition(own);
+    for (std::size_t i = 0; i < r.reasons; ++i) showReason(r.reason[i]);
 }
 
 void twomomGame::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar,
