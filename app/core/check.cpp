@@ -21,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 
 #include "app/core/check_spots.hpp"
@@ -71,6 +72,7 @@ class Listener : public Lived {
 public:
     bool arrived = false;
     std::set<std::string> reasons;
+    std::set<std::string> recent;
     void listenToArrivals(World& world) {
         movboat::OnBoatMoved.in(world).remove(this, &Listener::heard);
         movboat::OnBoatMoved.in(world).add(this, &Listener::heard);
@@ -79,7 +81,10 @@ public:
 
 private:
     void heard() { arrived = true; }
-    void reason(const std::string& key) { reasons.insert(key); }
+    void reason(const std::string& key) {
+        reasons.insert(key);
+        recent.insert(key);
+    }
 };
 
 enum class Verdict { Refused, Continue, Lost, Won };
@@ -169,6 +174,15 @@ public:
     Arrangement start() const { return start_; }
     int seats() const { return boat_ ? static_cast<int>(boat_->SeatsTransform.size()) : 0; }
     const std::set<std::string>& reasons() const { return listener_.reasons; }
+    // The keys written since the last call, and the lose popup's words now.
+    std::set<std::string> takeRecentReasons() { return std::exchange(listener_.recent, {}); }
+    std::string shownReason() {
+        auto* gm = GameManager::instance(world()).get();
+        return gm && gm->Goreason ? gm->Goreason->text : std::string();
+    }
+    void clearShownReason() {
+        if (auto* gm = GameManager::instance(world()).get(); gm && gm->Goreason) gm->Goreason->text.clear();
+    }
     int judged() const { return judged_; }
     std::uint64_t trace() const { return trace_; }
     const SpotWatch& spots() const { return spots_; }
@@ -1049,6 +1063,150 @@ LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& se
                              std::to_string(p.moves) + " crossings");
     if (p.won && p.stars >= 0 && p.stars != 3)
         out.faults.push_back("stored solution: earns " + std::to_string(p.stars) + " stars, not 3");
+    return out;
+}
+
+// ---- the value against the scene ---------------------------------------------------------
+
+namespace {
+
+std::string describe(const crossing::Puzzle& p, const crossing::CrossingState& s, crossing::Mask crew) {
+    std::string out = "bank 1:";
+    for (int i = 0; i < p.size(); ++i)
+        if (s.onBank1(i)) out += " " + p.characters[static_cast<std::size_t>(i)].name;
+    out += std::string("; boat at bank ") + (s.boat1 ? "1" : "2") + "; crew:";
+    for (int i = 0; i < p.size(); ++i)
+        if (crew & crossing::bit(i)) out += " " + p.characters[static_cast<std::size_t>(i)].name;
+    if (s.time) out += "; time " + std::to_string(s.time);
+    out += "; move " + std::to_string(s.moves + 1);
+    return out;
+}
+
+const char* outcomeName(crossing::Outcome o) {
+    switch (o) {
+        case crossing::Outcome::Refused: return "refused";
+        case crossing::Outcome::Goes: return "goes";
+        case crossing::Outcome::Lost: return "lost";
+        case crossing::Outcome::Won: return "won";
+    }
+    return "?";
+}
+
+}  // namespace
+
+Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample, std::uint32_t seed) {
+    Agreement out;
+    Judge j(app, number, CheckSettings{});
+    if (!j.bootError().empty()) {
+        out.differences.push_back("the main scene does not load: " + j.bootError());
+        return out;
+    }
+    if (std::string err = j.load(); !err.empty()) {
+        out.differences.push_back(err);
+        return out;
+    }
+    auto* lm = levelmanager1::instance(j.world()).get();
+    const crossing::SceneLevel level = crossing::readLevel(*j.level(), lm ? lm->levelName : std::string());
+    const crossing::Puzzle& puzzle = level.puzzle;
+    if (!level.unjudged.empty()) {
+        out.differences.push_back(level.unjudged.front() + " has no value form");
+        return out;
+    }
+    bool countsMoves = false;
+    for (auto& r : puzzle.rules) countsMoves = countsMoves || std::holds_alternative<crossing::leastmovesGameOver>(r);
+    // Every position the value reaches, each with every crew the boat's bank could send
+    // (empty and unfit crews too: the scene must refuse them alike).
+    struct Case {
+        crossing::CrossingState before;
+        crossing::Mask crew;
+    };
+    std::vector<Case> cases;
+    std::unordered_map<std::uint64_t, bool> seen;
+    std::deque<crossing::CrossingState> queue{puzzle.start()};
+    auto key = [&](crossing::CrossingState s) {
+        if (!countsMoves) s.moves = 0;
+        return s.hash();
+    };
+    seen[key(puzzle.start())] = true;
+    while (!queue.empty() && cases.size() < 200'000) {
+        const crossing::CrossingState before = queue.front();
+        queue.pop_front();
+        const crossing::Mask here = before.boat1 ? before.bank1 : ~before.bank1 & puzzle.everyone();
+        // Every subset of the bank, none larger than the boat.
+        for (crossing::Mask crew = here;; crew = (crew - 1) & here) {
+            if (std::popcount(crew) <= puzzle.seats) {
+                cases.push_back(Case{before, crew});
+                crossing::CrossingState after;
+                if (crossing::judgeCrossing(puzzle, before, crew, after).outcome == crossing::Outcome::Goes) {
+                    after = crossing::settled(after);
+                    if (!seen.count(key(after))) {
+                        seen[key(after)] = true;
+                        queue.push_back(after);
+                    }
+                }
+            }
+            if (crew == 0) break;
+        }
+    }
+    out.crossings = cases.size();
+    // A sample for big levels, the same on every run: the first `sample` of a seeded shuffle.
+    if (cases.size() > sample) {
+        std::mt19937 rng(seed);
+        for (std::size_t i = 0; i < sample; ++i) std::swap(cases[i], cases[i + rng() % (cases.size() - i)]);
+        cases.resize(sample);
+    }
+    for (const Case& c : cases) {
+        crossing::CrossingState after;
+        const crossing::Verdict v = crossing::judgeCrossing(puzzle, c.before, c.crew, after);
+        Arrangement a;
+        a.bank1 = c.before.bank1;
+        a.boat1 = c.before.boat1;
+        a.time = c.before.time;
+        std::vector<int> riders;
+        for (int i = 0; i < puzzle.size(); ++i)
+            if (c.crew & crossing::bit(i)) riders.push_back(i);
+        j.takeRecentReasons();
+        j.clearShownReason();
+        Arrangement sceneAfter;
+        std::string reload;
+        const Verdict sv = j.judge(a, c.before.moves, riders, sceneAfter, reload);
+        const std::string shown = j.shownReason();
+        const std::set<std::string> keys = j.takeRecentReasons();
+        if (!reload.empty()) {
+            out.differences.push_back("cannot reload the level: " + reload);
+            return out;
+        }
+        ++out.compared;
+        ++out.outcomes[outcomeName(v.outcome)];
+        const crossing::Outcome so = sv == Verdict::Refused    ? crossing::Outcome::Refused
+                                     : sv == Verdict::Continue ? crossing::Outcome::Goes
+                                     : sv == Verdict::Lost     ? crossing::Outcome::Lost
+                                                               : crossing::Outcome::Won;
+        const std::string where = describe(puzzle, c.before, c.crew) + ": ";
+        if (so != v.outcome) {
+            out.differences.push_back(where + "the scene says " + outcomeName(so) + ", the value " +
+                                      outcomeName(v.outcome));
+            continue;
+        }
+        if (so == crossing::Outcome::Goes &&
+            (sceneAfter.bank1 != after.bank1 || sceneAfter.boat1 != after.boat1 || sceneAfter.time != after.time))
+            out.differences.push_back(where + "the scene arrives elsewhere (time " + std::to_string(sceneAfter.time) +
+                                      ", the value's " + std::to_string(after.time) + ")");
+        if (so != crossing::Outcome::Lost) continue;
+        std::set<std::string> valueKeys;
+        for (std::size_t i = 0; i < v.count; ++i)
+            if (std::string k = crossing::reasonKey(puzzle, v.reasons[i]); !k.empty()) valueKeys.insert(k);
+        if (valueKeys != keys) {
+            std::string a1, b1;
+            for (auto& k : keys) a1 += " " + k;
+            for (auto& k : valueKeys) b1 += " " + k;
+            out.differences.push_back(where + "the scene wrote the reasons" + a1 + ", the value" + b1);
+        }
+        const crossing::Reason* r = v.shown();
+        const std::string words = r ? RuleFrame::reasonText(j.world(), puzzle, *r) : std::string();
+        if (words != shown)
+            out.differences.push_back(where + "the scene shows \"" + shown + "\", the value \"" + words + "\"");
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -54,6 +55,16 @@ struct CheckSettings {
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).
 LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& settings = {});
+// The value against the scene: every crossing the value can reach in level `number` (or a
+// seeded sample of `sample` of them) is judged by the value and played through the scene, and
+// each difference of verdict, arrival, reasons written or reason shown is told.
+struct Agreement {
+    std::size_t crossings = 0;  // reachable crossings: positions times crews
+    std::size_t compared = 0;   // of them played through the scene
+    std::map<std::string, int> outcomes;  // the verdicts compared, by kind
+    std::vector<std::string> differences;
+};
+Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample, std::uint32_t seed);
 // Number of levels in the content's level list (0 when the main scene does not load).
 int levelCount(const AppOptions& app, std::string* error = nullptr);
 // The one-line summary of a level: number, title, optimum, stored, verdict.
