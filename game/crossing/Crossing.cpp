@@ -296,13 +296,20 @@ bool judgesUnderWay(const Rule& r) {
 
 }  // namespace
 
+namespace {
+std::uint64_t mix(std::uint64_t h) {
+    h += 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+}  // namespace
+
 std::uint64_t CrossingState::hash() const {
-    std::uint64_t h = (static_cast<std::uint64_t>(bank1) << 32) | aboard;
-    h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(time)) * 0x9E3779B97F4A7C15ull) ^
-         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(moves)) << 1) ^ (boat1 ? 1u : 0u);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 29);
+    const std::uint64_t who = (static_cast<std::uint64_t>(bank1) << 32) | aboard;
+    const std::uint64_t counts = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(time)) << 32) |
+                                 static_cast<std::uint32_t>(moves);
+    return mix(who) ^ mix(counts ^ (boat1 ? 0xA5A5A5A5A5A5A5A5ull : 0));
 }
 
 const char* ruleName(const Rule& r) {
