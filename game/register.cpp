@@ -91,6 +91,7 @@ static void registerAllGameTypes() {
     // game/world/
     FL_USE_TYPE(budgetbar);
     FL_USE_TYPE(refusalnote);
+    FL_USE_TYPE(CrossingHistory);
     FL_USE_TYPE(CharacterMovement);
     FL_USE_TYPE(GameCanvas);
     FL_USE_TYPE(InputController);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <unordered_set>
 
 namespace crossing {
 namespace {
@@ -307,8 +308,9 @@ std::uint64_t mix(std::uint64_t h) {
 
 std::uint64_t CrossingState::hash() const {
     const std::uint64_t who = (static_cast<std::uint64_t>(bank1) << 32) | aboard;
-    const std::uint64_t counts = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(time)) << 32) |
-                                 static_cast<std::uint32_t>(moves);
+    const std::uint64_t counts =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(time)) << 32) |
+        static_cast<std::uint32_t>(moves);
     return mix(who) ^ mix(counts ^ (boat1 ? 0xA5A5A5A5A5A5A5A5ull : 0));
 }
 
@@ -443,6 +445,53 @@ Verdict judgeCrossing(const Puzzle& p, const CrossingState& before, Mask crew,
         v.winner = static_cast<std::uint8_t>(claim);
     }
     return v;
+}
+
+NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_t cap) {
+    NextCrossing out;
+    bool countsMoves = false;
+    for (auto& r : p.rules) countsMoves = countsMoves || judgesUnderWay(r);
+    // A position exactly: the banks, the boat, the time and, where it is judged, the count.
+    auto key = [&](const CrossingState& s) {
+        const std::uint64_t moves = countsMoves ? static_cast<std::uint64_t>(s.moves) & 0xFFFF : 0;
+        return static_cast<std::uint64_t>(s.bank1) | (std::uint64_t{s.boat1} << 32) |
+               ((static_cast<std::uint64_t>(s.time) & 0x7FFF) << 33) | (moves << 48);
+    };
+    struct Node {
+        CrossingState state;
+        Mask first;  // the first crossing of the way here
+        int depth;
+    };
+    std::vector<Node> queue{{settled(from), 0, 0}};
+    std::unordered_set<std::uint64_t> seen{key(queue[0].state)};
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const Node n = queue[head];
+        const Mask here = n.state.boat1 ? n.state.bank1 : ~n.state.bank1 & p.everyone();
+        for (Mask crew = here; crew; crew = (crew - 1) & here) {
+            if (std::popcount(crew) > p.seats) continue;
+            CrossingState after;
+            const Verdict v = judgeCrossing(p, n.state, crew, after);
+            const Mask first = n.depth == 0 ? crew : n.first;
+            if (v.outcome == Outcome::Won) {
+                out.found = true;
+                out.crew = first;
+                out.crossings = n.depth + 1;
+                out.positions = seen.size();
+                return out;
+            }
+            if (v.outcome != Outcome::Goes) continue;
+            after = settled(after);
+            if (!seen.insert(key(after)).second) continue;
+            if (seen.size() > cap) {
+                out.capped = true;
+                out.positions = seen.size();
+                return out;
+            }
+            queue.push_back(Node{after, first, n.depth + 1});
+        }
+    }
+    out.positions = seen.size();
+    return out;
 }
 
 }  // namespace crossing

@@ -209,4 +209,15 @@ inline CrossingState settled(CrossingState s) {
     return s;
 }
 
+// The first crossing of a shortest win from `from` (who is aboard does not matter: anyone may
+// step off or on). False when no win can be reached, or none within `cap` positions.
+struct NextCrossing {
+    bool found = false;
+    bool capped = false;  // the search stopped at its cap before it knew
+    Mask crew = 0;
+    int crossings = 0;  // of the whole shortest win from here
+    std::size_t positions = 0;
+};
+NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_t cap = 1'000'000);
+
 }  // namespace crossing

@@ -16,6 +16,7 @@ public:
     void writegameovercondition();
 
 protected:
+    void resume() override { gameOver = false; }
     void onBoatMoved() override { Gameovercondition(); }
 
 private:

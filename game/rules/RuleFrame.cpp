@@ -305,5 +305,14 @@ void RuleFrame::runToVictim(fl::Object& runner, fl::Object& victim, double secon
 }
 
 fl::Tween RuleFrame::runTo(fl::Object& runner, const fl::Vec3& target, double seconds, std::function<void()> done) {
-    return world().tweens().moveTo(runner, target, seconds).onComplete(std::move(done));
+    fl::Tween t = world().tweens().moveTo(runner, target, seconds).onComplete(std::move(done));
+    runs_.push_back(t);
+    return t;
+}
+
+void RuleFrame::calmDown() {
+    for (auto& t : runs_) t.kill();
+    runs_.clear();
+    cancelInvoke();
+    resume();
 }

@@ -47,6 +47,10 @@ public:
     // Every member on that side, in list order.
     static std::vector<fl::Object*> allOnSide(const CharacterList& list, bool atshore1);
 
+    // A loss taken back: the failure scene stops where it is (its runs and pending steps) and
+    // the rule's latch is cleared, so it judges the crossings to come again.
+    void calmDown();
+
     // Raised by the reason writer with the key it looked up, so tools that must know which
     // reason a level showed (the level checker) hear it without reading the debug log.
     static inline fl::Event<const std::string&> OnReasonWritten;
@@ -72,6 +76,9 @@ public:
     static std::size_t countAnchors(const fl::Object& boat);
 
 protected:
+    // Clears the rule's own latch; rules that keep one say so.
+    virtual void resume() {}
+
     // This rule's judgement of what is on screen, by the value's function for its kind: the
     // game, the checker and the solver judge alike. The level is read afresh at every call
     // (a few microseconds), so a rule always judges the level as it stands.
@@ -137,6 +144,7 @@ private:
     void crossed() { onBoatMoved(); }
     void readScene();
     std::optional<crossing::SceneLevel> scene_;
+    std::vector<fl::Tween> runs_;  // the failure scene's runs
     int ruleIndex_ = -1;
     bool attached_ = false;
 };

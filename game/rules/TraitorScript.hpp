@@ -15,5 +15,6 @@ public:
     void writegameovercondition(fl::Object* Dominantcharachter);
 
 protected:
+    void resume() override { gameOver = false; }
     void onBoatMoved() override { CheckGameOver(); }
 };

@@ -117,6 +117,7 @@ void movboat::MoveBoat() {
     bool rower = movcondition();
     if (!rower && !isboatmoving) OnRefused.in(world()).raise("ui/refuse_norower", weight, object().position());
     if (!rower || isboatmoving) return;
+    OnSettingOff.in(world()).raise(*this);
     if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
     Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([this] {

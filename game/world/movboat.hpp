@@ -13,6 +13,8 @@ public:
     // Raised when a crossing is asked for and refused, with the key of the sentence that says
     // why, the load and where the boat is.
     static inline fl::Event<const std::string&, int, fl::Vec3> OnRefused;
+    // Raised when a crossing is granted, before anything moves: the position just before Row.
+    static inline fl::Event<movboat&> OnSettingOff;
 
 private:
     int weight = 0;
