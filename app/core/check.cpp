@@ -30,7 +30,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
-#include "engine/data/checkfacts.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
@@ -278,9 +278,9 @@ private:
         keep_ = nullptr;
         eachDeclaration(*level_, [&](Component& c, const TypeInfo* t) {
             for (; t && !keeper_; t = t->base)
-                if (t->checker.carried) {
+                if (auto* f = checkerFacts(t->name); f && f->carried) {
                     keeper_ = Ref<Component>(&c);
-                    keep_ = t->checker.carried;
+                    keep_ = f->carried;
                 }
         });
     }
@@ -394,7 +394,7 @@ bool dataFaults(Judge& j, std::vector<std::string>& out) {
     eachDeclaration(lv, [&](Component& c, const TypeInfo* t) {
         if (dynamic_cast<levelhint*>(&c)) ++hints;
         for (; t; t = t->base)
-            if (t->checker.check) t->checker.check(c, f);
+            if (auto* facts = checkerFacts(t->name); facts && facts->check) facts->check(c, f);
     });
     // The stored solution's own faults do not keep the search from judging.
     bool judgeable = true;
@@ -483,9 +483,10 @@ std::set<Fact> facts(Judge& j, std::string& off) {
         ++number;
         bool declared = false;
         for (const TypeInfo* t = type; t; t = t->base) {
-            declared = declared || t->checker.declared;
+            const CheckerFacts* facts = checkerFacts(t->name);
+            declared = declared || (facts && facts->declared);
             set.prefix = t->name + ".";
-            if (t->checker.reads) t->checker.reads(c, set);
+            if (facts && facts->reads) facts->reads(c, set);
         }
         if (!declared && off.empty())
             off = (type ? type->name : std::string("a component of no registered type")) +
@@ -639,7 +640,8 @@ void search(Judge& j, LevelCheck& out) {
     // Where a rule counts moves, the same arrangement reached later is a different situation.
     bool countsMoves = false;
     eachDeclaration(*j.level(), [&](Component&, const TypeInfo* t) {
-        for (; t; t = t->base) countsMoves = countsMoves || t->checker.readsMoveCount;
+        for (; t; t = t->base)
+            if (auto* f = checkerFacts(t->name)) countsMoves = countsMoves || f->readsMoveCount;
     });
     const std::size_t nf = fam.members.size();
     std::map<StateKey, Node> seen;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void HuntersandSheepGameOver::start() {
     gameOver = false;
@@ -40,11 +41,11 @@ FL_REGISTER(HuntersandSheepGameOver, "", [](auto& t) {
     t.field("Cloud", &HuntersandSheepGameOver::Cloud);
     t.op("Gameovercondition", &HuntersandSheepGameOver::Gameovercondition);
     t.op("GameOver", &HuntersandSheepGameOver::GameOver);
-    t.readsCharacters([](const HuntersandSheepGameOver& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const HuntersandSheepGameOver& r, CharacterFacts& f) {
         f.members("Hunters", r.Hunters);
         f.members("goat", r.goat);
     });
-    t.checksData([](const HuntersandSheepGameOver& r, fl::DataFaults& f) {
+    checksData(t, [](const HuntersandSheepGameOver& r, DataFaults& f) {
         RuleFrame::checkList(f, "HuntersandSheepGameOver.Hunters", r.Hunters);
         RuleFrame::checkList(f, "HuntersandSheepGameOver.goat", r.goat);
     });

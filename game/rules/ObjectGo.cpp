@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/core/object.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/world/objects.hpp"
@@ -67,11 +68,11 @@ FL_REGISTER(ObjectGo, "", [](auto& t) {
     t.op("CheckGameOver", &ObjectGo::CheckGameOver);
     t.op("GameOver", &ObjectGo::GameOver);
     // Person k owns bag k: both lists are read in their order.
-    t.readsCharacters([](const ObjectGo& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const ObjectGo& r, CharacterFacts& f) {
         f.sequence("people", r.people);
         f.sequence("objects", r.objects);
     });
-    t.checksData([](const ObjectGo& r, fl::DataFaults& f) {
+    checksData(t, [](const ObjectGo& r, DataFaults& f) {
         RuleFrame::checkList(f, "ObjectGo.people", r.people);
         RuleFrame::checkList(f, "ObjectGo.objects", r.objects);
         if (r.objects.size() < r.people.size())

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/log.hpp"
-#include "engine/data/checkfacts.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/services/localization.hpp"
@@ -120,7 +120,7 @@ int RuleFrame::countnoatshore1(const CharacterList& list, bool atshore) {
     return n;
 }
 
-void RuleFrame::checkList(fl::DataFaults& f, const std::string& where, const CharacterList& list) {
+void RuleFrame::checkList(DataFaults& f, const std::string& where, const CharacterList& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i]) f.fault(where + " entry " + std::to_string(i) + " is empty");
         else if (!mover(list[i].get()))
@@ -128,7 +128,7 @@ void RuleFrame::checkList(fl::DataFaults& f, const std::string& where, const Cha
     }
 }
 
-void RuleFrame::checkProtected(fl::DataFaults& f, const std::string& where, const CharacterList& list,
+void RuleFrame::checkProtected(DataFaults& f, const std::string& where, const CharacterList& list,
                                bool needSaviour, bool groupPerProtector) {
     for (auto& c : list) {
         if (!c) continue;

@@ -18,8 +18,8 @@ class CharacterMovement;
 class NewBehaviourScript;
 namespace fl {
 class Animator;
-class DataFaults;
 }
+class DataFaults;
 
 using CharacterList = std::vector<fl::Ref<fl::Object>>;
 
@@ -69,8 +69,8 @@ public:
     // Data checks for the level checker: every entry set and a character; for protected
     // characters also their own lists (at least one incompatible group, a protector when
     // needed, a group per protector when the rule reads them in pairs).
-    static void checkList(fl::DataFaults& f, const std::string& where, const CharacterList& list);
-    static void checkProtected(fl::DataFaults& f, const std::string& where, const CharacterList& list,
+    static void checkList(DataFaults& f, const std::string& where, const CharacterList& list);
+    static void checkProtected(DataFaults& f, const std::string& where, const CharacterList& list,
                                bool needSaviour, bool groupPerProtector);
     // The seats of a boat object (its seat anchors).
     static std::size_t countAnchors(const fl::Object& boat);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 
 void Savior::Gameovercondition() {
@@ -41,8 +42,8 @@ FL_REGISTER(Savior, "", [](auto& t) {
     t.field("cloud", &Savior::cloud);
     t.op("Gameovercondition", &Savior::Gameovercondition);
     t.op("GameOver", &Savior::GameOver);
-    t.readsCharacters([](const Savior& r, fl::CharacterFacts& f) { f.members("charachters", r.charachters); });
-    t.checksData([](const Savior& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const Savior& r, CharacterFacts& f) { f.members("charachters", r.charachters); });
+    checksData(t, [](const Savior& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "Savior.charachters", r.charachters, false, false);
     });
 });

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void StrongestManGo::strongestman() {
     if (judgeNow().condemned) GameOver();
@@ -22,8 +23,8 @@ FL_REGISTER(StrongestManGo, "", [](auto& t) {
     t.op("strongestman", &StrongestManGo::strongestman);
     t.op("GameOver", &StrongestManGo::GameOver);
     // It knows the strongest man by his name.
-    t.readsCharacters([](const StrongestManGo&, fl::CharacterFacts& f) { f.tellsApart(); });
-    t.checksData([](const StrongestManGo& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const StrongestManGo&, CharacterFacts& f) { f.tellsApart(); });
+    checksData(t, [](const StrongestManGo& r, DataFaults& f) {
         if (!r.boat) f.fault("StrongestManGo.boat is not set");
         bool strongest = false;
         for (auto* c : f.characters()) strongest = strongest || c->name() == "Strongest";

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/services/localization.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
@@ -49,9 +50,9 @@ FL_REGISTER(Timetakenwincondition, "", [](auto& t) {
     t.field("giventime", &Timetakenwincondition::giventime);
     t.field("charchater", &Timetakenwincondition::charchater);
     t.op("CHECKGAMEOVERCONDITION", &Timetakenwincondition::CHECKGAMEOVERCONDITION);
-    t.readsCharacters([](const Timetakenwincondition& r, fl::CharacterFacts& f) { f.members("charchater", r.charchater); });
-    t.carries(&Timetakenwincondition::timetaken);
-    t.checksData([](const Timetakenwincondition& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const Timetakenwincondition& r, CharacterFacts& f) { f.members("charchater", r.charchater); });
+    carries(t, &Timetakenwincondition::timetaken);
+    checksData(t, [](const Timetakenwincondition& r, DataFaults& f) {
         if (!r.template getComponent<levelhint>()) f.fault("Timetakenwincondition has no levelhint on its own object");
         RuleFrame::checkList(f, "Timetakenwincondition.charchater", r.charchater);
     });

@@ -1,6 +1,7 @@
 #include "game/rules/TraitorScript.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void TraitorScript::CheckGameOver() {
     if (gameOver) return;
@@ -43,11 +44,11 @@ FL_REGISTER(TraitorScript, "", [](auto& t) {
     t.field("Cloud", &TraitorScript::Cloud);
     t.op("CheckGameOver", &TraitorScript::CheckGameOver);
     t.op("GameOver", &TraitorScript::GameOver);
-    t.readsCharacters([](const TraitorScript& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const TraitorScript& r, CharacterFacts& f) {
         f.members("traitors", r.traitors);
         f.members("people", r.people);
     });
-    t.checksData([](const TraitorScript& r, fl::DataFaults& f) {
+    checksData(t, [](const TraitorScript& r, DataFaults& f) {
         RuleFrame::checkList(f, "TraitorScript.traitors", r.traitors);
         RuleFrame::checkList(f, "TraitorScript.people", r.people);
     });

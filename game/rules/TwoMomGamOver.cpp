@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/services/localization.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/world/NewBehaviourScript.hpp"
@@ -45,8 +46,8 @@ FL_REGISTER(TwoMomGamOver, "", [](auto& t) {
     t.field("Clould", &TwoMomGamOver::Clould);
     t.op("Gameovercondition", &TwoMomGamOver::Gameovercondition);
     t.op("GameOver", &TwoMomGamOver::GameOver);
-    t.readsCharacters([](const TwoMomGamOver& r, fl::CharacterFacts& f) { f.members("charcater", r.charcater); });
-    t.checksData([](const TwoMomGamOver& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const TwoMomGamOver& r, CharacterFacts& f) { f.members("charcater", r.charcater); });
+    checksData(t, [](const TwoMomGamOver& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "TwoMomGamOver.charcater", r.charcater, false, true);
     });
 });

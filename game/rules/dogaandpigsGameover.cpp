@@ -1,6 +1,7 @@
 #include "game/rules/dogaandpigsGameover.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void dogaandpigsGameover::Gameovercondition() {
     if (gameOver) return;
@@ -31,8 +32,8 @@ FL_REGISTER(dogaandpigsGameover, "", [](auto& t) {
     t.field("cloud", &dogaandpigsGameover::cloud);
     t.op("Gameovercondition", &dogaandpigsGameover::Gameovercondition);
     t.op("GameOver", &dogaandpigsGameover::GameOver);
-    t.readsCharacters([](const dogaandpigsGameover& r, fl::CharacterFacts& f) { f.members("people", r.people); });
-    t.checksData([](const dogaandpigsGameover& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const dogaandpigsGameover& r, CharacterFacts& f) { f.members("people", r.people); });
+    checksData(t, [](const dogaandpigsGameover& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "dogaandpigsGameover.people", r.people, false, false);
     });
 });

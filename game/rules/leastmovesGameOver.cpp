@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/world/GameCanvas.hpp"
 
 void leastmovesGameOver::update() {
@@ -25,6 +26,6 @@ void leastmovesGameOver::writegameovercondition() { writeReason(""); }
 FL_REGISTER(leastmovesGameOver, "", [](auto& t) {
     t.field("Minimummovesallowed", &leastmovesGameOver::Minimummovesallowed);
     t.restsWhen(&leastmovesGameOver::resting);
-    t.readsNoCharacters();
-    t.readsMoveCount();
+    readsNoCharacters(t);
+    readsMoveCount(t);
 });

@@ -1,6 +1,7 @@
 #include "game/rules/lionandfoxGameover.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void lionandfoxGameover::Gameovercondition() {
     if (gameOver) return;
@@ -34,8 +35,8 @@ FL_REGISTER(lionandfoxGameover, "", [](auto& t) {
     t.field("people", &lionandfoxGameover::people);
     t.op("Gameovercondition", &lionandfoxGameover::Gameovercondition);
     t.op("GameOver", &lionandfoxGameover::GameOver);
-    t.readsCharacters([](const lionandfoxGameover& r, fl::CharacterFacts& f) { f.members("people", r.people); });
-    t.checksData([](const lionandfoxGameover& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const lionandfoxGameover& r, CharacterFacts& f) { f.members("people", r.people); });
+    checksData(t, [](const lionandfoxGameover& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "lionandfoxGameover.people", r.people, false, false);
     });
 });

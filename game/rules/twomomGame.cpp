@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 
 void twomomGame::Gameovercondition() {
@@ -70,11 +71,11 @@ FL_REGISTER(twomomGame, "", [](auto& t) {
     t.field("charachters", &twomomGame::charachters);
     t.op("Gameovercondition", &twomomGame::Gameovercondition);
     t.op("GameOver", &twomomGame::GameOver);
-    t.readsCharacters([](const twomomGame& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const twomomGame& r, CharacterFacts& f) {
         f.sequence("Men", r.Men);  // a reason names the mother by her place in the list
         f.members("charachters", r.charachters);
     });
-    t.checksData([](const twomomGame& r, fl::DataFaults& f) {
+    checksData(t, [](const twomomGame& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "twomomGame.charachters", r.charachters, true, false);
         RuleFrame::checkList(f, "twomomGame.Men", r.Men);
     });

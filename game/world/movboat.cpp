@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -147,5 +148,5 @@ FL_REGISTER(movboat, "", [](auto& t) {
     t.op("weightproblemCondition", &movboat::weightproblemCondition);
     t.op("onboatmove", &movboat::onboatmove);
     t.restsWhen(&movboat::resting);
-    t.readsNoCharacters();
+    readsNoCharacters(t);
 });

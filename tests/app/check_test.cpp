@@ -6,8 +6,9 @@
 
 #include "app/core/check.hpp"
 #include "engine/core/world.hpp"
-#include "engine/data/checkfacts.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/rules/RuleFrame.hpp"
@@ -54,7 +55,7 @@ FL_REGISTER(HalfwayLookout, "", [](auto& t) {
     t.field("boat", &HalfwayLookout::boat);
     t.field("watched", &HalfwayLookout::watched);
     t.restsWhen(&HalfwayLookout::resting);
-    t.readsCharacters([](const HalfwayLookout& r, fl::CharacterFacts& f) { f.members("watched", {r.watched}); });
+    readsCharacters(t, [](const HalfwayLookout& r, CharacterFacts& f) { f.members("watched", {r.watched}); });
 });
 // This program is linked from its own files, so the test type can register as it starts.
 const bool registered = (flRegister_HalfwayLookout(), true);
