@@ -1239,6 +1239,19 @@ std::string summaryLine(const LevelCheck& c) {
     return buf;
 }
 
+std::string solveReport(const LevelCheck& c) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%zu positions explored, %.1f MiB", c.positions,
+                  static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0));
+    const std::string level = "level " + std::to_string(c.number) + ": ";
+    if (c.optimum) return level + std::to_string(*c.optimum) + " crossings (" + size + ")";
+    // Searched to the end: no solution. Otherwise what kept the search from finishing.
+    for (auto& f : c.faults)
+        if (f.rfind("levelhint.", 0) != 0 && f.rfind("unsolvable", 0) != 0) return level + f;
+    if (c.positions > 0) return level + "no solution exists (" + size + ")";
+    return level + (c.faults.empty() ? std::string("no solution") : c.faults.front());
+}
+
 std::string stepsJson(const LevelCheck& c) {
     std::ostringstream s;
     std::vector<std::string> lines;
@@ -1303,22 +1316,11 @@ int runSolve(int level, AppOptions& opt) {
     s.playStored = false;
     s.checkTexts = false;
     LevelCheck c = checkLevel(opt, level, s);
-    const double mib = static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0);
     if (!c.optimum) {
-        // Searched to the end: no solution. Otherwise say what kept the search from finishing.
-        std::string why;
-        for (auto& f : c.faults)
-            if (f.rfind("levelhint.", 0) != 0 && f.rfind("unsolvable", 0) != 0 && why.empty()) why = f;
-        if (why.empty() && c.positions > 0)
-            std::fprintf(stderr, "ferrylogic solve: level %d: no solution exists (%zu positions explored, %.1f MiB)\n",
-                         level, c.positions, mib);
-        else
-            std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", level,
-                         !why.empty() ? why.c_str() : c.faults.empty() ? "no solution" : c.faults.front().c_str());
+        std::fprintf(stderr, "ferrylogic solve: %s\n", solveReport(c).c_str());
         return 1;
     }
-    std::fprintf(stderr, "level %d: %d crossings (%zu positions explored, %.1f MiB)\n", level, *c.optimum,
-                 c.positions, mib);
+    std::fprintf(stderr, "%s\n", solveReport(c).c_str());
     std::printf("%s", stepsJson(c).c_str());
     return 0;
 }

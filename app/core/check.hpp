@@ -69,6 +69,9 @@ Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample
 int levelCount(const AppOptions& app, std::string* error = nullptr);
 // The one-line summary of a level: number, title, optimum, stored, verdict.
 std::string summaryLine(const LevelCheck& c);
+// What `solve` says of a level: its optimum, that no solution exists, or what kept the search
+// from finishing; with the positions explored and the memory they took.
+std::string solveReport(const LevelCheck& c);
 // A solution in the level file's step form (a JSON list of steps).
 std::string stepsJson(const LevelCheck& c);
 

@@ -196,6 +196,33 @@ TEST_F(CheckFixtures, ALevelOnlyTheGamesFramesCanJudgeIsJudgedAsTheGamePlaysIt) 
     EXPECT_TRUE(mentions(c, "stored solution: loses at crossing 1")) << faults(c);
 }
 
+// An unsolvable level is searched to its end and said to have no solution; a search that
+// meets its cap says so instead of running on, and claims nothing.
+TEST_F(CheckFixtures, SolveSaysNoSolutionExistsOrThatItsCapStoppedIt) {
+    CheckSettings s;
+    s.playStored = false;
+    s.checkTexts = false;
+    LevelCheck none = checkLevel(options(), 3, s);
+    EXPECT_FALSE(none.optimum.has_value());
+    EXPECT_GT(none.positions, 1u);
+    EXPECT_EQ(solveReport(none).rfind("level 3: no solution exists (" + std::to_string(none.positions) +
+                                          " positions explored, ",
+                                      0),
+              0u)
+        << solveReport(none);
+
+    s.maxPositions = 3;
+    LevelCheck capped = checkLevel(options(), 1, s);
+    EXPECT_TRUE(capped.capped);
+    EXPECT_FALSE(capped.optimum.has_value()) << "a search cut short proves no optimum";
+    EXPECT_LE(capped.positions, 3u);
+    EXPECT_TRUE(mentions(capped, "the search stopped at its cap of 3 positions")) << faults(capped);
+    EXPECT_NE(solveReport(capped).find("cap of 3 positions"), std::string::npos) << solveReport(capped);
+
+    LevelCheck solved = checkLevel(options(), 1, CheckSettings{false, false});
+    EXPECT_EQ(solveReport(solved).rfind("level 1: 7 crossings (", 0), 0u) << solveReport(solved);
+}
+
 TEST_F(CheckFixtures, SolveWritesStepsThatReplayToTheOptimum) {
     CheckSettings s;
     s.playStored = false;
