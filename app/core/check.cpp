@@ -1245,10 +1245,13 @@ std::string solveReport(const LevelCheck& c) {
                   static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0));
     const std::string level = "level " + std::to_string(c.number) + ": ";
     if (c.optimum) return level + std::to_string(*c.optimum) + " crossings (" + size + ")";
-    // Searched to the end: no solution. Otherwise what kept the search from finishing.
+    // What kept the search from finishing; else, searched to its end, there is no solution
+    // (faults of the level's looks or texts do not change that).
+    for (auto& f : c.faults)
+        if (f.rfind("the search stopped", 0) == 0) return level + f;
+    if (c.positions > 0) return level + "no solution exists (" + size + ")";
     for (auto& f : c.faults)
         if (f.rfind("levelhint.", 0) != 0 && f.rfind("unsolvable", 0) != 0) return level + f;
-    if (c.positions > 0) return level + "no solution exists (" + size + ")";
     return level + (c.faults.empty() ? std::string("no solution") : c.faults.front());
 }
 
