@@ -30,6 +30,8 @@ TEST_P(ValueAgainstScene, EveryComparedCrossingIsJudgedAlike) {
     for (std::size_t i = 0; i < a.differences.size() && i < 12; ++i) diffs += "\n  " + a.differences[i];
     EXPECT_TRUE(a.differences.empty()) << a.differences.size() << " differences:" << diffs;
     EXPECT_EQ(a.compared, std::min(a.crossings, kSample));
+    RecordProperty("reachable_crossings", static_cast<int>(a.crossings));
+    RecordProperty("compared", static_cast<int>(a.compared));
     // Every level can be won, and the first crossing that wins is among the reachable ones.
     EXPECT_GT(a.crossings, 0u);
     EXPECT_GT(a.outcomes.count("goes") + a.outcomes.count("won"), 0u);
