@@ -1,6 +1,7 @@
 #include "game/register.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 // Every FL_REGISTER and FL_REGISTER_DATA in game/ needs its line here (a test keeps the list
 // complete). At global scope, where the game's registrations are.
@@ -94,6 +95,7 @@ static void registerAllGameTypes() {
     FL_USE_TYPE(budgetbar);
     FL_USE_TYPE(markerside);
     FL_USE_TYPE(refusalnote);
+    FL_USE_TYPE(CrossingHistory);
     FL_USE_TYPE(CharacterMovement);
     FL_USE_TYPE(GameCanvas);
     FL_USE_TYPE(InputController);
@@ -106,6 +108,7 @@ static void registerAllGameTypes() {
 }
 
 void fl::registerGameTypes() {
-    static const bool done = (registerAllGameTypes(), true);
+    // The checker's facts of the engine's own types are the game's to keep.
+    static const bool done = (declareEngineTypesReadNoCharacters(), registerAllGameTypes(), true);
     (void)done;
 }

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -20,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 
 #include "app/core/check_spots.hpp"
@@ -28,10 +30,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
-#include "engine/data/checkfacts.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/crossing/SceneLevel.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StarManager.hpp"
@@ -69,6 +72,7 @@ class Listener : public Lived {
 public:
     bool arrived = false;
     std::set<std::string> reasons;
+    std::set<std::string> recent;
     void listenToArrivals(World& world) {
         movboat::OnBoatMoved.in(world).remove(this, &Listener::heard);
         movboat::OnBoatMoved.in(world).add(this, &Listener::heard);
@@ -77,7 +81,10 @@ public:
 
 private:
     void heard() { arrived = true; }
-    void reason(const std::string& key) { reasons.insert(key); }
+    void reason(const std::string& key) {
+        reasons.insert(key);
+        recent.insert(key);
+    }
 };
 
 enum class Verdict { Refused, Continue, Lost, Won };
@@ -167,6 +174,15 @@ public:
     Arrangement start() const { return start_; }
     int seats() const { return boat_ ? static_cast<int>(boat_->SeatsTransform.size()) : 0; }
     const std::set<std::string>& reasons() const { return listener_.reasons; }
+    // The keys written since the last call, and the lose popup's words now.
+    std::set<std::string> takeRecentReasons() { return std::exchange(listener_.recent, {}); }
+    std::string shownReason() {
+        auto* gm = GameManager::instance(world()).get();
+        return gm && gm->Goreason ? gm->Goreason->text : std::string();
+    }
+    void clearShownReason() {
+        if (auto* gm = GameManager::instance(world()).get(); gm && gm->Goreason) gm->Goreason->text.clear();
+    }
     int judged() const { return judged_; }
     std::uint64_t trace() const { return trace_; }
     const SpotWatch& spots() const { return spots_; }
@@ -184,6 +200,33 @@ public:
             trace_ = (trace_ ^ x) * 1099511628211ull;
         if (v == Verdict::Lost || v == Verdict::Won) reload = reloadEachTime_ || v == Verdict::Won ? load() : reset();
         return v;
+    }
+
+    // The pairs whose tap areas overlap when both stand on bank 1 (bank1 true) or bank 2:
+    // a position is looked at by whether it puts such a pair together.
+    struct Clash {
+        int a, b;
+        bool bank1;
+    };
+    std::vector<Clash> clashesWhenTogether() {
+        std::vector<Clash> out;
+        for (bool one : {true, false}) {
+            Arrangement all;
+            all.bank1 = one ? (chars_.size() >= 32 ? ~0u : (1u << chars_.size()) - 1) : 0u;
+            place(all, 0);
+            for (std::size_t i = 0; i < chars_.size(); ++i)
+                for (std::size_t k = i + 1; k < chars_.size(); ++k)
+                    if (SpotWatch::overlap(*chars_[i], *chars_[k]))
+                        out.push_back(Clash{static_cast<int>(i), static_cast<int>(k), one});
+        }
+        place(start_, 0);
+        return out;
+    }
+    void recordClash(const Clash& c) { spots_.clash(*chars_[static_cast<std::size_t>(c.a)], *chars_[static_cast<std::size_t>(c.b)]); }
+    void placeForClash(bool bank1) {
+        Arrangement all;
+        all.bank1 = bank1 ? (chars_.size() >= 32 ? ~0u : (1u << chars_.size()) - 1) : 0u;
+        place(all, 0);
     }
 
 private:
@@ -235,9 +278,9 @@ private:
         keep_ = nullptr;
         eachDeclaration(*level_, [&](Component& c, const TypeInfo* t) {
             for (; t && !keeper_; t = t->base)
-                if (t->checker.carried) {
+                if (auto* f = checkerFacts(t->name); f && f->carried) {
                     keeper_ = Ref<Component>(&c);
-                    keep_ = t->checker.carried;
+                    keep_ = f->carried;
                 }
         });
     }
@@ -351,7 +394,7 @@ bool dataFaults(Judge& j, std::vector<std::string>& out) {
     eachDeclaration(lv, [&](Component& c, const TypeInfo* t) {
         if (dynamic_cast<levelhint*>(&c)) ++hints;
         for (; t; t = t->base)
-            if (t->checker.check) t->checker.check(c, f);
+            if (auto* facts = checkerFacts(t->name); facts && facts->check) facts->check(c, f);
     });
     // The stored solution's own faults do not keep the search from judging.
     bool judgeable = true;
@@ -440,9 +483,10 @@ std::set<Fact> facts(Judge& j, std::string& off) {
         ++number;
         bool declared = false;
         for (const TypeInfo* t = type; t; t = t->base) {
-            declared = declared || t->checker.declared;
+            const CheckerFacts* facts = checkerFacts(t->name);
+            declared = declared || (facts && facts->declared);
             set.prefix = t->name + ".";
-            if (t->checker.reads) t->checker.reads(c, set);
+            if (facts && facts->reads) facts->reads(c, set);
         }
         if (!declared && off.empty())
             off = (type ? type->name : std::string("a component of no registered type")) +
@@ -558,6 +602,31 @@ bool nextCrew(std::vector<int>& pick, const std::vector<int>& avail, int seats) 
     return false;
 }
 
+// A reason that names a character could as well have named each of its twins.
+void twinReasons(Judge& j, const Families& fam, LevelCheck& out) {
+    for (const auto& key : std::set<std::string>(out.reasonKeys))
+        for (auto& members : fam.members) {
+            if (members.size() < 2) continue;
+            for (int m : members) {
+                const std::string& name = j.characters()[static_cast<std::size_t>(m)]->name();
+                if (key.size() < name.size() || key.compare(key.size() - name.size(), name.size(), name) != 0) continue;
+                std::string stem = key.substr(0, key.size() - name.size());
+                for (int t : members) out.reasonKeys.insert(stem + j.characters()[static_cast<std::size_t>(t)]->name());
+            }
+        }
+}
+
+// The winning crossings, given per family, played out on the real characters from the real start.
+void playOut(Judge& j, const Families& fam, const std::vector<std::vector<int>>& moves, LevelCheck& out) {
+    Arrangement at = j.start();
+    for (auto& m : moves) {
+        Crossing c{ridersOf(fam, at, m), at.boat1};
+        for (int r : c.passengers) at.bank1 ^= 1u << r;
+        at.boat1 = !at.boat1;
+        out.solution.push_back(c);
+    }
+}
+
 struct Node {
     StateKey parent;
     std::vector<int> move;  // riders per family
@@ -571,7 +640,8 @@ void search(Judge& j, LevelCheck& out) {
     // Where a rule counts moves, the same arrangement reached later is a different situation.
     bool countsMoves = false;
     eachDeclaration(*j.level(), [&](Component&, const TypeInfo* t) {
-        for (; t; t = t->base) countsMoves = countsMoves || t->checker.readsMoveCount;
+        for (; t; t = t->base)
+            if (auto* f = checkerFacts(t->name)) countsMoves = countsMoves || f->readsMoveCount;
     });
     const std::size_t nf = fam.members.size();
     std::map<StateKey, Node> seen;
@@ -615,19 +685,10 @@ void search(Judge& j, LevelCheck& out) {
     }
     out.judged = j.judged();
     out.trace = j.trace();
+    out.positions = seen.size();
     j.spots().report(out.faults);
     out.reasonKeys = j.reasons();
-    // A reason that names a character could as well have named each of its twins.
-    for (const auto& key : std::set<std::string>(out.reasonKeys))
-        for (auto& members : fam.members) {
-            if (members.size() < 2) continue;
-            for (int m : members) {
-                const std::string& name = j.characters()[static_cast<std::size_t>(m)]->name();
-                if (key.size() < name.size() || key.compare(key.size() - name.size(), name.size(), name) != 0) continue;
-                std::string stem = key.substr(0, key.size() - name.size());
-                for (int t : members) out.reasonKeys.insert(stem + j.characters()[static_cast<std::size_t>(t)]->name());
-            }
-        }
+    twinReasons(j, fam, out);
     if (!goalParent) return;
     std::vector<std::vector<int>> moves{goalMove};
     for (StateKey k = *goalParent; k != k0;) {
@@ -636,14 +697,179 @@ void search(Judge& j, LevelCheck& out) {
         k = nd.parent;
     }
     std::reverse(moves.begin(), moves.end());
-    // Played out on the real characters from the real start.
-    Arrangement at = j.start();
-    for (auto& m : moves) {
-        Crossing c{ridersOf(fam, at, m), at.boat1};
-        for (int r : c.passengers) at.bank1 ^= 1u << r;
-        at.boat1 = !at.boat1;
-        out.solution.push_back(c);
+    playOut(j, fam, moves, out);
+}
+
+// ---- the search on the value ------------------------------------------------------------
+
+// A position up to twins, packed: how many of each family stand on bank 1 (mixed radix), the
+// boat's side, the time spent and, where a rule counts moves, the crossings made.
+class Packer {
+public:
+    Packer(const Families& fam, bool countsMoves) : fam_(fam), countsMoves_(countsMoves) {
+        std::uint64_t r = 1;
+        for (auto& m : fam.members) {
+            crossing::Mask mask = 0;
+            for (int i : m) mask |= crossing::bit(i);
+            masks_.push_back(mask);
+            radix_.push_back(r);
+            r *= m.size() + 1;  // at most 2^32 in all, for 32 characters
+        }
     }
+    // False when the time or the depth does not fit.
+    bool key(const crossing::CrossingState& s, std::uint64_t& k) const {
+        std::uint64_t at = 0;
+        for (std::size_t f = 0; f < masks_.size(); ++f)
+            at += static_cast<std::uint64_t>(std::popcount(s.bank1 & masks_[f])) * radix_[f];
+        const std::uint64_t depth = countsMoves_ ? static_cast<std::uint64_t>(s.moves) : 0;
+        if (s.time < 0 || s.time >= (1 << 14) || depth >= (1u << 14)) return false;
+        k = at | (std::uint64_t{s.boat1} << 33) | (static_cast<std::uint64_t>(s.time) << 34) | (depth << 48);
+        return true;
+    }
+    // The position of a key: the first members of each family on bank 1.
+    crossing::CrossingState state(std::uint64_t k, int moves) const {
+        crossing::CrossingState s;
+        std::uint64_t at = k & ((std::uint64_t{1} << 33) - 1);
+        for (std::size_t f = masks_.size(); f-- > 0;) {
+            const std::uint64_t n = at / radix_[f];
+            at -= n * radix_[f];
+            for (std::uint64_t m = 0; m < n; ++m) s.bank1 |= crossing::bit(fam_.members[f][static_cast<std::size_t>(m)]);
+        }
+        s.boat1 = ((k >> 33) & 1u) != 0;
+        s.time = static_cast<std::int32_t>((k >> 34) & 0x3FFF);
+        s.moves = moves;
+        return s;
+    }
+    std::vector<int> perFamily(crossing::Mask crew) const {
+        std::vector<int> n(masks_.size());
+        for (std::size_t f = 0; f < masks_.size(); ++f) n[f] = std::popcount(crew & masks_[f]);
+        return n;
+    }
+    const std::vector<crossing::Mask>& masks() const { return masks_; }
+
+private:
+    const Families& fam_;
+    bool countsMoves_;
+    std::vector<crossing::Mask> masks_;
+    std::vector<std::uint64_t> radix_;
+};
+
+struct ValueNode {
+    std::uint64_t parent = 0;
+    crossing::Mask crew = 0;  // the riders, taken from the parent's representative position
+    std::int32_t depth = 0;
+};
+
+void valueSearch(Judge& j, const crossing::SceneLevel& level, LevelCheck& out, const CheckSettings& settings) {
+    const crossing::Puzzle& puzzle = level.puzzle;
+    const Families fam = families(j);
+    out.twinsOff = fam.off;
+    bool countsMoves = false;
+    for (auto& r : puzzle.rules) countsMoves = countsMoves || std::holds_alternative<crossing::leastmovesGameOver>(r);
+    const Packer pack(fam, countsMoves);
+    const std::size_t nf = fam.members.size();
+    std::unordered_map<std::uint64_t, ValueNode> seen;
+    std::deque<std::uint64_t> queue;
+    crossing::CrossingState start = puzzle.start();
+    std::uint64_t k0 = 0;
+    pack.key(start, k0);
+    seen.emplace(k0, ValueNode{k0, 0, 0});
+    queue.push_back(k0);
+    std::optional<std::uint64_t> goalParent;
+    crossing::Mask goalCrew = 0;
+    std::uint64_t trace = 14695981039346656037ull;
+    std::set<std::string> keys;
+    int judged = 0;
+    bool tooBig = false;
+    const auto clashes = j.clashesWhenTogether();
+    std::vector<bool> clashSeen(clashes.size(), false);
+    while (!queue.empty() && !out.capped && !tooBig) {
+        const std::uint64_t k = queue.front();
+        queue.pop_front();
+        const int depth = seen[k].depth;
+        const crossing::CrossingState before = pack.state(k, depth);
+        for (std::size_t c = 0; c < clashes.size(); ++c)
+            if (before.onBank1(clashes[c].a) == clashes[c].bank1 && before.onBank1(clashes[c].b) == clashes[c].bank1)
+                clashSeen[c] = true;
+        std::vector<int> avail(nf, 0);
+        for (std::size_t f = 0; f < nf; ++f) {
+            const crossing::Mask here = before.boat1 ? before.bank1 : ~before.bank1;
+            avail[f] = std::popcount(here & pack.masks()[f]);
+        }
+        std::vector<int> pick(nf, 0);
+        while (nextCrew(pick, avail, puzzle.seats)) {
+            crossing::Mask crew = 0;
+            // The first members of each family on the boat's bank ride.
+            for (std::size_t f = 0; f < nf; ++f) {
+                int want = pick[f];
+                for (int m : fam.members[f]) {
+                    if (want == 0) break;
+                    if (before.onBank1(m) == before.boat1) {
+                        crew |= crossing::bit(m);
+                        --want;
+                    }
+                }
+            }
+            crossing::CrossingState after;
+            const crossing::Verdict v = crossing::judgeCrossing(puzzle, before, crew, after);
+            ++judged;
+            std::uint64_t next = 0;
+            const bool fits = pack.key(after, next);
+            for (std::uint64_t x : {static_cast<std::uint64_t>(v.outcome), next})
+                trace = (trace ^ x) * 1099511628211ull;
+            if (v.outcome == crossing::Outcome::Lost)
+                for (std::size_t i = 0; i < v.count; ++i)
+                    if (std::string key = crossing::reasonKey(puzzle, v.reasons[i]); !key.empty()) keys.insert(key);
+            if (v.outcome == crossing::Outcome::Won && !goalParent) {
+                goalParent = k;
+                goalCrew = crew;
+                out.optimum = depth + 1;
+            }
+            if (v.outcome != crossing::Outcome::Goes) continue;
+            if (!fits) {
+                tooBig = true;
+                break;
+            }
+            if (seen.count(next)) continue;
+            if (seen.size() >= settings.maxPositions) {
+                out.capped = true;
+                break;
+            }
+            seen.emplace(next, ValueNode{k, crew, depth + 1});
+            queue.push_back(next);
+        }
+    }
+    for (bool one : {true, false}) {
+        j.placeForClash(one);  // named by the bank they share
+        for (std::size_t c = 0; c < clashes.size(); ++c)
+            if (clashSeen[c] && clashes[c].bank1 == one) j.recordClash(clashes[c]);
+    }
+    j.spots().report(out.faults);
+    out.judged = judged;
+    out.trace = trace;
+    out.positions = seen.size();
+    // Buckets, nodes and their keys, about as the standard library keeps them.
+    out.memoryBytes = seen.bucket_count() * sizeof(void*) +
+                      seen.size() * (sizeof(std::pair<const std::uint64_t, ValueNode>) + 2 * sizeof(void*)) +
+                      queue.size() * sizeof(std::uint64_t);
+    if (out.capped)
+        out.faults.push_back("the search stopped at its cap of " + std::to_string(settings.maxPositions) +
+                             " positions: the level is too big to prove");
+    if (tooBig) out.faults.push_back("the search stopped: the time spent or the crossings made grew too large to count");
+    out.reasonKeys = keys;
+    twinReasons(j, fam, out);
+    if (!goalParent || out.capped || tooBig) {
+        if (out.capped || tooBig) out.optimum.reset();
+        return;
+    }
+    std::vector<std::vector<int>> moves{pack.perFamily(goalCrew)};
+    for (std::uint64_t k = *goalParent; k != k0;) {
+        const ValueNode& nd = seen[k];
+        moves.push_back(pack.perFamily(nd.crew));
+        k = nd.parent;
+    }
+    std::reverse(moves.begin(), moves.end());
+    playOut(j, fam, moves, out);
 }
 
 // ---- playing the stored solution ----------------------------------------------------------
@@ -805,7 +1031,11 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         return false;
     }
     std::size_t before = out.faults.size();
-    search(j, out);
+    crossing::SceneLevel value = crossing::readLevel(*j.level(), levelName);
+    if (!value.unjudged.empty()) out.onScene = value.unjudged.front() + " judges in a way only the scene knows";
+    else if (settings.onScene) out.onScene = "asked to";
+    if (out.onScene.empty()) valueSearch(j, value, out, settings);
+    else search(j, out);
     if (out.faults.size() > before) return false;
     if (!out.optimum) out.faults.push_back("unsolvable: no sequence of crossings wins under the level's rules");
     if (settings.checkTexts) checkTexts(j.world(), out, levelName);
@@ -838,6 +1068,150 @@ LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& se
     return out;
 }
 
+// ---- the value against the scene ---------------------------------------------------------
+
+namespace {
+
+std::string describe(const crossing::Puzzle& p, const crossing::CrossingState& s, crossing::Mask crew) {
+    std::string out = "bank 1:";
+    for (int i = 0; i < p.size(); ++i)
+        if (s.onBank1(i)) out += " " + p.characters[static_cast<std::size_t>(i)].name;
+    out += std::string("; boat at bank ") + (s.boat1 ? "1" : "2") + "; crew:";
+    for (int i = 0; i < p.size(); ++i)
+        if (crew & crossing::bit(i)) out += " " + p.characters[static_cast<std::size_t>(i)].name;
+    if (s.time) out += "; time " + std::to_string(s.time);
+    out += "; move " + std::to_string(s.moves + 1);
+    return out;
+}
+
+const char* outcomeName(crossing::Outcome o) {
+    switch (o) {
+        case crossing::Outcome::Refused: return "refused";
+        case crossing::Outcome::Goes: return "goes";
+        case crossing::Outcome::Lost: return "lost";
+        case crossing::Outcome::Won: return "won";
+    }
+    return "?";
+}
+
+}  // namespace
+
+Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample, std::uint32_t seed) {
+    Agreement out;
+    Judge j(app, number, CheckSettings{});
+    if (!j.bootError().empty()) {
+        out.differences.push_back("the main scene does not load: " + j.bootError());
+        return out;
+    }
+    if (std::string err = j.load(); !err.empty()) {
+        out.differences.push_back(err);
+        return out;
+    }
+    auto* lm = levelmanager1::instance(j.world()).get();
+    const crossing::SceneLevel level = crossing::readLevel(*j.level(), lm ? lm->levelName : std::string());
+    const crossing::Puzzle& puzzle = level.puzzle;
+    if (!level.unjudged.empty()) {
+        out.differences.push_back(level.unjudged.front() + " has no value form");
+        return out;
+    }
+    bool countsMoves = false;
+    for (auto& r : puzzle.rules) countsMoves = countsMoves || std::holds_alternative<crossing::leastmovesGameOver>(r);
+    // Every position the value reaches, each with every crew the boat's bank could send
+    // (empty and unfit crews too: the scene must refuse them alike).
+    struct Case {
+        crossing::CrossingState before;
+        crossing::Mask crew;
+    };
+    std::vector<Case> cases;
+    std::unordered_map<std::uint64_t, bool> seen;
+    std::deque<crossing::CrossingState> queue{puzzle.start()};
+    auto key = [&](crossing::CrossingState s) {
+        if (!countsMoves) s.moves = 0;
+        return s.hash();
+    };
+    seen[key(puzzle.start())] = true;
+    while (!queue.empty() && cases.size() < 200'000) {
+        const crossing::CrossingState before = queue.front();
+        queue.pop_front();
+        const crossing::Mask here = before.boat1 ? before.bank1 : ~before.bank1 & puzzle.everyone();
+        // Every subset of the bank, none larger than the boat.
+        for (crossing::Mask crew = here;; crew = (crew - 1) & here) {
+            if (std::popcount(crew) <= puzzle.seats) {
+                cases.push_back(Case{before, crew});
+                crossing::CrossingState after;
+                if (crossing::judgeCrossing(puzzle, before, crew, after).outcome == crossing::Outcome::Goes) {
+                    after = crossing::settled(after);
+                    if (!seen.count(key(after))) {
+                        seen[key(after)] = true;
+                        queue.push_back(after);
+                    }
+                }
+            }
+            if (crew == 0) break;
+        }
+    }
+    out.crossings = cases.size();
+    // A sample for big levels, the same on every run: the first `sample` of a seeded shuffle.
+    if (cases.size() > sample) {
+        std::mt19937 rng(seed);
+        for (std::size_t i = 0; i < sample; ++i) std::swap(cases[i], cases[i + rng() % (cases.size() - i)]);
+        cases.resize(sample);
+    }
+    for (const Case& c : cases) {
+        crossing::CrossingState after;
+        const crossing::Verdict v = crossing::judgeCrossing(puzzle, c.before, c.crew, after);
+        Arrangement a;
+        a.bank1 = c.before.bank1;
+        a.boat1 = c.before.boat1;
+        a.time = c.before.time;
+        std::vector<int> riders;
+        for (int i = 0; i < puzzle.size(); ++i)
+            if (c.crew & crossing::bit(i)) riders.push_back(i);
+        j.takeRecentReasons();
+        j.clearShownReason();
+        Arrangement sceneAfter;
+        std::string reload;
+        const Verdict sv = j.judge(a, c.before.moves, riders, sceneAfter, reload);
+        const std::string shown = j.shownReason();
+        const std::set<std::string> keys = j.takeRecentReasons();
+        if (!reload.empty()) {
+            out.differences.push_back("cannot reload the level: " + reload);
+            return out;
+        }
+        ++out.compared;
+        ++out.outcomes[outcomeName(v.outcome)];
+        const crossing::Outcome so = sv == Verdict::Refused    ? crossing::Outcome::Refused
+                                     : sv == Verdict::Continue ? crossing::Outcome::Goes
+                                     : sv == Verdict::Lost     ? crossing::Outcome::Lost
+                                                               : crossing::Outcome::Won;
+        const std::string where = describe(puzzle, c.before, c.crew) + ": ";
+        if (so != v.outcome) {
+            out.differences.push_back(where + "the scene says " + outcomeName(so) + ", the value " +
+                                      outcomeName(v.outcome));
+            continue;
+        }
+        if (so == crossing::Outcome::Goes &&
+            (sceneAfter.bank1 != after.bank1 || sceneAfter.boat1 != after.boat1 || sceneAfter.time != after.time))
+            out.differences.push_back(where + "the scene arrives elsewhere (time " + std::to_string(sceneAfter.time) +
+                                      ", the value's " + std::to_string(after.time) + ")");
+        if (so != crossing::Outcome::Lost) continue;
+        std::set<std::string> valueKeys;
+        for (std::size_t i = 0; i < v.count; ++i)
+            if (std::string k = crossing::reasonKey(puzzle, v.reasons[i]); !k.empty()) valueKeys.insert(k);
+        if (valueKeys != keys) {
+            std::string a1, b1;
+            for (auto& k : keys) a1 += " " + k;
+            for (auto& k : valueKeys) b1 += " " + k;
+            out.differences.push_back(where + "the scene wrote the reasons" + a1 + ", the value" + b1);
+        }
+        const crossing::Reason* r = v.shown();
+        const std::string words = r ? RuleFrame::reasonText(j.world(), puzzle, *r) : std::string();
+        if (words != shown)
+            out.differences.push_back(where + "the scene shows \"" + shown + "\", the value \"" + words + "\"");
+    }
+    return out;
+}
+
 int levelCount(const AppOptions& app, std::string* error) {
     ScratchDir scratch;
     AppOptions o = app;
@@ -863,6 +1237,22 @@ std::string summaryLine(const LevelCheck& c) {
     std::snprintf(buf, sizeof buf, "%3d  %-28s optimum %3s  stored %3s  %s", c.number, c.title.c_str(), opt.c_str(),
                   stored.c_str(), c.ok() ? "ok" : "FAULT");
     return buf;
+}
+
+std::string solveReport(const LevelCheck& c) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%zu positions explored, %.1f MiB", c.positions,
+                  static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0));
+    const std::string level = "level " + std::to_string(c.number) + ": ";
+    if (c.optimum) return level + std::to_string(*c.optimum) + " crossings (" + size + ")";
+    // What kept the search from finishing; else, searched to its end, there is no solution
+    // (faults of the level's looks or texts do not change that).
+    for (auto& f : c.faults)
+        if (f.rfind("the search stopped", 0) == 0) return level + f;
+    if (c.positions > 0) return level + "no solution exists (" + size + ")";
+    for (auto& f : c.faults)
+        if (f.rfind("levelhint.", 0) != 0 && f.rfind("unsolvable", 0) != 0) return level + f;
+    return level + (c.faults.empty() ? std::string("no solution") : c.faults.front());
 }
 
 std::string stepsJson(const LevelCheck& c) {
@@ -911,8 +1301,9 @@ int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
         std::printf("%s\n", summaryLine(c).c_str());
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
-            std::printf("       judged %d crossings in %.1f s%s%s; reasons:", c.judged, secs,
-                        c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str());
+            std::printf("       judged %d crossings, %zu positions in %.2f s%s%s%s%s; reasons:", c.judged, c.positions,
+                        secs, c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str(),
+                        c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
             std::printf("\n");
         }
@@ -929,11 +1320,10 @@ int runSolve(int level, AppOptions& opt) {
     s.checkTexts = false;
     LevelCheck c = checkLevel(opt, level, s);
     if (!c.optimum) {
-        std::fprintf(stderr, "ferrylogic solve: level %d: %s\n", level,
-                     c.faults.empty() ? "no solution" : c.faults.front().c_str());
+        std::fprintf(stderr, "ferrylogic solve: %s\n", solveReport(c).c_str());
         return 1;
     }
-    std::fprintf(stderr, "level %d: %d crossings\n", level, *c.optimum);
+    std::fprintf(stderr, "%s\n", solveReport(c).c_str());
     std::printf("%s", stepsJson(c).c_str());
     return 0;
 }

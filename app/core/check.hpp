@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -28,6 +29,10 @@ struct LevelCheck {
     int judged = 0;                       // crossings judged by the rule components
     std::uint64_t trace = 0;              // digest of every judgement: verdict, result, frame
     std::string twinsOff;                 // why look-alike characters were told apart (empty: they were not)
+    std::string onScene;                  // why the search played the scene (empty: it searched the value)
+    std::size_t positions = 0;            // positions reached
+    std::size_t memoryBytes = 0;          // what the search kept of them, about
+    bool capped = false;                  // it stopped at the position cap
     std::vector<std::string> faults;
     bool ok() const { return faults.empty(); }
 };
@@ -41,14 +46,32 @@ struct CheckSettings {
     // After every decided crossing load the level as the game does, instead of only building
     // it again: slower, and the same judgements.
     bool reloadEachTime = false;
+    // Judge every crossing by playing it through the scene instead of the value: the oracle
+    // the value is proved against, and the only way for levels with rules the value lacks.
+    bool onScene = false;
+    // The search stops, with a fault that says so, after this many positions.
+    std::size_t maxPositions = 4'000'000;
 };
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).
 LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& settings = {});
+// The value against the scene: every crossing the value can reach in level `number` (or a
+// seeded sample of `sample` of them) is judged by the value and played through the scene, and
+// each difference of verdict, arrival, reasons written or reason shown is told.
+struct Agreement {
+    std::size_t crossings = 0;  // reachable crossings: positions times crews
+    std::size_t compared = 0;   // of them played through the scene
+    std::map<std::string, int> outcomes;  // the verdicts compared, by kind
+    std::vector<std::string> differences;
+};
+Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample, std::uint32_t seed);
 // Number of levels in the content's level list (0 when the main scene does not load).
 int levelCount(const AppOptions& app, std::string* error = nullptr);
 // The one-line summary of a level: number, title, optimum, stored, verdict.
 std::string summaryLine(const LevelCheck& c);
+// What `solve` says of a level: its optimum, that no solution exists, or what kept the search
+// from finishing; with the positions explored and the memory they took.
+std::string solveReport(const LevelCheck& c);
 // A solution in the level file's step form (a JSON list of steps).
 std::string stepsJson(const LevelCheck& c);
 

@@ -25,20 +25,25 @@ void SpotWatch::look(const std::vector<Ref<Object>>& characters) {
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Object* a = characters[i].get();
         if (!a || !a->parent()) continue;
-        Vec3 ca;
-        Vec2 ha;
-        area(*a, ca, ha);
         for (std::size_t k = i + 1; k < characters.size(); ++k) {
             const Object* b = characters[k].get();
             // Seats are the boat's to keep apart; only the banks are laid out by hand.
             if (!b || b->parent() != a->parent()) continue;
-            Vec3 cb;
-            Vec2 hb;
-            area(*b, cb, hb);
-            if (std::abs(ca.x - cb.x) < ha.x + hb.x && std::abs(ca.y - cb.y) < ha.y + hb.y)
-                clashes_.insert(a->name() + " and " + b->name() + " overlap on " + a->parent()->name());
+            if (overlap(*a, *b)) clash(*a, *b);
         }
     }
+}
+
+void SpotWatch::clash(const Object& a, const Object& b) {
+    clashes_.insert(a.name() + " and " + b.name() + " overlap on " + a.parent()->name());
+}
+
+bool SpotWatch::overlap(const Object& a, const Object& b) {
+    Vec3 ca, cb;
+    Vec2 ha, hb;
+    area(a, ca, ha);
+    area(b, cb, hb);
+    return std::abs(ca.x - cb.x) < ha.x + hb.x && std::abs(ca.y - cb.y) < ha.y + hb.y;
 }
 
 void SpotWatch::report(std::vector<std::string>& faults) const {

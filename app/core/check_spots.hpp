@@ -15,6 +15,10 @@ class SpotWatch {
 public:
     // Records every pair of characters standing on the same bank whose tap areas overlap.
     void look(const std::vector<Ref<Object>>& characters);
+    // Whether the tap areas of two characters overlap where they stand now.
+    static bool overlap(const Object& a, const Object& b);
+    // Records one pair by the words `look` uses.
+    void clash(const Object& a, const Object& b);
     // One fault line per overlapping pair.
     void report(std::vector<std::string>& faults) const;
 

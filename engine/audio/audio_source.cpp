@@ -63,7 +63,6 @@ void AudioSource::setPitch(float p) {
 }
 
 FL_REGISTER(AudioSource, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("clip", &AudioSource::clip);
     t.field("mute", &AudioSource::mute);
     t.field("loop", &AudioSource::loop);

@@ -20,7 +20,6 @@ bool BoxCollider2D::contains(const Vec3& p) const {
 }
 
 FL_REGISTER(BoxCollider2D, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("size", &BoxCollider2D::size);
     t.field("offset", &BoxCollider2D::offset);
 });

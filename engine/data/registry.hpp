@@ -260,34 +260,8 @@ public:
         return *this;
     }
 
-    // For the level checker: its verdicts depend on no character in particular.
-    TypeBuilder& readsNoCharacters() {
-        t_.checker.declared = true;
-        return *this;
-    }
-    // For the level checker: fn(const C&, CharacterFacts&) tells what it reads of the characters.
-    template <class F>
-    TypeBuilder& readsCharacters(F fn) {
-        t_.checker.declared = true;
-        t_.checker.reads = [fn](const Component& c, CharacterFacts& f) { fn(static_cast<const C&>(c), f); };
-        return *this;
-    }
-    // For the level checker: fn(const C&, DataFaults&) reports faults of its data.
-    template <class F>
-    TypeBuilder& checksData(F fn) {
-        t_.checker.check = [fn](const Component& c, DataFaults& f) { fn(static_cast<const C&>(c), f); };
-        return *this;
-    }
-    TypeBuilder& readsMoveCount() {
-        t_.checker.readsMoveCount = true;
-        return *this;
-    }
-    // For the level checker: a number it keeps across crossings, part of the situation.
-    template <class Owner>
-    TypeBuilder& carries(int Owner::*member) {
-        t_.checker.carried = [member](Component& c) { return &(static_cast<C&>(c).*member); };
-        return *this;
-    }
+    // The type being declared, for what other libraries keep of it beside the registry.
+    const std::string& name() const { return t_.name; }
 
 private:
     // A call with an argument of another kind does not apply and is ignored.

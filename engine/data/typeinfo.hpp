@@ -7,8 +7,6 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/data/checkfacts.hpp"
-
 #include "engine/data/op_arg.hpp"
 
 namespace fl {
@@ -48,8 +46,6 @@ struct TypeInfo {
     bool handlesCollisions = false;  // it reacts to the start of a 2D overlap
     // Declared by types that update: true while an update would change nothing.
     std::function<bool(const Component&)> resting;
-    // What the level checker needs of it.
-    CheckerFacts checker;
 
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;

@@ -190,18 +190,15 @@ FL_REGISTER_DATA(AnimatorCue) {
 }
 
 FL_REGISTER(UIRect, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("anchor", &UIRect::anchor);
     t.field("size", &UIRect::size);
     t.field("pivot", &UIRect::pivot);
 });
 FL_REGISTER(Canvas, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("modal", &Canvas::modal);
 });
 FL_REGISTER(Text, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("text", &Text::text);
     t.field("font", &Text::font);
     t.field("fontSize", &Text::fontSize);
@@ -211,7 +208,6 @@ FL_REGISTER(Text, "", [](auto& t) {
     t.field("bold", &Text::bold);
 });
 FL_REGISTER(Image, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("sprite", &Image::sprite);
     t.field("color", &Image::color);
     t.field("preserveAspect", &Image::preserveAspect);
@@ -239,7 +235,6 @@ FL_REGISTER(ScrollView, "", [](auto& t) {
     t.field("scroll", &ScrollView::scroll);
 });
 FL_REGISTER(SpriteRenderer, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("sprite", &SpriteRenderer::sprite);
     t.field("size", &SpriteRenderer::size);
     t.field("sortingOrder", &SpriteRenderer::sortingOrder);
@@ -249,19 +244,16 @@ FL_REGISTER(SpriteRenderer, "", [](auto& t) {
     t.field("flowing", &SpriteRenderer::flowing);
 });
 FL_REGISTER(Animator, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("controller", &Animator::controller);
     t.field("state", &Animator::state);
     t.field("cues", &Animator::cues);
 });
 FL_REGISTER(Hop, "", [](auto& t) {
-    t.readsNoCharacters();
     t.restsWhen(&Hop::resting);
     t.field("seconds", &Hop::seconds);
     t.field("height", &Hop::height);
 });
 FL_REGISTER(LineRenderer, "", [](auto& t) {
-    t.readsNoCharacters();
     t.field("points", &LineRenderer::points);
     t.field("width", &LineRenderer::width);
     t.field("color", &LineRenderer::color);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
@@ -75,8 +76,8 @@ void win::aftergamewin() {
 
 FL_REGISTER(win, "", [](auto& t) {
     t.field("G1", &win::G1);
-    t.readsCharacters([](const win& w, fl::CharacterFacts& f) { f.members("G1", w.characters()); });
-    t.checksData([](const win& w, fl::DataFaults& f) {
+    readsCharacters(t, [](const win& w, CharacterFacts& f) { f.members("G1", w.characters()); });
+    checksData(t, [](const win& w, DataFaults& f) {
         if (w.characters().empty()) f.fault("win: G1 is not set or has no characters");
     });
 });

@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/movboat.hpp"
@@ -59,5 +60,5 @@ FL_REGISTER(helperlevel, "", [](auto& t) {
     t.field("hand", &helperlevel::hand);
     t.field("row", &helperlevel::row);
     t.restsWhen(&helperlevel::resting);
-    t.readsNoCharacters();  // the hand only points
+    readsNoCharacters(t);  // the hand only points
 });

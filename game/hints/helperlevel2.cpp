@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
@@ -117,5 +118,5 @@ FL_REGISTER(helperlevel2, "", [](auto& t) {
     t.field("ground1", &helperlevel2::ground1);
     t.field("characterOffset", &helperlevel2::characterOffset);
     t.restsWhen(&helperlevel2::resting);
-    t.readsNoCharacters();  // the hand only points
+    readsNoCharacters(t);  // the hand only points
 });

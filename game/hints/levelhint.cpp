@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/popups/democanvas.hpp"
 #include "game/world/ArrivalJudgement.hpp"
@@ -319,8 +320,8 @@ FL_REGISTER(levelhint, "", [](auto& t) {
     t.op("shownextstep", &levelhint::shownextstep);
     t.op("Showpreviousstep", &levelhint::Showpreviousstep);
     t.op("oncloseclick", &levelhint::oncloseclick);
-    t.readsNoCharacters();  // it plays the stored solution only when asked, and then decides nothing
-    t.checksData([](const levelhint& h, fl::DataFaults& f) {
+    readsNoCharacters(t);  // it plays the stored solution only when asked, and then decides nothing
+    checksData(t, [](const levelhint& h, DataFaults& f) {
         if (h.steps.empty()) f.fault("levelhint.steps is empty: no stored solution");
         else if (!h.steps[0].boat) f.fault("levelhint.steps[0].boat is not set (the first step's boat is always set)");
         for (std::size_t i = 0; i < h.steps.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 namespace Korv::Inventory {
 
@@ -19,7 +20,7 @@ void BoatSkin::OnUpdateItem(Item changed) {
 using namespace Korv::Inventory;
 
 FL_REGISTER_AS(Korv::Inventory::BoatSkin, BoatSkin, "ItemChangeListner", [](auto& t) {
-    t.readsNoCharacters();
+    readsNoCharacters(t);
     t.field("hull", &BoatSkin::hull);
     t.field("front", &BoatSkin::front);
     t.field("hulls", &BoatSkin::hulls);

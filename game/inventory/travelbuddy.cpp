@@ -1,6 +1,7 @@
 #include "game/inventory/travelbuddy.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/inventory/chrachtormanager.hpp"
 
 void travelbuddy::onEnable() {
@@ -22,7 +23,7 @@ void travelbuddy::Refresh() {
 }
 
 FL_REGISTER(travelbuddy, "", [](auto& t) {
-    t.readsNoCharacters();
+    readsNoCharacters(t);
     t.field("sprite", &travelbuddy::sprite);
     t.field("image", &travelbuddy::image);
     t.op("Refresh", &travelbuddy::Refresh);

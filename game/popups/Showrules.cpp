@@ -6,6 +6,7 @@
 #include "engine/ui/ui.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/hints/levelhint.hpp"
 
 void Showrules::awake() {
     instance(world()) = this;
@@ -19,6 +20,17 @@ void Showrules::ShowRules() {
         auto* lib = fl::Localization::current(world());
         rulesText->text = lib ? lib->translate(levelName).value_or("") : std::string{};
     }
+    if (targetText) {
+        // Three stars for no more crossings than the stored solution rows (the rating's rule);
+        // counted from its steps, as the level has not started yet.
+        int target = 0;
+        if (auto* lm = levelmanager1::instance(world()).get(); lm && lm->thisLevel)
+            if (auto* hint = lm->thisLevel->getComponentInChildren<levelhint>())
+                for (auto& s : hint->steps) target += s.type == StepType::BoatMovement ? 1 : 0;
+        auto* lib = fl::Localization::current(world());
+        targetText->text = target > 0 && lib ? lib->format("ui/rules_target", {{"moves", std::to_string(target)}})
+                                             : std::string{};
+    }
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::RuleState);
     logLine("levelname == " + levelName);
 }
@@ -29,6 +41,7 @@ void Showrules::closerules() {
 
 FL_REGISTER(Showrules, "", [](auto& t) {
     t.field("rulesText", &Showrules::rulesText);
+    t.field("targetText", &Showrules::targetText);
     t.op("ShowRules", &Showrules::ShowRules);
     t.op("closerules", &Showrules::closerules);
 });

@@ -6,11 +6,13 @@ namespace fl {
 class Text;
 }
 
-// The rules popup: shows the current level's rules text.
+// The rules popup: shows the current level's rules text, and the crossings that earn three
+// stars (those of the level's stored solution) before play begins.
 class Showrules : public fl::Component {
 public:
     static inline fl::PerWorld<fl::Ref<Showrules>> instance;
     fl::Ref<fl::Text> rulesText;
+    fl::Ref<fl::Text> targetText;
 
     void awake() override;
     void ShowRules();

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/rules/Greaternowin.hpp"
 
@@ -45,7 +46,7 @@ void Boysgirlswincondition::update() { countReached(true); }
 // The groups may read as swapped while the last crossing is still under way; the win waits for
 // the arrival, after the outnumbering rule has judged it.
 void Boysgirlswincondition::onBoatMoved() {
-    if (Gamewon || !countReached(false)) return;
+    if (Gamewon || !judgeNow().claimsWin) return;
     fl::Ref<Boysgirlswincondition> self(this);
     ArrivalJudgement::claimWin(*this, [self] {
         if (!self || self->Gamewon) return;
@@ -77,8 +78,8 @@ bool Boysgirlswincondition::resting() const {
 
 FL_REGISTER(Boysgirlswincondition, "", [](auto& t) {
     t.restsWhen(&Boysgirlswincondition::resting);
-    t.readsNoCharacters();  // the groups are its Greaternowin's
-    t.checksData([](const Boysgirlswincondition& r, fl::DataFaults& f) {
+    readsNoCharacters(t);  // the groups are its Greaternowin's
+    checksData(t, [](const Boysgirlswincondition& r, DataFaults& f) {
         auto* g = r.template getComponent<Greaternowin>();
         if (!g) f.fault("Boysgirlswincondition has no Greaternowin on its own object");
         else if (g->Weak.size() != g->Dominant.size())

@@ -18,6 +18,7 @@ public:
     bool resting() const;
 
 protected:
+    void resume() override { Gamewon = false; }
     void onBoatMoved() override;
 
 private:

@@ -2,11 +2,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void Greaternowin::GreaternowinGameover() {
     countBanks(Dominant, Weak, noofDominant, noofmen, noofDominant2, noofmen2);
-    if (outnumbered(noofDominant, noofmen)) loseOn(true);
-    if (outnumbered(noofDominant2, noofmen2)) loseOn(false);
+    const crossing::RuleResult r = judgeNow();
+    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i].side1);
 }
 
 void Greaternowin::loseOn(bool side1) {
@@ -50,11 +51,11 @@ FL_REGISTER(Greaternowin, "", [](auto& t) {
     t.field("cloud", &Greaternowin::cloud);
     t.op("GreaternowinGameover", &Greaternowin::GreaternowinGameover);
     t.op("GameOver", &Greaternowin::GameOver);
-    t.readsCharacters([](const Greaternowin& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const Greaternowin& r, CharacterFacts& f) {
         f.members("Dominant", r.Dominant);
         f.members("Weak", r.Weak);
     });
-    t.checksData([](const Greaternowin& r, fl::DataFaults& f) {
+    checksData(t, [](const Greaternowin& r, DataFaults& f) {
         RuleFrame::checkList(f, "Greaternowin.Dominant", r.Dominant);
         RuleFrame::checkList(f, "Greaternowin.Weak", r.Weak);
     });

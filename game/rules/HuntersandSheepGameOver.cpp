@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void HuntersandSheepGameOver::start() {
     gameOver = false;
@@ -10,26 +11,13 @@ void HuntersandSheepGameOver::start() {
 
 void HuntersandSheepGameOver::Gameovercondition() {
     if (gameOver) return;
-    for (auto& g : goat) {
-        if (!g || !IsAloneWithTraitor(g.get())) continue;
-        condemn();
-        caught_ = g;
-        hunter_ = fl::Ref<fl::Object>(firstOnSide(Hunters, IsOnLeftSide(g.get())));
-        playcharachtermovement(g.get());
-        gameOver = true;
-        logLine("Game Over: A traitor is left alone with another person.");
-        return;
-    }
-}
-
-bool HuntersandSheepGameOver::IsAloneWithTraitor(fl::Object* goatToTest) {
-    bool s = IsOnLeftSide(goatToTest);
-    fl::Object* first = firstOnSide(Hunters, s);
-    if (!first) return false;
-    // A second hunter keeps the first in check; nobody else does.
-    for (auto& h : Hunters)
-        if (h && h.get() != first && IsOnLeftSide(h.get()) == s) return false;
-    return true;
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    condemn();
+    why_ = r.reason[0];
+    if (fl::Object* g = characterOf(why_.who)) playcharachtermovement(g);
+    gameOver = true;
+    logLine("Game Over: A traitor is left alone with another person.");
 }
 
 void HuntersandSheepGameOver::playcharachtermovement(fl::Object* person) {
@@ -45,12 +33,7 @@ void HuntersandSheepGameOver::GameOver() {
     enterFailedState();
 }
 
-void HuntersandSheepGameOver::writegameovercondition() {
-    ReasonText reason{reasonKey(""), {}, {}};
-    if (caught_) reason.characters.emplace_back("victim", caught_->name());
-    if (hunter_) reason.characters.emplace_back("threat", hunter_->name());
-    writeReason(reason);
-}
+void HuntersandSheepGameOver::writegameovercondition() { showReason(why_); }
 
 FL_REGISTER(HuntersandSheepGameOver, "", [](auto& t) {
     t.field("Hunters", &HuntersandSheepGameOver::Hunters);
@@ -58,11 +41,11 @@ FL_REGISTER(HuntersandSheepGameOver, "", [](auto& t) {
     t.field("Cloud", &HuntersandSheepGameOver::Cloud);
     t.op("Gameovercondition", &HuntersandSheepGameOver::Gameovercondition);
     t.op("GameOver", &HuntersandSheepGameOver::GameOver);
-    t.readsCharacters([](const HuntersandSheepGameOver& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const HuntersandSheepGameOver& r, CharacterFacts& f) {
         f.members("Hunters", r.Hunters);
         f.members("goat", r.goat);
     });
-    t.checksData([](const HuntersandSheepGameOver& r, fl::DataFaults& f) {
+    checksData(t, [](const HuntersandSheepGameOver& r, DataFaults& f) {
         RuleFrame::checkList(f, "HuntersandSheepGameOver.Hunters", r.Hunters);
         RuleFrame::checkList(f, "HuntersandSheepGameOver.goat", r.goat);
     });

@@ -11,16 +11,14 @@ public:
 
     void start() override;
     void Gameovercondition();
-    bool IsAloneWithTraitor(fl::Object* goatToTest);
     void playcharachtermovement(fl::Object* person);
     void GameOver();
     void writegameovercondition();
 
-private:
-    // The goat caught and its hunter, named by the reason when the scene is over.
-    fl::Ref<fl::Object> caught_;
-    fl::Ref<fl::Object> hunter_;
-
 protected:
+    void resume() override { gameOver = false; }
     void onBoatMoved() override { Gameovercondition(); }
+
+private:
+    crossing::Reason why_;  // written when the scene is over
 };

@@ -1,8 +1,10 @@
 #include "game/rules/ObjectGo.hpp"
 
 #include "engine/core/log.hpp"
-#include "engine/core/object.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
+#include "engine/core/object.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/world/objects.hpp"
 
 namespace {
@@ -13,39 +15,16 @@ int valueOf(const fl::Ref<fl::Object>& o) {
 }  // namespace
 
 void ObjectGo::CheckGameOver() {
-    int v1 = CalculateTotalValueAtShore(objects, true);
-    int v2 = CalculateTotalValueAtShore(objects, false);
-    int p1 = CalculateTotalValueOfPersonAtShore(true, people);
-    int p2 = CalculateTotalValueOfPersonAtShore(false, people);
-    std::string fixed, line, side;
-    int gold = 0, own = 0;
-    bool flag = false;
-    if (p1 != 0 && p1 < v1) {
-        fixed = "The money at shore 1 is more than theifs original Value";
-        line = "totalValueOfPersonAtShore1 < totalValueAtShore1";
-        side = "Side1";
-        gold = v1;
-        own = p1;
-        flag = false;
-    } else if (p2 != 0 && p2 < v2) {
-        fixed = "The money at shore 2 is more than theifs original Value";
-        line = "totalValueOfPersonAtShore2 < totalValueAtShore2";
-        side = "Side2";
-        gold = v2;
-        own = p2;
-        flag = true;
-    } else {
-        return;
-    }
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
     condemn();
     logLine("Game Over - Thief  has run away with more coins than their original amount!");
-    logLine(line);
-    playanimationofcharachter(flag);
-    // The designer's fixed sentence goes to the debug log; the player reads, in their
-    // language, on which bank the gold outweighed the thieves' own bags, and by how much.
-    logLine(fixed);
-    writeReason(ReasonText{
-        reasonKey(side), {}, {{"gold", std::to_string(gold)}, {"own", std::to_string(own)}}});
+    logLine(why.side1 ? "totalValueOfPersonAtShore1 < totalValueAtShore1"
+                      : "totalValueOfPersonAtShore2 < totalValueAtShore2");
+    // The scene's flag names the other bank than the one judged.
+    playanimationofcharachter(!why.side1);
+    showReason(why);
 }
 
 int ObjectGo::CalculateTotalValueAtShore(const CharacterList& objectList, bool atShore1) {
@@ -89,11 +68,11 @@ FL_REGISTER(ObjectGo, "", [](auto& t) {
     t.op("CheckGameOver", &ObjectGo::CheckGameOver);
     t.op("GameOver", &ObjectGo::GameOver);
     // Person k owns bag k: both lists are read in their order.
-    t.readsCharacters([](const ObjectGo& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const ObjectGo& r, CharacterFacts& f) {
         f.sequence("people", r.people);
         f.sequence("objects", r.objects);
     });
-    t.checksData([](const ObjectGo& r, fl::DataFaults& f) {
+    checksData(t, [](const ObjectGo& r, DataFaults& f) {
         RuleFrame::checkList(f, "ObjectGo.people", r.people);
         RuleFrame::checkList(f, "ObjectGo.objects", r.objects);
         if (r.objects.size() < r.people.size())

@@ -1,9 +1,10 @@
 #include "game/rules/RuleFrame.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/log.hpp"
-#include "engine/data/checkfacts.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/services/localization.hpp"
@@ -119,7 +120,7 @@ int RuleFrame::countnoatshore1(const CharacterList& list, bool atshore) {
     return n;
 }
 
-void RuleFrame::checkList(fl::DataFaults& f, const std::string& where, const CharacterList& list) {
+void RuleFrame::checkList(DataFaults& f, const std::string& where, const CharacterList& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i]) f.fault(where + " entry " + std::to_string(i) + " is empty");
         else if (!mover(list[i].get()))
@@ -127,7 +128,7 @@ void RuleFrame::checkList(fl::DataFaults& f, const std::string& where, const Cha
     }
 }
 
-void RuleFrame::checkProtected(fl::DataFaults& f, const std::string& where, const CharacterList& list,
+void RuleFrame::checkProtected(DataFaults& f, const std::string& where, const CharacterList& list,
                                bool needSaviour, bool groupPerProtector) {
     for (auto& c : list) {
         if (!c) continue;
@@ -178,9 +179,90 @@ std::string RuleFrame::writeReason(const std::string& suffix) {
     return writeReason(ReasonText{reasonKey(suffix), {}, {}});
 }
 
+ReasonText RuleFrame::reasonOf(const crossing::Puzzle& puzzle, const crossing::Reason& r) {
+    using Text = crossing::Reason::Text;
+    auto valid = [&](int i) { return i >= 0 && i < puzzle.size(); };
+    auto name = [&](int i) { return puzzle.characters[static_cast<std::size_t>(i)].name; };
+    // The protector who was away: the one at that place in the victim's list.
+    auto guardOf = [&](int victim, std::size_t place) {
+        if (!valid(victim)) return -1;
+        const auto& saviours = puzzle.characters[static_cast<std::size_t>(victim)].saviour;
+        return place < saviours.size() ? saviours[place] : -1;
+    };
+    ReasonText out;
+    auto add = [&](const char* token, int i) {
+        if (valid(i)) out.characters.emplace_back(token, name(i));
+    };
+    switch (r.text) {
+        case Text::Key:
+            out.phrase = crossing::reasonKey(puzzle, r);
+            add("threat", r.by);
+            add("victim", r.who);
+            add("guard", guardOf(r.who, 0));
+            break;
+        case Text::LeftWith: {
+            const int guard = guardOf(r.who, static_cast<std::size_t>(std::max(0, r.number)));
+            out.phrase = valid(guard) ? "ui/reason_left_without" : "ui/reason_left_with";
+            add("victim", r.who);
+            add("threat", r.by);
+            add("guard", guard);
+            break;
+        }
+        case Text::TooSlow:
+            out.phrase = "ui/reason_too_slow";
+            out.values = {{"taken", std::to_string(r.number)}, {"limit", std::to_string(r.limit)}};
+            break;
+        case Text::CoinsBank1:
+        case Text::CoinsBank2:
+            // On which bank the gold outweighed the thieves' own bags, and by how much.
+            out.phrase = puzzle.levelName + "Gameover" + (r.text == Text::CoinsBank1 ? "Side1" : "Side2");
+            out.values = {{"gold", std::to_string(r.number)}, {"own", std::to_string(r.limit)}};
+            break;
+    }
+    return out;
+}
+
+std::string RuleFrame::reasonText(fl::World& world, const crossing::Puzzle& puzzle, const crossing::Reason& r) {
+    auto* loc = fl::Localization::current(world);
+    PhraseLookup phrases = [loc](const std::string& key) -> std::optional<std::string> {
+        if (!loc || !loc->translate(key)) return std::nullopt;
+        return loc->translate(key, "", true);
+    };
+    return formatReason(reasonOf(puzzle, r), phrases);
+}
+
 std::string RuleFrame::writeReason(const fl::Object* suffixCharacter) {
     return writeReason(suffixCharacter ? suffixCharacter->name() : std::string());
 }
+
+const crossing::SceneLevel& RuleFrame::sceneLevel() {
+    if (!scene_) readScene();
+    return *scene_;
+}
+
+void RuleFrame::readScene() {
+    // The level object: the level manager's, else the topmost ancestor.
+    auto* lm = levelmanager1::instance(world()).get();
+    fl::Object* root = &object();
+    while (root->parent() && !(lm && lm->thisLevel.get() == root)) root = root->parent();
+    scene_ = crossing::readLevel(*root, lm ? lm->levelName : std::string());
+    ruleIndex_ = scene_->ruleOf(this);
+}
+
+crossing::RuleResult RuleFrame::judgeNow() {
+    readScene();
+    if (ruleIndex_ < 0) return {};
+    const crossing::CrossingState after = scene_->stateNow();
+    crossing::CrossingState before = after;
+    before.bank1 ^= after.aboard;
+    before.boat1 = !after.boat1;
+    before.moves = after.moves > 0 ? after.moves - 1 : 0;
+    return crossing::judgeRule(scene_->puzzle, static_cast<std::size_t>(ruleIndex_), before, after.aboard, after);
+}
+
+fl::Object* RuleFrame::characterOf(int i) { return sceneLevel().character(i); }
+
+std::string RuleFrame::showReason(const crossing::Reason& r) { return writeReason(reasonOf(sceneLevel().puzzle, r)); }
 
 fl::Animator* RuleFrame::animatorOf(const fl::Object* c) {
     auto* m = mover(c);
@@ -244,5 +326,14 @@ void RuleFrame::runToVictim(fl::Object& runner, fl::Object& victim, double secon
 }
 
 fl::Tween RuleFrame::runTo(fl::Object& runner, const fl::Vec3& target, double seconds, std::function<void()> done) {
-    return world().tweens().moveTo(runner, target, seconds).onComplete(std::move(done));
+    fl::Tween t = world().tweens().moveTo(runner, target, seconds).onComplete(std::move(done));
+    runs_.push_back(t);
+    return t;
+}
+
+void RuleFrame::calmDown() {
+    for (auto& t : runs_) t.kill();
+    runs_.clear();
+    cancelInvoke();
+    resume();
 }

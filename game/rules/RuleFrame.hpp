@@ -8,6 +8,10 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/tween/tween.hpp"
+#include <optional>
+
+#include "game/crossing/Crossing.hpp"
+#include "game/crossing/SceneLevel.hpp"
 #include "game/rules/ReasonText.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 
@@ -15,8 +19,8 @@ class CharacterMovement;
 class NewBehaviourScript;
 namespace fl {
 class Animator;
-class DataFaults;
 }
+class DataFaults;
 
 using CharacterList = std::vector<fl::Ref<fl::Object>>;
 
@@ -44,6 +48,10 @@ public:
     // Every member on that side, in list order.
     static std::vector<fl::Object*> allOnSide(const CharacterList& list, bool atshore1);
 
+    // A loss taken back: the failure scene stops where it is (its runs and pending steps) and
+    // the rule's latch is cleared, so it judges the crossings to come again.
+    void calmDown();
+
     // Raised by the reason writer with the key it looked up, so tools that must know which
     // reason a level showed (the level checker) hear it without reading the debug log.
     static inline fl::Event<const std::string&> OnReasonWritten;
@@ -58,17 +66,35 @@ public:
     std::string writeReason(const fl::Object* suffixCharacter);
     // The reason key of the current level with that suffix.
     std::string reasonKey(const std::string& suffix);
+    // The sentence a judged reason is shown by and who fills it in: every rule's reason is
+    // worded here, from the value's reason alone.
+    static ReasonText reasonOf(const crossing::Puzzle& puzzle, const crossing::Reason& reason);
+    // The words the player reads for a reason, in the current language.
+    static std::string reasonText(fl::World& world, const crossing::Puzzle& puzzle, const crossing::Reason& reason);
 
     // Data checks for the level checker: every entry set and a character; for protected
     // characters also their own lists (at least one incompatible group, a protector when
     // needed, a group per protector when the rule reads them in pairs).
-    static void checkList(fl::DataFaults& f, const std::string& where, const CharacterList& list);
-    static void checkProtected(fl::DataFaults& f, const std::string& where, const CharacterList& list,
+    static void checkList(DataFaults& f, const std::string& where, const CharacterList& list);
+    static void checkProtected(DataFaults& f, const std::string& where, const CharacterList& list,
                                bool needSaviour, bool groupPerProtector);
     // The seats of a boat object (its seat anchors).
     static std::size_t countAnchors(const fl::Object& boat);
 
 protected:
+    // Clears the rule's own latch; rules that keep one say so.
+    virtual void resume() {}
+
+    // This rule's judgement of what is on screen, by the value's function for its kind: the
+    // game, the checker and the solver judge alike. The level is read afresh at every call
+    // (a few microseconds), so a rule always judges the level as it stands.
+    crossing::RuleResult judgeNow();
+    // Character i of the level as last read (null for -1).
+    fl::Object* characterOf(int i);
+    const crossing::SceneLevel& sceneLevel();
+    // Writes a reason where the player reads it and returns its words.
+    std::string showReason(const crossing::Reason& reason);
+
     // The check after each crossing. Rules that work every frame do not attach.
     virtual void onBoatMoved() {}
     virtual bool checksCrossings() const { return true; }
@@ -122,5 +148,9 @@ protected:
 
 private:
     void crossed() { onBoatMoved(); }
+    void readScene();
+    std::optional<crossing::SceneLevel> scene_;
+    std::vector<fl::Tween> runs_;  // the failure scene's runs
+    int ruleIndex_ = -1;
     bool attached_ = false;
 };

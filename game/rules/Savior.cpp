@@ -2,14 +2,16 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 
 void Savior::Gameovercondition() {
     // Only the first lost character of the walk is reported.
-    if (auto* p = firstUnprotected(charachters)) {
-        condemn();
-        playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object());
-    }
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    condemn();
+    fl::Object* victim = characterOf(r.reason[0].who);
+    if (auto* p = protectedOne(victim)) playanimation(p->Notcompatible[0].NC, r.reason[0].side1, victim);
 }
 
 void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar) {
@@ -54,8 +56,8 @@ FL_REGISTER(Savior, "", [](auto& t) {
     t.field("cloud", &Savior::cloud);
     t.op("Gameovercondition", &Savior::Gameovercondition);
     t.op("GameOver", &Savior::GameOver);
-    t.readsCharacters([](const Savior& r, fl::CharacterFacts& f) { f.members("charachters", r.charachters); });
-    t.checksData([](const Savior& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const Savior& r, CharacterFacts& f) { f.members("charachters", r.charachters); });
+    checksData(t, [](const Savior& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "Savior.charachters", r.charachters, false, false);
     });
 });

@@ -2,15 +2,10 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void StrongestManGo::strongestman() {
-    if (!boat) return;
-    int n = static_cast<int>(boat->childCount());
-    if (n == 0) return;
-    int k = 0;
-    for (auto* c : boat->children())
-        if (!c->compareTag("Bpos") && c->name() != "Strongest") ++k;
-    if (k == 2 || (k == 1 && n == 4)) GameOver();
+    if (judgeNow().condemned) GameOver();
 }
 
 void StrongestManGo::GameOver() {
@@ -28,8 +23,8 @@ FL_REGISTER(StrongestManGo, "", [](auto& t) {
     t.op("strongestman", &StrongestManGo::strongestman);
     t.op("GameOver", &StrongestManGo::GameOver);
     // It knows the strongest man by his name.
-    t.readsCharacters([](const StrongestManGo&, fl::CharacterFacts& f) { f.tellsApart(); });
-    t.checksData([](const StrongestManGo& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const StrongestManGo&, CharacterFacts& f) { f.tellsApart(); });
+    checksData(t, [](const StrongestManGo& r, DataFaults& f) {
         if (!r.boat) f.fault("StrongestManGo.boat is not set");
         bool strongest = false;
         for (auto* c : f.characters()) strongest = strongest || c->name() == "Strongest";

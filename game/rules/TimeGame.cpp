@@ -4,6 +4,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/rules/Timetakenwincondition.hpp"
 #include "game/world/Timetaken.hpp"
 
@@ -27,15 +28,15 @@ void TimeGame::timelevel() {
     }
     int n = static_cast<int>(kids.size());
     if (!win || Bpos + 1 > 5) return;
-    if (n == Bpos + 2 && Bpos + 1 < 5) win->Timetaken(std::max(x[Bpos], x[Bpos + 1]));
-    else if (n == Bpos + 1) win->Timetaken(x[Bpos]);
+    // One passenger or two: what the crossing took is the value's to say.
+    if ((n == Bpos + 2 && Bpos + 1 < 5) || n == Bpos + 1) win->Timetaken(judgeNow().timeAdded);
 }
 
 FL_REGISTER(TimeGame, "", [](auto& t) {
     t.field("boat", &TimeGame::boat);
     t.op("timelevel", &TimeGame::timelevel);
-    t.readsNoCharacters();  // the crossing times are the characters' own values
-    t.checksData([](const TimeGame& r, fl::DataFaults& f) {
+    readsNoCharacters(t);  // the crossing times are the characters' own values
+    checksData(t, [](const TimeGame& r, DataFaults& f) {
         if (!r.boat) f.fault("TimeGame.boat is not set");
         auto comps = r.object().template getComponents<fl::Component>();
         auto at = [&](const fl::Component* c) { return std::find(comps.begin(), comps.end(), c) - comps.begin(); };

@@ -2,6 +2,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
+#include "engine/services/localization.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
 
@@ -25,17 +27,17 @@ std::string Timetakenwincondition::timeReason() const {
 
 void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
     if (levelhint && levelhint->hintRunning) return;
-    bool all = allcharreachatshore2();
+    const crossing::RuleResult r = judgeNow();
     // The rower may still sit in the boat when the time decides, so the Row button would
     // stay up under the popup.
-    if ((all && timetaken <= giventime) || timetaken > giventime) hideRowButton();
-    if (all && timetaken <= giventime) {
+    if (r.claimsWin || r.condemned) hideRowButton();
+    if (r.claimsWin) {
         ArrivalJudgement::claimWin(*this, [this] {
             playSound("Win_Sound");
             logLine("Game Won ");
             if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::WinState);
         });
-    } else if (timetaken > giventime) {
+    } else if (r.condemned) {
         // Over the budget is a loss also when everybody has crossed: nothing else would end
         // the attempt.
         playSound("Failed_State");
@@ -43,10 +45,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         // The designer's fixed sentence goes to the debug log; the player reads how long the
         // crossings took, in their language.
         logLine(timeReason());
-        writeReason(ReasonText{
-            "ui/reason_too_slow",
-            {},
-            {{"taken", std::to_string(timetaken)}, {"limit", std::to_string(giventime)}}});
+        showReason(r.reason[0]);
     }
 }
 
@@ -54,9 +53,9 @@ FL_REGISTER(Timetakenwincondition, "", [](auto& t) {
     t.field("giventime", &Timetakenwincondition::giventime);
     t.field("charchater", &Timetakenwincondition::charchater);
     t.op("CHECKGAMEOVERCONDITION", &Timetakenwincondition::CHECKGAMEOVERCONDITION);
-    t.readsCharacters([](const Timetakenwincondition& r, fl::CharacterFacts& f) { f.members("charchater", r.charchater); });
-    t.carries(&Timetakenwincondition::timetaken);
-    t.checksData([](const Timetakenwincondition& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const Timetakenwincondition& r, CharacterFacts& f) { f.members("charchater", r.charchater); });
+    carries(t, &Timetakenwincondition::timetaken);
+    checksData(t, [](const Timetakenwincondition& r, DataFaults& f) {
         if (!r.template getComponent<levelhint>()) f.fault("Timetakenwincondition has no levelhint on its own object");
         RuleFrame::checkList(f, "Timetakenwincondition.charchater", r.charchater);
     });

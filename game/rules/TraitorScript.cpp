@@ -1,27 +1,17 @@
 #include "game/rules/TraitorScript.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void TraitorScript::CheckGameOver() {
     if (gameOver) return;
-    for (auto& p : people) {
-        if (!p || !IsAloneWithTraitor(p.get())) continue;
-        condemn();
-        playcharachtermovement(p.get());
-        gameOver = true;
-        return;
-    }
-}
-
-bool TraitorScript::IsAloneWithTraitor(fl::Object* person) {
-    bool s = IsOnLeftSide(person);
-    fl::Object* first = firstOnSide(traitors, s);
-    if (!first) return false;
-    // Only the first traitor on the bank decides; a witness is any other listed person there.
-    for (auto& x : people)
-        if (x && x.get() != person && x.get() != first && IsOnLeftSide(x.get()) == s) return false;
-    writegameovercondition(first, person);
-    return true;
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
+    showReason(why);
+    condemn();
+    if (fl::Object* person = characterOf(why.who)) playcharachtermovement(person);
+    gameOver = true;
 }
 
 void TraitorScript::playcharachtermovement(fl::Object* person) {
@@ -46,14 +36,7 @@ void TraitorScript::GameOver() {
     enterFailedState();
 }
 
-// The traitor's sentence, which may name the one left alone with it.
-void TraitorScript::writegameovercondition(fl::Object* Dominantcharachter, fl::Object* victim) {
-    ReasonText reason{
-        reasonKey(Dominantcharachter ? Dominantcharachter->name() : std::string()), {}, {}};
-    if (Dominantcharachter) reason.characters.emplace_back("threat", Dominantcharachter->name());
-    if (victim) reason.characters.emplace_back("victim", victim->name());
-    writeReason(reason);
-}
+void TraitorScript::writegameovercondition(fl::Object* Dominantcharachter) { writeReason(Dominantcharachter); }
 
 FL_REGISTER(TraitorScript, "", [](auto& t) {
     t.field("traitors", &TraitorScript::traitors);
@@ -61,11 +44,11 @@ FL_REGISTER(TraitorScript, "", [](auto& t) {
     t.field("Cloud", &TraitorScript::Cloud);
     t.op("CheckGameOver", &TraitorScript::CheckGameOver);
     t.op("GameOver", &TraitorScript::GameOver);
-    t.readsCharacters([](const TraitorScript& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const TraitorScript& r, CharacterFacts& f) {
         f.members("traitors", r.traitors);
         f.members("people", r.people);
     });
-    t.checksData([](const TraitorScript& r, fl::DataFaults& f) {
+    checksData(t, [](const TraitorScript& r, DataFaults& f) {
         RuleFrame::checkList(f, "TraitorScript.traitors", r.traitors);
         RuleFrame::checkList(f, "TraitorScript.people", r.people);
     });

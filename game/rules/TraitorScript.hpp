@@ -10,11 +10,11 @@ public:
     bool gameOver = false;
 
     void CheckGameOver();
-    bool IsAloneWithTraitor(fl::Object* person);
     void playcharachtermovement(fl::Object* person);
     void GameOver();
-    void writegameovercondition(fl::Object* Dominantcharachter, fl::Object* victim = nullptr);
+    void writegameovercondition(fl::Object* Dominantcharachter);
 
 protected:
+    void resume() override { gameOver = false; }
     void onBoatMoved() override { CheckGameOver(); }
 };

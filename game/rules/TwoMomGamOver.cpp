@@ -2,37 +2,30 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
+#include "engine/services/localization.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 
 void TwoMomGamOver::Gameovercondition() {
-    for (auto& v : charcater) {
-        auto* nb = protectedOne(v.get());
-        if (!nb) continue;
-        bool s = checkcharatshore1(v.get());
-        for (std::size_t i = 0; i < nb->saviour.size(); ++i) {
-            fl::Object* guard = nb->saviour[i].get();
-            if (guard && checkcharatshore1(guard) == s) continue;
-            if (i >= nb->Notcompatible.size()) continue;
-            fl::Object* t = firstOnSide(nb->Notcompatible[i].NC, s);
-            if (!t) continue;
-            condemn();
-            playcharachteranimation(t, v.get(), guard);
-            // The designer's fixed sentence goes to the debug log; the player reads who was left
-            // with whom and who should have been there, in their language.
-            std::string connector = s ? " is not comaptible                    with "
-                                      : "is not comaptible                    with";
-            logLine(v->name() + connector + t->name());
-            writeReason(guard ? ReasonText{"ui/reason_left_without",
-                                           {{"victim", v->name()},
-                                            {"threat", t->name()},
-                                            {"guard", guard->name()}},
-                                           {}}
-                              : ReasonText{"ui/reason_left_with",
-                                           {{"victim", v->name()}, {"threat", t->name()}},
-                                           {}});
-            return;
-        }
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
+    fl::Object* victim = characterOf(why.who);
+    fl::Object* threat = characterOf(why.by);
+    auto* nb = protectedOne(victim);
+    const auto i = static_cast<std::size_t>(why.number);
+    fl::Object* guard = nb && i < nb->saviour.size() ? nb->saviour[i].get() : nullptr;
+    condemn();
+    if (victim && threat) {
+        playcharachteranimation(threat, victim, guard);
+        // The designer's fixed sentence goes to the debug log; the player reads one in their
+        // language.
+        std::string connector = why.side1 ? " is not comaptible                    with "
+                                          : "is not comaptible                    with";
+        logLine(victim->name() + connector + threat->name());
     }
+    showReason(why);
 }
 
 void TwoMomGamOver::playcharachteranimation(fl::Object* Threat, fl::Object* Victim, fl::Object* Saviour) {
@@ -53,8 +46,8 @@ FL_REGISTER(TwoMomGamOver, "", [](auto& t) {
     t.field("Clould", &TwoMomGamOver::Clould);
     t.op("Gameovercondition", &TwoMomGamOver::Gameovercondition);
     t.op("GameOver", &TwoMomGamOver::GameOver);
-    t.readsCharacters([](const TwoMomGamOver& r, fl::CharacterFacts& f) { f.members("charcater", r.charcater); });
-    t.checksData([](const TwoMomGamOver& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const TwoMomGamOver& r, CharacterFacts& f) { f.members("charcater", r.charcater); });
+    checksData(t, [](const TwoMomGamOver& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "TwoMomGamOver.charcater", r.charcater, false, true);
     });
 });

@@ -2,10 +2,11 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void archenimiesGO::checkcondition() {
     if (Gameover) return;
-    if (!AreCharactersSeparated(archEnemies, otherCharacters)) return;
+    if (!judgeNow().condemned) return;
     condemn();
     playcharachteranim();
     invoke("GameOver", 2.0);
@@ -41,11 +42,11 @@ FL_REGISTER(archenimiesGO, "", [](auto& t) {
     t.field("otherCharacters", &archenimiesGO::otherCharacters);
     t.op("checkcondition", &archenimiesGO::checkcondition);
     t.op("GameOver", &archenimiesGO::GameOver);
-    t.readsCharacters([](const archenimiesGO& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const archenimiesGO& r, CharacterFacts& f) {
         f.members("archEnemies", r.archEnemies);
         f.members("otherCharacters", r.otherCharacters);
     });
-    t.checksData([](const archenimiesGO& r, fl::DataFaults& f) {
+    checksData(t, [](const archenimiesGO& r, DataFaults& f) {
         if (r.archEnemies.empty()) f.fault("archenimiesGO.archEnemies is empty");
         RuleFrame::checkList(f, "archenimiesGO.archEnemies", r.archEnemies);
         RuleFrame::checkList(f, "archenimiesGO.otherCharacters", r.otherCharacters);

@@ -16,5 +16,6 @@ public:
     void writegameovercondition();
 
 protected:
+    void resume() override { Gameover = false; }
     void onBoatMoved() override { checkcondition(); }
 };

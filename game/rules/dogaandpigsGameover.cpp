@@ -1,25 +1,20 @@
 #include "game/rules/dogaandpigsGameover.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void dogaandpigsGameover::Gameovercondition() {
     if (gameOver) return;
-    for (auto& p : people)
-        if (p && IsAloneWithTraitor(p.get())) {
-            gameOver = true;
-            return;
-        }
-}
-
-bool dogaandpigsGameover::IsAloneWithTraitor(fl::Object* person) {
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
+    fl::Object* person = characterOf(why.who);
+    // The group last looked at: the victim's.
     traitors = incompatibleGroup(person);
-    // Another member of the same group in that place holds the first one back.
-    fl::Object* first = aloneInPlaceWith(person, traitors, traitors);
-    if (!first) return false;
     condemn();
-    playanimation(first, person);
-    writegameovercondition(person);
-    return true;
+    if (fl::Object* first = characterOf(why.by); first && person) playanimation(first, person);
+    showReason(why);
+    gameOver = true;
 }
 
 void dogaandpigsGameover::playanimation(fl::Object* people1, fl::Object* people2) {
@@ -37,8 +32,8 @@ FL_REGISTER(dogaandpigsGameover, "", [](auto& t) {
     t.field("cloud", &dogaandpigsGameover::cloud);
     t.op("Gameovercondition", &dogaandpigsGameover::Gameovercondition);
     t.op("GameOver", &dogaandpigsGameover::GameOver);
-    t.readsCharacters([](const dogaandpigsGameover& r, fl::CharacterFacts& f) { f.members("people", r.people); });
-    t.checksData([](const dogaandpigsGameover& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const dogaandpigsGameover& r, CharacterFacts& f) { f.members("people", r.people); });
+    checksData(t, [](const dogaandpigsGameover& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "dogaandpigsGameover.people", r.people, false, false);
     });
 });

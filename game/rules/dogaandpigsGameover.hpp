@@ -10,11 +10,11 @@ public:
     fl::Ref<fl::Object> cloud;
 
     void Gameovercondition();
-    bool IsAloneWithTraitor(fl::Object* person);
     void playanimation(fl::Object* people1, fl::Object* people2);
     void GameOver();
     void writegameovercondition(fl::Object* Dominantcharachter);
 
 protected:
+    void resume() override { gameOver = false; }
     void onBoatMoved() override { Gameovercondition(); }
 };

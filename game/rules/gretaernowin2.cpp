@@ -2,11 +2,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void gretaernowin2::GreaternowinGameover() {
     countBanks(Dominant, Weak, noofDominant, noofmen, noofDominant2, noofmen2);
-    if (outnumbered(noofDominant, noofmen) && !ischarpresent(Saviour, true)) loseOn(true);
-    if (outnumbered(noofDominant2, noofmen2) && !ischarpresent(Saviour, false)) loseOn(false);
+    const crossing::RuleResult r = judgeNow();
+    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i].side1);
 }
 
 void gretaernowin2::loseOn(bool side1) {
@@ -50,12 +51,12 @@ FL_REGISTER(gretaernowin2, "", [](auto& t) {
     t.field("cloud", &gretaernowin2::cloud);
     t.op("GreaternowinGameover", &gretaernowin2::GreaternowinGameover);
     t.op("GameOver", &gretaernowin2::GameOver);
-    t.readsCharacters([](const gretaernowin2& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const gretaernowin2& r, CharacterFacts& f) {
         f.members("Saviour", r.Saviour);
         f.members("Dominant", r.Dominant);
         f.members("Weak", r.Weak);
     });
-    t.checksData([](const gretaernowin2& r, fl::DataFaults& f) {
+    checksData(t, [](const gretaernowin2& r, DataFaults& f) {
         RuleFrame::checkList(f, "gretaernowin2.Saviour", r.Saviour);
         RuleFrame::checkList(f, "gretaernowin2.Dominant", r.Dominant);
         RuleFrame::checkList(f, "gretaernowin2.Weak", r.Weak);

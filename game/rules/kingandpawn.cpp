@@ -1,8 +1,9 @@
 #include "game/rules/kingandpawn.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 FL_REGISTER(kingandpawn, "", [](auto& t) {
     t.field("list", &kingandpawn::list);
-    t.readsCharacters([](const kingandpawn& r, fl::CharacterFacts& f) { f.members("list", r.list); });
+    readsCharacters(t, [](const kingandpawn& r, CharacterFacts& f) { f.members("list", r.list); });
 });

@@ -2,12 +2,13 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/world/GameCanvas.hpp"
 
 void leastmovesGameOver::update() {
     // A demonstration's own steps count moves too; they never decide the level.
     if (fired_ || !GameCanvas::instance(world()) || !ArrivalJudgement::deciding(world())) return;
-    if (GameCanvas::instance(world())->moves <= Minimummovesallowed) return;
+    if (GameCanvas::instance(world())->moves <= Minimummovesallowed || !judgeNow().condemned) return;
     logLine("Gameloss");
     writegameovercondition();
     playSound("Failed_State");
@@ -25,6 +26,6 @@ void leastmovesGameOver::writegameovercondition() { writeReason(""); }
 FL_REGISTER(leastmovesGameOver, "", [](auto& t) {
     t.field("Minimummovesallowed", &leastmovesGameOver::Minimummovesallowed);
     t.restsWhen(&leastmovesGameOver::resting);
-    t.readsNoCharacters();
-    t.readsMoveCount();
+    readsNoCharacters(t);
+    readsMoveCount(t);
 });

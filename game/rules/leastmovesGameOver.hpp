@@ -11,6 +11,8 @@ public:
     void writegameovercondition();
 
 protected:
+    // Taken back, it judges the counter again: crossings rowed stay counted.
+    void resume() override { fired_ = false; }
     bool checksCrossings() const override { return false; }
 
 private:

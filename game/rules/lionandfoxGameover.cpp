@@ -1,25 +1,20 @@
 #include "game/rules/lionandfoxGameover.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void lionandfoxGameover::Gameovercondition() {
     if (gameOver) return;
-    for (auto& p : people)
-        if (p && IsAloneWithTraitor(p.get())) {
-            gameOver = true;
-            return;
-        }
-}
-
-bool lionandfoxGameover::IsAloneWithTraitor(fl::Object* person) {
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    const crossing::Reason& why = r.reason[0];
+    fl::Object* person = characterOf(why.who);
+    // The group last looked at: the victim's.
     traitors = incompatibleGroup(person);
-    // Any other listed person in that place keeps the peace.
-    fl::Object* first = aloneInPlaceWith(person, traitors, people);
-    if (!first) return false;
     condemn();
-    playanimation(first, person);
-    writegameovercondition(person);
-    return true;
+    if (fl::Object* first = characterOf(why.by); first && person) playanimation(first, person);
+    showReason(why);
+    gameOver = true;
 }
 
 void lionandfoxGameover::playanimation(fl::Object* people1, fl::Object* people2) {
@@ -40,8 +35,8 @@ FL_REGISTER(lionandfoxGameover, "", [](auto& t) {
     t.field("people", &lionandfoxGameover::people);
     t.op("Gameovercondition", &lionandfoxGameover::Gameovercondition);
     t.op("GameOver", &lionandfoxGameover::GameOver);
-    t.readsCharacters([](const lionandfoxGameover& r, fl::CharacterFacts& f) { f.members("people", r.people); });
-    t.checksData([](const lionandfoxGameover& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const lionandfoxGameover& r, CharacterFacts& f) { f.members("people", r.people); });
+    checksData(t, [](const lionandfoxGameover& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "lionandfoxGameover.people", r.people, false, false);
     });
 });

@@ -2,16 +2,20 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 
 void twomomGame::Gameovercondition() {
-    auto* p = firstUnprotected(charachters);
-    if (!p) return;
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
     condemn();
+    // Every reason names the victim; without one (its protector is not in Men) the same walk
+    // finds it again.
+    auto* p = r.reasons ? protectedOne(characterOf(r.reason[0].who)) : firstUnprotected(charachters);
+    if (!p) return;
     fl::Object* own = p->saviour.empty() ? nullptr : p->saviour[0].get();
     playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object(), own);
-    writegameovercondition(own, &p->object(),
-                           firstOnSide(p->Notcompatible[0].NC, checkcharatshore1(&p->object())));
+    for (std::size_t i = 0; i < r.reasons; ++i) showReason(r.reason[i]);
 }
 
 void twomomGame::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar,
@@ -57,17 +61,9 @@ void twomomGame::GameOver() {
     enterFailedState();
 }
 
-// Numbered by the mother's place in `Men`; the sentence may name the child, its mother and
-// the other mother.
-void twomomGame::writegameovercondition(fl::Object* Saviour, fl::Object* victim,
-                                        fl::Object* threat) {
-    for (std::size_t i = 0; i < Men.size(); ++i) {
-        if (!Saviour || Men[i].get() != Saviour) continue;
-        ReasonText reason{reasonKey(std::to_string(i)), {{"guard", Saviour->name()}}, {}};
-        if (victim) reason.characters.emplace_back("victim", victim->name());
-        if (threat) reason.characters.emplace_back("threat", threat->name());
-        writeReason(reason);
-    }
+void twomomGame::writegameovercondition(fl::Object* Saviour) {
+    for (std::size_t i = 0; i < Men.size(); ++i)
+        if (Saviour && Men[i].get() == Saviour) writeReason(std::to_string(i));
 }
 
 FL_REGISTER(twomomGame, "", [](auto& t) {
@@ -75,11 +71,11 @@ FL_REGISTER(twomomGame, "", [](auto& t) {
     t.field("charachters", &twomomGame::charachters);
     t.op("Gameovercondition", &twomomGame::Gameovercondition);
     t.op("GameOver", &twomomGame::GameOver);
-    t.readsCharacters([](const twomomGame& r, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const twomomGame& r, CharacterFacts& f) {
         f.sequence("Men", r.Men);  // a reason names the mother by her place in the list
         f.members("charachters", r.charachters);
     });
-    t.checksData([](const twomomGame& r, fl::DataFaults& f) {
+    checksData(t, [](const twomomGame& r, DataFaults& f) {
         RuleFrame::checkProtected(f, "twomomGame.charachters", r.charachters, true, false);
         RuleFrame::checkList(f, "twomomGame.Men", r.Men);
     });

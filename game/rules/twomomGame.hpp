@@ -14,8 +14,7 @@ public:
     void playotherwomenanim(fl::Object* threat);
     void setmovepos(fl::Object* charachter, fl::Object* Chaar);
     void GameOver();
-    void writegameovercondition(fl::Object* Saviour, fl::Object* victim = nullptr,
-                                fl::Object* threat = nullptr);
+    void writegameovercondition(fl::Object* Saviour);
 
 protected:
     void onBoatMoved() override { Gameovercondition(); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 void wolfandchildwincondition::start() { count = 0; }
 
@@ -18,8 +19,8 @@ bool wolfandchildwincondition::resting() const {
 FL_REGISTER(wolfandchildwincondition, "", [](auto& t) {
     t.field("players", &wolfandchildwincondition::players);
     t.restsWhen(&wolfandchildwincondition::resting);
-    t.readsCharacters([](const wolfandchildwincondition& r, fl::CharacterFacts& f) { f.members("players", r.players); });
-    t.checksData([](const wolfandchildwincondition& r, fl::DataFaults& f) {
+    readsCharacters(t, [](const wolfandchildwincondition& r, CharacterFacts& f) { f.members("players", r.players); });
+    checksData(t, [](const wolfandchildwincondition& r, DataFaults& f) {
         RuleFrame::checkList(f, "wolfandchildwincondition.players", r.players);
     });
 });

@@ -82,6 +82,13 @@ void ArrivalJudgement::claimWin(fl::Component& owner, std::function<void()> deci
     if (deciding(owner.world()) && decide) decide();
 }
 
+void ArrivalJudgement::takeBack(fl::World& world) {
+    auto& s = state(world);
+    s.lost = false;
+    s.condemnedNow = false;
+    s.claims.clear();
+}
+
 void ArrivalJudgement::demonstrationBegins(fl::Component& hintPlayer) {
     state(hintPlayer.world()).demonstration = fl::Ref<fl::Component>(&hintPlayer);
 }

@@ -38,6 +38,9 @@ public:
     // claim of an arrival wins.
     static void claimWin(fl::Component& owner, std::function<void()> decide);
 
+    // A loss taken back: the attempt goes on as if its last crossing had not been rowed.
+    static void takeBack(fl::World& world);
+
     static void demonstrationBegins(fl::Component& hintPlayer);
     static void demonstrationEnds(fl::Component& hintPlayer);
     static bool demonstrating(fl::World& world);

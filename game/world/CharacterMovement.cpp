@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/flow/UIManager.hpp"
@@ -101,7 +102,7 @@ const char* placeOf(const CharacterMovement& c) {
 }
 
 FL_REGISTER(CharacterMovement, "", [](auto& t) {
-    t.readsCharacters([](const CharacterMovement& c, fl::CharacterFacts& f) { f.value("weight", c.weight); });
+    readsCharacters(t, [](const CharacterMovement& c, CharacterFacts& f) { f.value("weight", c.weight); });
     t.field("weight", &CharacterMovement::weight);
     t.field("boat", &CharacterMovement::boat);
     t.field("ground1", &CharacterMovement::ground1);

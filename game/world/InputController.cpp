@@ -1,11 +1,16 @@
 #include "game/world/InputController.hpp"
 
+#include <utility>
+
 #include "engine/data/registry.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/levelmanager1.hpp"
 
-void InputController::onEnable() { AdManager::OnRewardedFinishedEvent.add(this, &InputController::OnAdComplete); }
+void InputController::onEnable() {
+    AdManager::OnRewardedFinishedEvent.add(this, &InputController::OnAdComplete);
+    current_(world()) = this;
+}
 
 void InputController::onDisable() { AdManager::OnRewardedFinishedEvent.remove(this, &InputController::OnAdComplete); }
 
@@ -14,6 +19,7 @@ void InputController::RUNBOAT() {
 }
 
 void InputController::HINTCLICK() {
+    nudgeAsked_ = false;
     if (AdManager::Instance(world())) AdManager::Instance(world())->ShowRewarded();
 }
 
@@ -29,8 +35,21 @@ void InputController::OnStopclick() {
     if (ONSTOP.in(world()).hasSubscribers()) ONSTOP.in(world()).raise();
 }
 
+void InputController::NUDGECLICK() {
+    nudgeAsked_ = true;
+    if (AdManager::Instance(world())) AdManager::Instance(world())->ShowRewarded();
+}
+
+void InputController::askNudge(fl::World& world) {
+    if (auto* input = current_(world).get()) input->NUDGECLICK();
+}
+
 void InputController::OnAdComplete(bool) {
-    if (ONHINT.in(world()).hasSubscribers()) ONHINT.in(world()).raise();
+    if (std::exchange(nudgeAsked_, false)) {
+        if (ONNUDGE.in(world()).hasSubscribers()) ONNUDGE.in(world()).raise();
+    } else if (ONHINT.in(world()).hasSubscribers()) {
+        ONHINT.in(world()).raise();
+    }
     if (Analytics_Controller::instance(world()))
         Analytics_Controller::instance(world())->AnalyticsHintUsed(levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0);
 }
@@ -41,4 +60,5 @@ FL_REGISTER(InputController, "", [](auto& t) {
     t.op("OnNextHintclick", &InputController::OnNextHintclick);
     t.op("OnPreviousHintClick", &InputController::OnPreviousHintClick);
     t.op("OnStopclick", &InputController::OnStopclick);
+    t.op("NUDGECLICK", &InputController::NUDGECLICK);
 });

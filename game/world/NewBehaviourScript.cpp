@@ -1,6 +1,7 @@
 #include "game/world/NewBehaviourScript.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 FL_RECORD(NewBehaviourScript::Student);
 
@@ -12,7 +13,7 @@ FL_REGISTER_DATA(Student) {
 FL_REGISTER(NewBehaviourScript, "CharacterMovement", [](auto& t) {
     t.field("saviour", &NewBehaviourScript::saviour);
     t.field("Notcompatible", &NewBehaviourScript::Notcompatible);
-    t.readsCharacters([](const NewBehaviourScript& c, fl::CharacterFacts& f) {
+    readsCharacters(t, [](const NewBehaviourScript& c, CharacterFacts& f) {
         f.members("saviour", c.saviour);
         for (std::size_t k = 0; k < c.Notcompatible.size(); ++k)
             f.members("Notcompatible[" + std::to_string(k) + "].NC", c.Notcompatible[k].NC);

@@ -1,8 +1,9 @@
 #include "game/world/Timetaken.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 FL_REGISTER(Timetaken, "CharacterMovement", [](auto& t) {
     t.field("timetaken", &Timetaken::timetaken);
-    t.readsCharacters([](const Timetaken& c, fl::CharacterFacts& f) { f.value("timetaken", c.timetaken); });
+    readsCharacters(t, [](const Timetaken& c, CharacterFacts& f) { f.value("timetaken", c.timetaken); });
 });

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 namespace {
 
@@ -67,7 +68,7 @@ FL_REGISTER(markerside, "", [](auto& t) {
     t.field("buttons", &markerside::buttons);
     t.field("offsets", &markerside::offsets);
     t.restsWhen(&markerside::resting);
-    t.checksData([](const markerside& m, fl::DataFaults& f) {
+    checksData(t, [](const markerside& m, DataFaults& f) {
         if (!m.marker) f.fault("markerside.marker is not set");
         if (m.offsets.size() != m.buttons.size())
             f.fault("markerside has " + std::to_string(m.buttons.size()) + " buttons but " +

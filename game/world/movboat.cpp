@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -127,6 +128,7 @@ void movboat::MoveBoat() {
     bool rower = movcondition();
     if (!rower && !isboatmoving) OnRefused.in(world()).raise("ui/refuse_norower", weight, object().position());
     if (!rower || isboatmoving) return;
+    OnSettingOff.in(world()).raise(*this);
     if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
     Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([this] {
@@ -156,5 +158,5 @@ FL_REGISTER(movboat, "", [](auto& t) {
     t.op("weightproblemCondition", &movboat::weightproblemCondition);
     t.op("onboatmove", &movboat::onboatmove);
     t.restsWhen(&movboat::resting);
-    t.readsNoCharacters();
+    readsNoCharacters(t);
 });

@@ -15,6 +15,8 @@ public:
     static inline fl::Event<const std::string&, int, fl::Vec3> OnRefused;
     // Raised when the seats change and a rower is aboard: a note that nobody can row is over.
     static inline fl::Event<> OnRowerAboard;
+    // Raised when a crossing is granted, before anything moves: the position just before Row.
+    static inline fl::Event<movboat&> OnSettingOff;
 
 private:
     int weight = 0;

@@ -1,8 +1,9 @@
 #include "game/world/objects.hpp"
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 
 FL_REGISTER(objects, "CharacterMovement", [](auto& t) {
     t.field("objval", &objects::objval);
-    t.readsCharacters([](const objects& c, fl::CharacterFacts& f) { f.value("objval", c.objval); });
+    readsCharacters(t, [](const objects& c, CharacterFacts& f) { f.value("objval", c.objval); });
 });

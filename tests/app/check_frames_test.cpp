@@ -25,6 +25,7 @@ protected:
         if (GetParam() > levelCount(app)) GTEST_SKIP() << "the level list has no level " << GetParam();
         quick.playStored = false;
         quick.checkTexts = false;
+        quick.onScene = true;  // the frames are the scene's: the value has none
     }
     static void expectSameJudgements(const LevelCheck& a, const LevelCheck& b) {
         EXPECT_EQ(a.faults, b.faults);

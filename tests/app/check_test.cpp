@@ -6,8 +6,9 @@
 
 #include "app/core/check.hpp"
 #include "engine/core/world.hpp"
-#include "engine/data/checkfacts.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "engine/data/registry.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/rules/RuleFrame.hpp"
@@ -54,7 +55,7 @@ FL_REGISTER(HalfwayLookout, "", [](auto& t) {
     t.field("boat", &HalfwayLookout::boat);
     t.field("watched", &HalfwayLookout::watched);
     t.restsWhen(&HalfwayLookout::resting);
-    t.readsCharacters([](const HalfwayLookout& r, fl::CharacterFacts& f) { f.members("watched", {r.watched}); });
+    readsCharacters(t, [](const HalfwayLookout& r, CharacterFacts& f) { f.members("watched", {r.watched}); });
 });
 // This program is linked from its own files, so the test type can register as it starts.
 const bool registered = (flRegister_HalfwayLookout(), true);
@@ -193,6 +194,33 @@ TEST_F(CheckFixtures, ALevelOnlyTheGamesFramesCanJudgeIsJudgedAsTheGamePlaysIt) 
     EXPECT_TRUE(mentions(c, "unsolvable")) << faults(c);
     EXPECT_EQ(c.reasonKeys, (std::set<std::string>{"levels/Level11GameoverGoat"}));
     EXPECT_TRUE(mentions(c, "stored solution: loses at crossing 1")) << faults(c);
+}
+
+// An unsolvable level is searched to its end and said to have no solution; a search that
+// meets its cap says so instead of running on, and claims nothing.
+TEST_F(CheckFixtures, SolveSaysNoSolutionExistsOrThatItsCapStoppedIt) {
+    CheckSettings s;
+    s.playStored = false;
+    s.checkTexts = false;
+    LevelCheck none = checkLevel(options(), 3, s);
+    EXPECT_FALSE(none.optimum.has_value());
+    EXPECT_GT(none.positions, 1u);
+    EXPECT_EQ(solveReport(none).rfind("level 3: no solution exists (" + std::to_string(none.positions) +
+                                          " positions explored, ",
+                                      0),
+              0u)
+        << solveReport(none);
+
+    s.maxPositions = 3;
+    LevelCheck capped = checkLevel(options(), 1, s);
+    EXPECT_TRUE(capped.capped);
+    EXPECT_FALSE(capped.optimum.has_value()) << "a search cut short proves no optimum";
+    EXPECT_LE(capped.positions, 3u);
+    EXPECT_TRUE(mentions(capped, "the search stopped at its cap of 3 positions")) << faults(capped);
+    EXPECT_NE(solveReport(capped).find("cap of 3 positions"), std::string::npos) << solveReport(capped);
+
+    LevelCheck solved = checkLevel(options(), 1, CheckSettings{false, false});
+    EXPECT_EQ(solveReport(solved).rfind("level 1: 7 crossings (", 0), 0u) << solveReport(solved);
 }
 
 TEST_F(CheckFixtures, SolveWritesStepsThatReplayToTheOptimum) {
