@@ -6,6 +6,7 @@
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/typeinfo.hpp"
+#include "game/flow/levelmanager1.hpp"
 #include "game/flow/win.hpp"
 #include "game/rules/Boysgirlswincondition.hpp"
 #include "game/rules/Greaternowin.hpp"
@@ -157,6 +158,13 @@ CrossingState SceneLevel::stateNow() const {
     if (root)
         if (auto* canvas = GameCanvas::instance(root->world()).get()) s.moves = canvas->moves;
     return s;
+}
+
+SceneLevel readLevelOf(const fl::Component& c) {
+    auto* lm = levelmanager1::instance(c.world()).get();
+    fl::Object* root = &c.object();
+    while (root->parent() && !(lm && lm->thisLevel.get() == root)) root = root->parent();
+    return readLevel(*root, lm ? lm->levelName : std::string());
 }
 
 SceneLevel readLevel(fl::Object& level, const std::string& levelName) {

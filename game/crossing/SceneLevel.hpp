@@ -37,5 +37,8 @@ struct SceneLevel {
 // Reads the level object (its boat, its cast in lineup order, its rule components in the
 // order they judge). `levelName` is the stem of its reason keys.
 SceneLevel readLevel(fl::Object& level, const std::string& levelName);
+// The level a component belongs to (the level manager's level, else its topmost ancestor),
+// with the current level's name.
+SceneLevel readLevelOf(const fl::Component& c);
 
 }  // namespace crossing

@@ -4,6 +4,7 @@
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/crossing/SceneLevel.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
 #include "game/world/ArrivalJudgement.hpp"
@@ -34,14 +35,11 @@ void win::onDestroy() {
 }
 
 void win::Gamewon() {
-    Gamewin = true;
-    for (auto& c : charachters) {
-        auto* cm = c ? c->getComponent<CharacterMovement>() : nullptr;
-        if (cm && cm->charatshor1) {
-            Gamewin = false;
-            break;
-        }
-    }
+    // Judged by the value's rule for this component, as the checker and the solver judge it.
+    const crossing::SceneLevel level = crossing::readLevelOf(*this);
+    const int rule = level.ruleOf(this);
+    const crossing::CrossingState now = level.stateNow();
+    Gamewin = rule >= 0 && crossing::judgeRule(level.puzzle, static_cast<std::size_t>(rule), now, now.aboard, now).claimsWin;
     logLine(std::string("Gamewon: ") + (Gamewin ? "True" : "False"));
     // A crossing made by the hint's demonstration never wins the level.
     if (!Gamewin || (levelhint && levelhint->hintRunning)) return;

@@ -241,11 +241,7 @@ const crossing::SceneLevel& RuleFrame::sceneLevel() {
 }
 
 void RuleFrame::readScene() {
-    // The level object: the level manager's, else the topmost ancestor.
-    auto* lm = levelmanager1::instance(world()).get();
-    fl::Object* root = &object();
-    while (root->parent() && !(lm && lm->thisLevel.get() == root)) root = root->parent();
-    scene_ = crossing::readLevel(*root, lm ? lm->levelName : std::string());
+    scene_ = crossing::readLevelOf(*this);
     ruleIndex_ = scene_->ruleOf(this);
 }
 

@@ -139,6 +139,32 @@ TEST(CrossingValue, TimeIsAddedInRuleOrderAndTheBudgetReadsIt) {
     EXPECT_EQ(v.reasons[0].limit, 7);
 }
 
+TEST(CrossingValue, TheNextCrossingStartsAShortestWinFromWhereverThePlayerStands) {
+    Puzzle p = farmer();
+    NextCrossing n = nextCrossing(p, p.start());
+    ASSERT_TRUE(n.found);
+    EXPECT_EQ(n.crew, bit(0) | bit(2)) << "the farmer takes the goat";
+    EXPECT_EQ(n.crossings, 7);
+    // The goat across and the farmer back: he rows alone or with wolf or cabbage; 5 to go.
+    CrossingState mid;
+    mid.bank1 = bit(0) | bit(1) | bit(3);
+    mid.aboard = bit(0);
+    n = nextCrossing(p, mid);
+    ASSERT_TRUE(n.found);
+    EXPECT_EQ(n.crossings, 5);
+    EXPECT_TRUE(n.crew == (bit(0) | bit(1)) || n.crew == (bit(0) | bit(3)));
+    // A budget already spent: nothing wins any more.
+    p.rules.push_back(leastmovesGameOver{6});
+    mid.moves = 2;
+    EXPECT_FALSE(nextCrossing(p, mid).found) << "2 made and 5 to go is more than 6";
+    mid.moves = 1;
+    EXPECT_TRUE(nextCrossing(p, mid).found);
+    // A cap too small to decide says so.
+    const NextCrossing capped = nextCrossing(p, p.start(), 2);
+    EXPECT_FALSE(capped.found);
+    EXPECT_TRUE(capped.capped);
+}
+
 TEST(CrossingValue, StatesHashApartWhenAnyPartDiffers) {
     CrossingState a;
     a.bank1 = 0b1011;
