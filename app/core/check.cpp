@@ -819,7 +819,7 @@ void valueSearch(Judge& j, const crossing::SceneLevel& level, LevelCheck& out, c
                 trace = (trace ^ x) * 1099511628211ull;
             if (v.outcome == crossing::Outcome::Lost)
                 for (std::size_t i = 0; i < v.count; ++i)
-                    if (std::string key = crossing::reasonKey(puzzle, v.reasons[i]); !key.empty()) keys.insert(key);
+                    for (auto& key : RuleFrame::reasonKeys(j.world(), puzzle, v.reasons[i])) keys.insert(key);
             if (v.outcome == crossing::Outcome::Won && !goalParent) {
                 goalParent = k;
                 goalCrew = crew;
@@ -1197,7 +1197,7 @@ Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample
         if (so != crossing::Outcome::Lost) continue;
         std::set<std::string> valueKeys;
         for (std::size_t i = 0; i < v.count; ++i)
-            if (std::string k = crossing::reasonKey(puzzle, v.reasons[i]); !k.empty()) valueKeys.insert(k);
+            for (auto& k : RuleFrame::reasonKeys(j.world(), puzzle, v.reasons[i])) valueKeys.insert(k);
         if (valueKeys != keys) {
             std::string a1, b1;
             for (auto& k : keys) a1 += " " + k;

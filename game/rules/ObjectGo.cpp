@@ -24,6 +24,10 @@ void ObjectGo::CheckGameOver() {
                       : "totalValueOfPersonAtShore2 < totalValueAtShore2");
     // The scene's flag names the other bank than the one judged.
     playanimationofcharachter(!why.side1);
+    // The designer's fixed sentence goes to the debug log; the player reads, in their
+    // language, on which bank the gold outweighed the thieves' own bags, and by how much.
+    logLine(why.side1 ? "The money at shore 1 is more than theifs original Value"
+                      : "The money at shore 2 is more than theifs original Value");
     showReason(why);
 }
 

@@ -222,13 +222,25 @@ ReasonText RuleFrame::reasonOf(const crossing::Puzzle& puzzle, const crossing::R
     return out;
 }
 
-std::string RuleFrame::reasonText(fl::World& world, const crossing::Puzzle& puzzle, const crossing::Reason& r) {
+namespace {
+PhraseLookup phrasesOf(fl::World& world) {
     auto* loc = fl::Localization::current(world);
-    PhraseLookup phrases = [loc](const std::string& key) -> std::optional<std::string> {
+    return [loc](const std::string& key) -> std::optional<std::string> {
         if (!loc || !loc->translate(key)) return std::nullopt;
         return loc->translate(key, "", true);
     };
-    return formatReason(reasonOf(puzzle, r), phrases);
+}
+}  // namespace
+
+std::string RuleFrame::reasonText(fl::World& world, const crossing::Puzzle& puzzle, const crossing::Reason& r) {
+    return formatReason(reasonOf(puzzle, r), phrasesOf(world));
+}
+
+std::vector<std::string> RuleFrame::reasonKeys(fl::World& world, const crossing::Puzzle& puzzle,
+                                               const crossing::Reason& r) {
+    const ReasonText reason = reasonOf(puzzle, r);
+    const PhraseLookup phrases = phrasesOf(world);
+    return keysOf(reason, phrases(reason.phrase).value_or(""));
 }
 
 std::string RuleFrame::writeReason(const fl::Object* suffixCharacter) {

@@ -71,6 +71,10 @@ public:
     static ReasonText reasonOf(const crossing::Puzzle& puzzle, const crossing::Reason& reason);
     // The words the player reads for a reason, in the current language.
     static std::string reasonText(fl::World& world, const crossing::Puzzle& puzzle, const crossing::Reason& reason);
+    // Every key the reason reads in the current language, as writing it would tell
+    // OnReasonWritten: the sentence's key, then the shown names it fills in.
+    static std::vector<std::string> reasonKeys(fl::World& world, const crossing::Puzzle& puzzle,
+                                               const crossing::Reason& reason);
 
     // Data checks for the level checker: every entry set and a character; for protected
     // characters also their own lists (at least one incompatible group, a protector when
