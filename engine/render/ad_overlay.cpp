@@ -87,7 +87,7 @@ void closeButton(SDL_Renderer* r) {
     ScreenRect c = adCloseButtonRect();
     fill(r, c, {20, 24, 34, 210});
     SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
-    float m = 30;
+    float m = 38;
     for (float d = -3; d <= 3; d += 1) {
         SDL_RenderDrawLineF(r, c.x + m + d, c.y + m, c.x + c.w - m + d, c.y + c.h - m);
         SDL_RenderDrawLineF(r, c.x + c.w - m + d, c.y + m, c.x + m + d, c.y + c.h - m);
@@ -101,11 +101,12 @@ void drawFullScreen(SceneRenderer& scene, SDL_Renderer* r, const AdScreen& ads) 
     badge(scene, r, 40, 80);
     text(scene, r, rewarded ? "Rewarded ad" : "Advertisement", {135, 70, 500, 66}, 38, false, {255, 255, 255, 220},
          "left");
-    picture(scene, r, ad.picture, {190, 330, 700, 700});
+    picture(scene, r, ad.picture, fullScreenAdPictureRect());
     text(scene, r, ad.title, {80, 1090, 920, 150}, 104, true, {255, 255, 255, 255});
     text(scene, r, ad.line, {110, 1250, 860, 200}, 56, false, {245, 248, 255, 255});
-    fill(r, {290, 1520, 500, 130}, {255, 255, 255, 235});
-    text(scene, r, "Play now", {290, 1520, 500, 130}, 60, true, colourOf(ad.colour, 0.8f));
+    const ScreenRect action = fullScreenAdActionRect();
+    fill(r, action, {255, 255, 255, 235});
+    text(scene, r, "Play now", action, 60, true, colourOf(ad.colour, 0.8f));
 
     int secondsLeft = static_cast<int>(std::ceil(ads.secondsLeft - 1e-9));
     if (ads.closable) {
