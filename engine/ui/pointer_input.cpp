@@ -18,8 +18,10 @@ PointerInput::Target PointerInput::targetAt(World& world, Vec2 p) {
 
 namespace {
 
-// A drag's speed is taken over its last tenth of a second.
+// A drag's speed is taken over the last tenth of a second of its moves; a finger that rested
+// longer than kStillSeconds before letting go had stopped.
 constexpr double kSpeedWindow = 0.1;
+constexpr double kStillSeconds = 0.15;
 
 void logPress(World& world, const char* what, const Object& o) {
     world.log().write(std::string("pointer: ") + what + " " + o.name());
@@ -78,7 +80,7 @@ void PointerInput::move(World& world, Vec2 p) {
             over_ = false;
             sv->scroll =
                 std::clamp(scrollStart_ + delta, 0.0f, maxScroll(SceneLayout::build(world), *o));
-            if (now_ >= 0) {
+                    if (now_ >= 0) {
                 samples_.push_back({now_, sv->scroll});
                 while (samples_.size() > 2 && samples_[1].at <= now_ - kSpeedWindow) samples_.pop_front();
             }
@@ -100,6 +102,7 @@ void PointerInput::release(World& world, Vec2 p) {
         // counts: a slip of the finger is no click.
         AdHit hit = std::exchange(adPress_, AdHit::None);
         if (std::exchange(dragging_, false) || hit == AdHit::Covered || adHitAt(ads, p) != hit) return;
+        world.log().write(hit == AdHit::Close ? "pointer: pressed the ad's close control" : "pointer: pressed the ad");
         world.queueInput([hit, &world] {
             auto network = adNetworkIfRunning(world);
             if (!network) return;
@@ -118,7 +121,7 @@ void PointerInput::release(World& world, Vec2 p) {
     over_ = false;
     if (dragging_) {
         dragging_ = false;
-        fling();
+        fling(world);
         return;
     }
     samples_.clear();
@@ -150,7 +153,7 @@ void PointerInput::release(World& world, Vec2 p) {
     }
 }
 
-void PointerInput::fling() {
+void PointerInput::fling(World& world) {
     Object* o = scroll_.get();
     if (!o || samples_.size() < 2 || now_ < 0) {
         samples_.clear();
@@ -158,16 +161,18 @@ void PointerInput::fling() {
     }
     // Only the last moments of the drag count: a finger that stopped before letting go flings
     // nothing.
-    while (samples_.size() > 1 && samples_.front().at < now_ - kSpeedWindow) samples_.pop_front();
-    const Sample first = samples_.front(), last = samples_.back();
+    const Sample last = samples_.back();
+    while (samples_.size() > 1 && samples_.front().at < last.at - kSpeedWindow) samples_.pop_front();
+    const Sample first = samples_.front();
     samples_.clear();
-    const double took = now_ - first.at;
-    if (took <= 0) return;
+    const double took = last.at - first.at;
+    if (took <= 0 || now_ - last.at > kStillSeconds) return;
     const float speed = static_cast<float>((last.scroll - first.scroll) / took);
     if (std::abs(speed) < kFlingSpeed) return;
     flung_ = Ref<Object>(o);
     speed_ = speed;
     glidedTo_ = now_;
+    world.log().write("pointer: flung " + o->name() + " at " + std::to_string(std::lround(speed)) + " px/s");
 }
 
 bool PointerInput::glide(World& world, double seconds) {

@@ -55,7 +55,7 @@ private:
         float scroll;
     };
     static Target targetAt(World& world, Vec2 p);
-    void fling();
+    void fling(World& world);
     bool down_ = false, over_ = false, dragging_ = false;
     AdHit adPress_ = AdHit::None;  // what of the ads a press began on; None: the scene
     Vec2 adStart_{};

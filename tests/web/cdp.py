@@ -142,10 +142,34 @@ class Browser:
         self.console.clear()
         self.call("Page.reload", ignoreCache=True)
 
+    def shape(self, width, height, ratio):
+        """Makes the page a touch screen of `width` x `height` CSS pixels at pixel ratio
+        `ratio`; called again, the phone turns or the window changes size."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=True, screenWidth=width, screenHeight=height)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def before_each_page(self, source):
+        """Runs `source` in every page opened from now on, before its own scripts; returns an
+        id for forget_script()."""
+        return self.call("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+
+    def forget_script(self, identifier):
+        self.call("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+
     def tap(self, x, y):
         point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         self.pump(0.06)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def swipe(self, x, y, dy, seconds=0.15, steps=8):
+        """A finger laid at (x, y) and moved `dy` CSS pixels up or down, let go while moving."""
+        point = lambda py: [{"x": x, "y": py, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]  # noqa: E731
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point(y))
+        for i in range(1, steps + 1):
+            self.pump(seconds / steps)
+            self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=point(y + dy * i / steps))
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def screenshot(self, path):
