@@ -57,13 +57,16 @@ NOTICE_BOX = (160, 1645, 760, 70)
 AD_CLOSE = (975, 115)
 # How much longer than a normal start a start with broken storage may take.
 STORAGE_START_GRACE = 8
-# Browsers with broken storage, made before the page's own scripts run.
+# Browsers with broken storage, made before the page's own scripts run when the page's address
+# asks for one (brokenstorage=KIND).
 BROKEN_STORAGE = {
     "none": "Object.defineProperty(window, 'indexedDB', {get: () => undefined, configurable: true});",
     "silent": "IDBFactory.prototype.open = function () { return {}; };",
     "failing": "IDBObjectStore.prototype.put = function () {"
                " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };",
 }
+BREAK_STORAGE = "(() => { const kind = new URLSearchParams(location.search).get('brokenstorage');\n" + \
+    "".join(f"  if (kind === '{k}') {{ {v} }}\n" for k, v in BROKEN_STORAGE.items()) + "})();"
 AD_CLICK = "was clicked."
 
 
@@ -153,7 +156,7 @@ def mean_colour(page, box, work):
     x, y, w, h = box
     out = subprocess.run([CONVERT, page, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-resize", "1x1!",
                           "-alpha", "off", "-depth", "8", "txt:-"], capture_output=True, text=True, check=True)
-    hexa = out.stdout.split("#")[1][:6]
+    hexa = out.stdout.strip().splitlines()[-1].split("#")[1][:6]
     return tuple(int(hexa[i:i + 2], 16) for i in (0, 2, 4))
 
 
@@ -193,6 +196,7 @@ def main():
             if clicked:
                 fail(f"{after} counted as an ad click at {shape}: {clicked[0]}")
 
+        browser.before_each_page(BREAK_STORAGE)
         started_at = time.time()
         browser.navigate(url)
         started("after opening the page")
@@ -314,12 +318,12 @@ def main():
                 browser.reload()
                 started("after the reload")
             elif verb == "storage":
-                script = browser.before_each_page(BROKEN_STORAGE[arg])
+                if arg not in BROKEN_STORAGE:
+                    fail(f"unknown kind of browser storage: {arg}")
                 t0 = time.time()
-                browser.reload()
+                browser.navigate(f"{url}&brokenstorage={arg}")
                 started(f"with {arg} browser storage", start_seconds + STORAGE_START_GRACE)
                 figures[f"page to first frame with {arg} storage, ms"] = round((time.time() - t0) * 1000)
-                browser.forget_script(script)
             elif verb == "expect-notice":
                 deadline = time.time() + 5
                 page = os.path.join(opt.out, "notice.png")

@@ -150,12 +150,8 @@ class Browser:
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
     def before_each_page(self, source):
-        """Runs `source` in every page opened from now on, before its own scripts; returns an
-        id for forget_script()."""
-        return self.call("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
-
-    def forget_script(self, identifier):
-        self.call("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+        """Runs `source` in every page opened from now on, before its own scripts."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
 
     def tap(self, x, y):
         point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
