@@ -11,10 +11,11 @@ bool isLeftMouse(const SDL_MouseButtonEvent& b) {
     return b.which != SDL_TOUCH_MOUSEID && b.button == SDL_BUTTON_LEFT;
 }
 
-
 }  // namespace
 
-double EventTranslator::seconds(Uint32 ticks) { return static_cast<double>(ticks) / 1000.0; }
+double EventTranslator::seconds(Uint32 ticks) {
+    return static_cast<double>(ticks) / 1000.0;
+}
 
 EventTranslator::Outcome EventTranslator::handle(const SDL_Event& ev) {
     switch (ev.type) {
@@ -22,23 +23,29 @@ EventTranslator::Outcome EventTranslator::handle(const SDL_Event& ev) {
             return Outcome::Quit;
         case SDL_MOUSEBUTTONDOWN:
             pointer_.at(seconds(ev.button.timestamp));
-            if (isLeftMouse(ev.button)) pointer_.press(world_, window_.toLogical(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+            if (isLeftMouse(ev.button))
+                pointer_.press(world_, window_.toLogical(static_cast<float>(ev.button.x),
+                                                         static_cast<float>(ev.button.y)));
             return Outcome::Input;
         case SDL_MOUSEBUTTONUP:
             pointer_.at(seconds(ev.button.timestamp));
-            if (isLeftMouse(ev.button)) pointer_.release(world_, window_.toLogical(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+            if (isLeftMouse(ev.button))
+                pointer_.release(world_, window_.toLogical(static_cast<float>(ev.button.x),
+                                                           static_cast<float>(ev.button.y)));
             return Outcome::Input;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID || !pointer_.active()) return Outcome::Nothing;
             pointer_.at(seconds(ev.motion.timestamp));
-            pointer_.move(world_, window_.toLogical(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+            pointer_.move(world_, window_.toLogical(static_cast<float>(ev.motion.x),
+                                                    static_cast<float>(ev.motion.y)));
             return Outcome::Input;
         case SDL_MOUSEWHEEL: {
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
             float notches = ev.wheel.preciseY;
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            pointer_.wheel(world_, window_.toLogical(static_cast<float>(mx), static_cast<float>(my)), notches);
+            pointer_.wheel(
+                world_, window_.toLogical(static_cast<float>(mx), static_cast<float>(my)), notches);
             return Outcome::Input;
         }
         // One finger steers; a second one laid on meanwhile is ignored.

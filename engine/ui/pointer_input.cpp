@@ -80,9 +80,10 @@ void PointerInput::move(World& world, Vec2 p) {
             over_ = false;
             sv->scroll =
                 std::clamp(scrollStart_ + delta, 0.0f, maxScroll(SceneLayout::build(world), *o));
-                    if (now_ >= 0) {
+            if (now_ >= 0) {
                 samples_.push_back({now_, sv->scroll});
-                while (samples_.size() > 2 && samples_[1].at <= now_ - kSpeedWindow) samples_.pop_front();
+                while (samples_.size() > 2 && samples_[1].at <= now_ - kSpeedWindow)
+                    samples_.pop_front();
             }
             return;
         }
@@ -101,8 +102,10 @@ void PointerInput::release(World& world, Vec2 p) {
         // Only a tap that begins and ends on the ad's own picture (or its close control)
         // counts: a slip of the finger is no click.
         AdHit hit = std::exchange(adPress_, AdHit::None);
-        if (std::exchange(dragging_, false) || hit == AdHit::Covered || adHitAt(ads, p) != hit) return;
-        world.log().write(hit == AdHit::Close ? "pointer: pressed the ad's close control" : "pointer: pressed the ad");
+        if (std::exchange(dragging_, false) || hit == AdHit::Covered || adHitAt(ads, p) != hit)
+            return;
+        world.log().write(hit == AdHit::Close ? "pointer: pressed the ad's close control"
+                                              : "pointer: pressed the ad");
         world.queueInput([hit, &world] {
             auto network = adNetworkIfRunning(world);
             if (!network) return;
@@ -162,7 +165,8 @@ void PointerInput::fling(World& world) {
     // Only the last moments of the drag count: a finger that stopped before letting go flings
     // nothing.
     const Sample last = samples_.back();
-    while (samples_.size() > 1 && samples_.front().at < last.at - kSpeedWindow) samples_.pop_front();
+    while (samples_.size() > 1 && samples_.front().at < last.at - kSpeedWindow)
+        samples_.pop_front();
     const Sample first = samples_.front();
     samples_.clear();
     const double took = last.at - first.at;
@@ -172,7 +176,8 @@ void PointerInput::fling(World& world) {
     flung_ = Ref<Object>(o);
     speed_ = speed;
     glidedTo_ = now_;
-    world.log().write("pointer: flung " + o->name() + " at " + std::to_string(std::lround(speed)) + " px/s");
+    world.log().write("pointer: flung " + o->name() + " at " + std::to_string(std::lround(speed)) +
+                      " px/s");
 }
 
 bool PointerInput::glide(World& world, double seconds) {

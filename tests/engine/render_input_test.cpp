@@ -200,7 +200,8 @@ TEST_F(Input, DragAndWheelScrollTheListWithoutPressingItsItems) {
 TEST_F(Input, ASwipeAnywhereOnTheScreenMovesItsList) {
     auto* sv = obj("HUD/List").getComponent<ScrollView>();
     const Vec2 title = centreOf("HUD/Title");
-    const Vec2 starts[] = {title, {540, -150}, {300, kScreenHeight + 120}, centreOf("HUD/List/Content/Item2")};
+    const Vec2 starts[] = {
+        title, {540, -150}, {300, kScreenHeight + 120}, centreOf("HUD/List/Content/Item2")};
     for (Vec2 from : starts) {
         SCOPED_TRACE(std::to_string(from.x) + "," + std::to_string(from.y));
         sv->scroll = 0;

@@ -31,14 +31,16 @@ struct TouchTargets : GameFixture {
             auto* t = o.getComponent<Toggle>();
             if ((b && b->enabled() && b->interactable) || (t && t->enabled() && t->interactable)) {
                 if (e.rect.w < kSmallestTarget || e.rect.h < kSmallestTarget)
-                    tooSmall.push_back(screen + ": control " + o.path() + " is " + std::to_string(e.rect.w / kCssPixel) +
-                                       " x " + std::to_string(e.rect.h / kCssPixel) + " CSS px");
+                    tooSmall.push_back(screen + ": control " + o.path() + " is " +
+                                       std::to_string(e.rect.w / kCssPixel) + " x " +
+                                       std::to_string(e.rect.h / kCssPixel) + " CSS px");
             }
-            if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+            if (auto* text = o.getComponent<Text>();
+                text && text->enabled() && !text->text.empty()) {
                 const float size = text->fontSize * e.scale.y;
                 if (size < kSmallestText)
-                    tooSmall.push_back(screen + ": text " + o.path() + " \"" + text->text + "\" is " +
-                                       std::to_string(size / kCssPixel) + " CSS px");
+                    tooSmall.push_back(screen + ": text " + o.path() + " \"" + text->text +
+                                       "\" is " + std::to_string(size / kCssPixel) + " CSS px");
             }
         }
         if (l.topModal >= 0) return;
@@ -50,7 +52,8 @@ struct TouchTargets : GameFixture {
             c->bounds(centre, half);
             const float w = 2 * half.x * kPixelsPerUnit, h = 2 * half.y * kPixelsPerUnit;
             if (w < kSmallestTarget || h < kSmallestTarget)
-                tooSmall.push_back(screen + ": character " + o->path() + " is " + std::to_string(w / kCssPixel) + " x " +
+                tooSmall.push_back(screen + ": character " + o->path() + " is " +
+                                   std::to_string(w / kCssPixel) + " x " +
                                    std::to_string(h / kCssPixel) + " CSS px");
         }
     }
