@@ -164,8 +164,9 @@ void PointerInput::fling(World& world) {
     }
     // Only the last moments of the drag count: a finger that stopped before letting go flings
     // nothing.
+    // (At least the move before the last: moves spaced wider than that window are a slow drag.)
     const Sample last = samples_.back();
-    while (samples_.size() > 1 && samples_.front().at < last.at - kSpeedWindow)
+    while (samples_.size() > 2 && samples_.front().at < last.at - kSpeedWindow)
         samples_.pop_front();
     const Sample first = samples_.front();
     samples_.clear();

@@ -159,14 +159,27 @@ class Browser:
         self.pump(0.06)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    def swipe(self, x, y, dy, seconds=0.15, steps=8):
-        """A finger laid at (x, y) and moved `dy` CSS pixels up or down, let go while moving."""
-        point = lambda py: [{"x": x, "y": py, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]  # noqa: E731
-        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point(y))
-        for i in range(1, steps + 1):
-            self.pump(seconds / steps)
-            self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=point(y + dy * i / steps))
-        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    def swipe(self, x, y, dy, steps=6, step_ms=16):
+        """A finger laid at (x, y) CSS pixels and moved `dy` up or down at a phone's rate of
+        touch moves, let go while moving. The touches are made in the page, one every
+        `step_ms`, the last move and the lift together: a busy page may deliver them late, but
+        never lets the finger seem to rest before it lifts."""
+        self.evaluate(f"""(async () => {{
+          const c = document.getElementById('canvas');
+          const at = (py) => new Touch({{identifier: 7, target: c, clientX: {x}, clientY: py,
+                                        radiusX: 4, radiusY: 4, force: 1}});
+          const send = (type, py, lifted) => {{
+            const t = at(py), now = lifted ? [] : [t];
+            c.dispatchEvent(new TouchEvent(type, {{bubbles: true, cancelable: true, touches: now,
+                                                  targetTouches: now, changedTouches: [t]}}));
+          }};
+          send('touchstart', {y});
+          for (let i = 1; i <= {steps}; i++) {{
+            await new Promise((ok) => setTimeout(ok, {step_ms}));
+            send('touchmove', {y} + {dy} * i / {steps});
+          }}
+          send('touchend', {y} + {dy}, true);
+        }})()""")
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
