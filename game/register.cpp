@@ -6,6 +6,7 @@
 // complete). At global scope, where the game's registrations are.
 static void registerAllGameTypes() {
     FL_USE_DATA(EffectClip);
+    FL_USE_DATA(HouseAdOffer);
     FL_USE_DATA(Sound);
     FL_USE_DATA(DataLevel);
     FL_USE_DATA(GameStates);
@@ -17,6 +18,7 @@ static void registerAllGameTypes() {
     // game/ads/
     FL_USE_TYPE(AdManager);
     FL_USE_TYPE(HintLoading);
+    FL_USE_TYPE(houseads);
     FL_USE_TYPE(MobileAdManager);
     FL_USE_TYPE(RemoveAdsButton);
     // game/analytics/
@@ -90,6 +92,7 @@ static void registerAllGameTypes() {
     FL_USE_TYPE(wolfandchildwincondition);
     // game/world/
     FL_USE_TYPE(budgetbar);
+    FL_USE_TYPE(markerside);
     FL_USE_TYPE(refusalnote);
     FL_USE_TYPE(CharacterMovement);
     FL_USE_TYPE(GameCanvas);

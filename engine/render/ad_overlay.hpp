@@ -8,7 +8,8 @@ namespace fl {
 
 class SceneRenderer;
 
-// Draws the banner and the full-screen ad on the current target, over the scene.
-void drawAds(SceneRenderer& scene, SDL_Renderer* renderer, const AdScreen& ads);
+// Draws the banner and the full-screen ad on the current target, over the scene, with the
+// game's house ads and words.
+void drawAds(SceneRenderer& scene, SDL_Renderer* renderer, const AdScreen& ads, const HouseAds& houseAds);
 
 }  // namespace fl

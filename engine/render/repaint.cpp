@@ -234,6 +234,9 @@ bool Repainter::makeDrawnSizes(float sx, float sy, double seconds) {
         SDL_SetTextureColorMod(s.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(s.texture, 255);
         SDL_RenderCopy(renderer_, s.texture, nullptr, nullptr);
+        // The picture is shared: whoever draws it next without setting a mode (the ads) must
+        // find it blending, or its transparent parts paint black.
+        SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer_, nullptr);
         sized_[{s.texture, w, h}] = {c, frame_};
         made = true;

@@ -777,7 +777,9 @@ struct SceneRenderer::Impl {
                     shake = std::max(shake, cue.kind == AnimatorCue::Kind::Trigger
                                                 ? static_cast<float>(1 - age / kTriggerCueSeconds)
                                                 : 1.0f);
-                if (hasBadge(cue)) badges.push_back(&cue);
+                // Pictures hung on a character (weight, oar, owner marks) move with its
+                // animator, but its mood shows once, over the character's own head.
+                if (hasBadge(cue) && o.getComponent<Animator>() == anim) badges.push_back(&cue);
             }
             if (hop) {
                 float h = std::abs(std::sin(t * 2 * kPi * 2.2f));
@@ -976,7 +978,7 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     const AdScreen ads = currentAdScreen(world);
     if (ads.fullScreen != AdScreen::FullScreen::None) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        drawAds(*this, renderer_, ads);
+        drawAds(*this, renderer_, ads, houseAds(world));
         screenHeld_ = false;
         text_.endFrame();
         textures_.endFrame();
@@ -1037,7 +1039,7 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer_, target, nullptr, &dst);
     }
-    drawAds(*this, renderer_, ads);
+    drawAds(*this, renderer_, ads, houseAds(world));
     return true;
 }
 

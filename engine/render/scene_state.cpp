@@ -80,7 +80,7 @@ SceneSignature signatureOf(const World& world, const SceneLayout& layout, const 
     h.add(ads.bannerVisible), h.add(ads.bannerCreative), h.add(ads.bannerSize.height);
     h.add(static_cast<int>(ads.fullScreen)), h.add(ads.creative), h.add(ads.closable);
     h.add(static_cast<int>(std::ceil(ads.secondsLeft)));
-    (void)world;
+    h.add(houseAds(world).revision);  // their words follow the player's language
     return {h.h};
 }
 

@@ -25,20 +25,10 @@ AdSize AdSize::anchoredAdaptive(AdOrientation orientation, int width) {
     return {w, h};
 }
 
-namespace {
-
-constexpr HouseAd kHouseAds[] = {
-    {"Ferry Logic", "Every river has a way across. Find the shortest.", 0x1d6fa5, "art/characters/boatman"},
-    {"Three stars?", "Replay a level and beat your own move count.", 0xc9752b, "art/characters/farmer"},
-    {"New outfits", "Dress your ferry crew in the wardrobe.", 0x5b8c3a, "art/characters/girl"},
-    {"Stuck on a crossing?", "A hint shows the solution step by step.", 0x7a4f9c, "art/characters/father"},
-};
-constexpr int kHouseAdCount = static_cast<int>(sizeof kHouseAds / sizeof kHouseAds[0]);
-
-}  // namespace
-
-const HouseAd& houseAd(int creative) {
-    return kHouseAds[((creative % kHouseAdCount) + kHouseAdCount) % kHouseAdCount];
+const HouseAd* houseAd(const HouseAds& ads, int creative) {
+    if (ads.ads.empty()) return nullptr;
+    const int n = static_cast<int>(ads.ads.size());
+    return &ads.ads[static_cast<std::size_t>(((creative % n) + n) % n)];
 }
 
 // ---- Settings.
@@ -192,6 +182,7 @@ struct AdSlot {
 
 struct LocalAdNetwork::Impl {
     AdNetworkSettings settings;
+    int creatives = 1;
     std::mt19937 rng;
     bool mainThread = false;
     double clock = 0;
@@ -259,6 +250,11 @@ void LocalAdNetwork::work() {
 AdNetworkSettings LocalAdNetwork::settings() const {
     std::lock_guard lock(mutex_);
     return impl_->settings;
+}
+
+void LocalAdNetwork::setCreatives(int count) {
+    std::lock_guard lock(mutex_);
+    impl_->creatives = std::max(1, count);
 }
 
 void LocalAdNetwork::setSettings(const AdNetworkSettings& settings) {
@@ -381,7 +377,7 @@ void LocalAdNetwork::load(const std::shared_ptr<AdSlot>& slot, std::function<voi
     } else if (impl_->draw() >= s.fillRate) {
         error = AdError{"No fill: the ad network has no advertisement for this request."};
     } else {
-        creative = static_cast<int>(impl_->rng() % static_cast<std::uint32_t>(kHouseAdCount));
+        creative = static_cast<int>(impl_->rng() % static_cast<std::uint32_t>(impl_->creatives));
     }
     Impl::Task t{impl_->clock + s.latency, ++impl_->seq, [this, slot, seq, error, creative, done = std::move(done)] {
                      {
@@ -652,6 +648,9 @@ struct Installed {
 
 const PerWorld<Installed> installedIn;
 
+// Main thread only: the game sets them, the front end draws them.
+const PerWorld<HouseAds> houseAdsIn;
+
 // The command line's settings hold for the whole run, every game of it included.
 struct Override {
     std::mutex mutex;
@@ -698,12 +697,24 @@ std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world) {
         s.network = std::make_shared<LocalAdNetwork>(settingsFor(world, overrideText()));
         created = s.network;
     }
+    created->setCreatives(static_cast<int>(houseAdsIn(world).ads.size()));
     world.addFrameStartHook([&world] { pumpAds(world); });
     created->advanceTo(world.unscaledTime());
     return created;
 }
 
 LocalAdNetwork& adNetwork(World& world) { return *adNetworkShared(world); }
+
+void setHouseAds(World& world, std::vector<HouseAd> ads, HouseAdWords words) {
+    HouseAds& now = houseAdsIn(world);
+    if (now.ads == ads && now.words == words) return;
+    now.ads = std::move(ads);
+    now.words = std::move(words);
+    ++now.revision;
+    if (auto network = adNetworkIfRunning(world)) network->setCreatives(static_cast<int>(now.ads.size()));
+}
+
+const HouseAds& houseAds(const World& world) { return houseAdsIn(world); }
 
 std::shared_ptr<LocalAdNetwork> adNetworkIfRunning(const World& world) {
     Installed& s = installedIn(world);

@@ -198,14 +198,34 @@ struct AdScreen {
     bool rewardEarned = false;
 };
 
-// A house ad: what the local network advertises.
+// What the local network advertises, as the game describes it: its own offers (house ads) and
+// the words of the ad screens, already in the player's language. The engine has no words of
+// its own: without them it draws the ads' colours and pictures only.
 struct HouseAd {
-    const char* title;
-    const char* line;
-    std::uint32_t colour;  // 0xRRGGBB
-    const char* picture;   // resources path
+    std::string title, line;
+    std::uint32_t colour = 0x1d6fa5;  // 0xRRGGBB
+    std::string picture;              // resources path
+    bool operator==(const HouseAd&) const = default;
 };
-const HouseAd& houseAd(int creative);
+struct HouseAdWords {
+    std::string badge;         // the mark on every ad ("Ad")
+    std::string interstitial;  // over an interstitial ("Advertisement")
+    std::string rewarded;      // over a rewarded ad ("Rewarded ad")
+    std::string action;        // its button ("Play now")
+    std::string rewardIn;      // under a rewarded ad until the reward; {seconds} is the countdown
+    std::string rewardEarned;  // under it once the reward is earned
+    bool operator==(const HouseAdWords&) const = default;
+};
+struct HouseAds {
+    std::vector<HouseAd> ads;
+    HouseAdWords words;
+    int revision = 0;  // counts the changes, so a screen that shows them knows to paint again
+};
+// Hands the world's network the game's house ads; the network chooses among as many.
+void setHouseAds(World& world, std::vector<HouseAd> ads, HouseAdWords words);
+const HouseAds& houseAds(const World& world);
+// The house ad a creative number shows, or null when there is none.
+const HouseAd* houseAd(const HouseAds& ads, int creative);
 
 class LocalAdNetwork : public std::enable_shared_from_this<LocalAdNetwork> {
 public:
@@ -216,6 +236,8 @@ public:
 
     AdNetworkSettings settings() const;
     void setSettings(const AdNetworkSettings& settings);
+    // How many house ads a load chooses among (at least one).
+    void setCreatives(int count);
     void setRaiseEventsOnMainThread(bool onMainThread);
     bool raisesEventsOnMainThread() const;
 

@@ -62,6 +62,11 @@ void MobileAdManager::InitializeAds() {
     lastAdsTime(world()) = unscaledNow(world());
 }
 
+bool MobileAdManager::fullScreenShowing() const {
+    auto network = fl::adNetworkIfRunning(world());
+    return network && network->screen().fullScreen != fl::AdScreen::FullScreen::None;
+}
+
 bool MobileAdManager::IsInterstitialReadyToShow() const { return unscaledNow(world()) - lastAdsTime(world()) >= adInterval; }
 
 // ---- Banner
@@ -199,8 +204,13 @@ void MobileAdManager::StartRewardedWithDelay() {
 
 bool MobileAdManager::stillWanted() const {
     GameStates state = GameManager::GetState(world());
-    if (state == GameStates::levelsstate || state == GameStates::WinState || state == GameStates::FailedState ||
-        state == GameStates::DemoState)
+    if (state == GameStates::levelsstate || state == GameStates::WinState ||
+        state == GameStates::FailedState)
+        return false;
+    // Closing a demonstration leaves the state at DemoState: only a demonstration still on
+    // screen is in the way of the next one.
+    if (state == GameStates::DemoState && GameManager::instance(world()) &&
+        GameManager::instance(world())->popupShowing("DemoPopup"))
         return false;
     return levelmanager1::instance(world()) && levelmanager1::instance(world())->thisLevel &&
            levelmanager1::instance(world())->levelno == requestedLevel_;

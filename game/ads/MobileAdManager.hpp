@@ -37,6 +37,8 @@ public:
     // True while the player's hint press waits for its advertisement to load (the hint
     // button shows that it is loading).
     bool rewardedLoading() const { return rewardedRequested && rewardedInFlight_; }
+    // A full-screen advertisement (interstitial or rewarded) covers the game right now.
+    bool fullScreenShowing() const;
 
     // Configuration.
     std::string appId_android, bannerAdUnitId_android, interstitialAdUnitId_android, rewardedAdUnitId_android,

@@ -50,6 +50,12 @@ void GameManager::OnDisableallpopup() {
         if (p) p->setActive(false);
 }
 
+bool GameManager::popupShowing(const std::string& name) const {
+    for (auto& p : Popups)
+        if (p && p->name() == name && p->activeSelf()) return true;
+    return false;
+}
+
 void GameManager::StateManager() {
     switch (currentState(world())) {
         case GameStates::playstate:
@@ -69,6 +75,10 @@ void GameManager::StateManager() {
             if (Analytics_Controller::instance(world()))
                 Analytics_Controller::instance(world())->AnalyticsLevelUp(levelno,
                                                                  GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0);
+            // Kept now, whatever follows (Back, the game closed on the popup). After the report,
+            // which counts the levels played so far, as it always has.
+            if (levelmanager1::instance(world()))
+                levelmanager1::instance(world())->unlockNextLevel();
             if (StarManager::instance(world())) StarManager::instance(world())->Rate();
             break;
         }

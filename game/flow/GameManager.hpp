@@ -27,6 +27,8 @@ public:
     void LoadCanvas(std::string name);
     void Ondisablecanvas(std::string name);
     void OnDisableallpopup();
+    // The popup of that name is showing.
+    bool popupShowing(const std::string& name) const;
 
 private:
     void LoadPopup(const std::string& name);

@@ -8,6 +8,7 @@
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/ads/MobileAdManager.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/hints/levelhint.hpp"
@@ -39,6 +40,9 @@ void StarManager::Star() {
 }
 
 void StarManager::Rate() {
+    // Kept before the stars are shown, so closing the game on the win popup loses nothing.
+    thresholds();
+    record();
     cancelInvoke("Showstar");
     invokeFn(
         0.1, [this] { Star(); }, "Showstar");
@@ -79,7 +83,7 @@ void StarManager::writeMoves() {
                           : std::string{};
 }
 
-void StarManager::Starcalculator() {
+void StarManager::thresholds() {
     int solution = 0;
     if (auto* lm = levelmanager1::instance(world()).get(); lm && lm->thisLevel)
         if (auto* hint = lm->thisLevel->getComponent<levelhint>())
@@ -88,6 +92,10 @@ void StarManager::Starcalculator() {
     minimummoves = x;
     movesrequiredfor2star = x + std::ceil(x * 0.5f);
     movesrequiredfor3star = 2 * x;
+}
+
+void StarManager::Starcalculator() {
+    thresholds();
     record();
     writeMoves();
     if (routineId >= 0) stopRoutine(routineId);
@@ -102,7 +110,15 @@ void StarManager::showStar(std::size_t i) {
     starTweens[i] = world().tweens().scaleTo(*stars[i], 1.0f, 1.0);
 }
 
+bool StarManager::covered() const {
+    return MobileAdManager::Instance(world()) &&
+           MobileAdManager::Instance(world())->fullScreenShowing();
+}
+
 fl::Routine StarManager::StarRoutine() {
+    // The interstitial comes with the win popup, before the stars: they wait under it, as a
+    // phone pauses the game under a full-screen ad, so the player sees them come.
+    while (covered()) co_await fl::NextFrame{};
     // The counter is read at each test: the three tests are independent.
     auto m = [this] {
         return GameCanvas::instance(world()) ? static_cast<float>(GameCanvas::instance(world())->moves) : 0.0f;

@@ -28,7 +28,8 @@ public:
     void Disableallstars();
     // Computes the thresholds from the current level's solution and shows the stars.
     void Star();
-    // Rates the win just entered, 0.1 s from now (the delayed call "Showstar").
+    // Rates the win just entered: the rating is kept at once, the stars show 0.1 s from now
+    // (the delayed call "Showstar").
     void Rate();
     // The stars the move counter earns against the current thresholds.
     int earnedStars() const;
@@ -41,8 +42,10 @@ public:
 
 private:
     void Starcalculator();
+    void thresholds();
     fl::Routine StarRoutine();
     void showStar(std::size_t i);
+    bool covered() const;
     void record();
     void writeMoves();
 

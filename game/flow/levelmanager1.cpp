@@ -71,6 +71,17 @@ void levelmanager1::instantiatethislevel(int number) {
     if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
 }
 
+// Kept the moment the level is won, not when Next loads the next level: a player who leaves
+// the win popup by Back, or closes the game on it, has still earned the next level.
+void levelmanager1::unlockNextLevel() {
+    if (!levelData || levelno < 1 || levelData->lsLevel.empty()) return;
+    int next = std::min(levelno + 1, static_cast<int>(levelData->lsLevel.size()));
+    if (next <= maxlevelno) return;
+    maxlevelno = next;
+    world().settings().setInt("maxunlockedlevel", maxlevelno);
+    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
+}
+
 void levelmanager1::LevelLoader(int number) {
     levelno = number;
     instantiatethislevel(number);

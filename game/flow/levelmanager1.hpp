@@ -39,6 +39,8 @@ public:
     // A level number kept in stored settings ("maxunlockedlevel", "lastlevelplayed"),
     // brought into the level list: stored values can be anything, the map only has its levels.
     int storedLevel(const std::string& key) const;
+    // The current level has been won: the next one (within the list) is unlocked now.
+    void unlockNextLevel();
 
 private:
     void Constants();

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/flow/GameManager.hpp"
+#include "game/popups/democanvas.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
@@ -158,6 +159,17 @@ void levelhint::ResetCharacterPositionsbeforehint() {
 void levelhint::ShowNextStep1() {
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::DemoState);
     setTapsEnabled(false);
+    showProgress();
+}
+
+// The card tells how far the solution has gone: its crossings shown up to the current step.
+void levelhint::showProgress() {
+    auto* card = democanvas::instance(world()).get();
+    if (!card) return;
+    int shown = 0;
+    for (int i = 0; i <= currentStepIndex && i < static_cast<int>(steps.size()); ++i)
+        if (steps[static_cast<std::size_t>(i)].type == StepType::BoatMovement) ++shown;
+    card->showCrossings(shown, Minumumnoofmovestowingame);
 }
 
 void levelhint::setTapsEnabled(bool on) {
@@ -182,6 +194,7 @@ void levelhint::shownextstep() {
         ++currentStepIndex;
         logLine("currentstepindex" + std::to_string(currentStepIndex));
         startRoutine(RunHint());
+        showProgress();
     }
 }
 
@@ -195,6 +208,7 @@ void levelhint::Showpreviousstep() {
         startRoutine(RunHint());
         --currentStepIndex;
         logLine("currentstepindex" + std::to_string(currentStepIndex));
+        showProgress();
     }
 }
 

@@ -73,6 +73,7 @@ private:
     bool sideOf(const fl::Object& entry) const;
     void setSide(fl::Object& entry, bool atShore1);
     void unsubscribe();
+    void showProgress();
 
     int currentStepIndex = 0;
     std::vector<fl::Vec3> initialCharacterPositionsbeforehint;

@@ -14,4 +14,6 @@ public:
 
     void awake() override;
     void start() override;
+    // The crossings of the solution shown so far, out of all of them ("3 / 7").
+    void showCrossings(int shown, int total);
 };

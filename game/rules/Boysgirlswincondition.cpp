@@ -51,6 +51,9 @@ void Boysgirlswincondition::onBoatMoved() {
         if (!self || self->Gamewon) return;
         self->logLine("GameWon");
         self->Gamewon = true;
+        // The last rower is still aboard on arrival: without this the Row button stays up
+        // under the win popup.
+        self->hideRowButton();
         if (GameManager::instance(self->world())) GameManager::instance(self->world())->SetState(GameStates::WinState);
     });
 }

@@ -13,6 +13,8 @@ void HuntersandSheepGameOver::Gameovercondition() {
     for (auto& g : goat) {
         if (!g || !IsAloneWithTraitor(g.get())) continue;
         condemn();
+        caught_ = g;
+        hunter_ = fl::Ref<fl::Object>(firstOnSide(Hunters, IsOnLeftSide(g.get())));
         playcharachtermovement(g.get());
         gameOver = true;
         logLine("Game Over: A traitor is left alone with another person.");
@@ -43,7 +45,12 @@ void HuntersandSheepGameOver::GameOver() {
     enterFailedState();
 }
 
-void HuntersandSheepGameOver::writegameovercondition() { writeReason(""); }
+void HuntersandSheepGameOver::writegameovercondition() {
+    ReasonText reason{reasonKey(""), {}, {}};
+    if (caught_) reason.characters.emplace_back("victim", caught_->name());
+    if (hunter_) reason.characters.emplace_back("threat", hunter_->name());
+    writeReason(reason);
+}
 
 FL_REGISTER(HuntersandSheepGameOver, "", [](auto& t) {
     t.field("Hunters", &HuntersandSheepGameOver::Hunters);

@@ -16,6 +16,11 @@ public:
     void GameOver();
     void writegameovercondition();
 
+private:
+    // The goat caught and its hunter, named by the reason when the scene is over.
+    fl::Ref<fl::Object> caught_;
+    fl::Ref<fl::Object> hunter_;
+
 protected:
     void onBoatMoved() override { Gameovercondition(); }
 };

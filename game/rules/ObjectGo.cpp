@@ -1,9 +1,8 @@
 #include "game/rules/ObjectGo.hpp"
 
 #include "engine/core/log.hpp"
-#include "engine/data/registry.hpp"
 #include "engine/core/object.hpp"
-#include "game/flow/GameManager.hpp"
+#include "engine/data/registry.hpp"
 #include "game/world/objects.hpp"
 
 namespace {
@@ -18,15 +17,22 @@ void ObjectGo::CheckGameOver() {
     int v2 = CalculateTotalValueAtShore(objects, false);
     int p1 = CalculateTotalValueOfPersonAtShore(true, people);
     int p2 = CalculateTotalValueOfPersonAtShore(false, people);
-    std::string reason, line;
+    std::string fixed, line, side;
+    int gold = 0, own = 0;
     bool flag = false;
     if (p1 != 0 && p1 < v1) {
-        reason = "The money at shore 1 is more than theifs original Value";
+        fixed = "The money at shore 1 is more than theifs original Value";
         line = "totalValueOfPersonAtShore1 < totalValueAtShore1";
+        side = "Side1";
+        gold = v1;
+        own = p1;
         flag = false;
     } else if (p2 != 0 && p2 < v2) {
-        reason = "The money at shore 2 is more than theifs original Value";
+        fixed = "The money at shore 2 is more than theifs original Value";
         line = "totalValueOfPersonAtShore2 < totalValueAtShore2";
+        side = "Side2";
+        gold = v2;
+        own = p2;
         flag = true;
     } else {
         return;
@@ -35,7 +41,11 @@ void ObjectGo::CheckGameOver() {
     logLine("Game Over - Thief  has run away with more coins than their original amount!");
     logLine(line);
     playanimationofcharachter(flag);
-    if (GameManager::instance(world())) GameManager::instance(world())->GOReason(reason);
+    // The designer's fixed sentence goes to the debug log; the player reads, in their
+    // language, on which bank the gold outweighed the thieves' own bags, and by how much.
+    logLine(fixed);
+    writeReason(ReasonText{
+        reasonKey(side), {}, {{"gold", std::to_string(gold)}, {"own", std::to_string(own)}}});
 }
 
 int ObjectGo::CalculateTotalValueAtShore(const CharacterList& objectList, bool atShore1) {

@@ -158,16 +158,24 @@ std::string RuleFrame::reasonKey(const std::string& suffix) {
     return level + "Gameover" + suffix;
 }
 
-std::string RuleFrame::writeReason(const std::string& suffix) {
-    std::string key = reasonKey(suffix);
+std::string RuleFrame::writeReason(const ReasonText& reason) {
     auto* loc = fl::Localization::current(world());
-    std::string text = loc ? loc->translate(key, "", true) : std::string();
+    PhraseLookup phrases = [loc](const std::string& key) -> std::optional<std::string> {
+        if (!loc || !loc->translate(key)) return std::nullopt;
+        return loc->translate(key, "", true);
+    };
+    std::string text = formatReason(reason, phrases);
     logLine(std::string(60, '='));
-    logLine(key);
+    logLine(reason.phrase);
     logLine(text);
     if (GameManager::instance(world())) GameManager::instance(world())->GOReason(text);
-    OnReasonWritten.in(world()).raise(key);
+    for (const auto& key : keysOf(reason, phrases(reason.phrase).value_or("")))
+        OnReasonWritten.in(world()).raise(key);
     return text;
+}
+
+std::string RuleFrame::writeReason(const std::string& suffix) {
+    return writeReason(ReasonText{reasonKey(suffix), {}, {}});
 }
 
 std::string RuleFrame::writeReason(const fl::Object* suffixCharacter) {

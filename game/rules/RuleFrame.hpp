@@ -8,6 +8,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/rules/ReasonText.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 
 class CharacterMovement;
@@ -47,8 +48,11 @@ public:
     // reason a level showed (the level checker) hear it without reading the debug log.
     static inline fl::Event<const std::string&> OnReasonWritten;
 
-    // Reason text: looks up levelName + "Gameover" + suffix in the current language, writes the
-    // three log lines and puts the text into the lose popup. Returns the text.
+    // Reason text: the sentence of `reason` in the current language with its characters'
+    // shown names filled in; writes the three log lines (the sentence's key), puts the text
+    // into the lose popup and tells OnReasonWritten every key it read. Returns the text.
+    std::string writeReason(const ReasonText& reason);
+    // The level's own sentence: levelName + "Gameover" + suffix.
     std::string writeReason(const std::string& suffix);
     // The same with a character's name as the suffix.
     std::string writeReason(const fl::Object* suffixCharacter);

@@ -19,8 +19,9 @@ void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Ob
     if (!t) return;
     setRunStart(t);
     fl::Ref<fl::Object> threat(t);
-    runToVictim(*t, *Chaar, 2.0, cloud, [this, threat] {
-        writegameovercondition(threat.get());
+    fl::Ref<fl::Object> victim(Chaar);
+    runToVictim(*t, *Chaar, 2.0, cloud, [this, threat, victim] {
+        writegameovercondition(threat.get(), victim.get());
         invoke("GameOver", 0.5);
     });
     logLine("Gameover");
@@ -33,7 +34,20 @@ void Savior::GameOver() {
     enterFailedState();
 }
 
-void Savior::writegameovercondition(fl::Object* Dominantcharachter) { writeReason(Dominantcharachter); }
+// The level's sentence for that threat, which may name the victim and the protector who was
+// away as the player sees them.
+void Savior::writegameovercondition(fl::Object* Dominantcharachter, fl::Object* victim) {
+    ReasonText reason{
+        reasonKey(Dominantcharachter ? Dominantcharachter->name() : std::string()), {}, {}};
+    if (Dominantcharachter) reason.characters.emplace_back("threat", Dominantcharachter->name());
+    if (victim) {
+        reason.characters.emplace_back("victim", victim->name());
+        auto* p = protectedOne(victim);
+        if (p && !p->saviour.empty() && p->saviour[0])
+            reason.characters.emplace_back("guard", p->saviour[0]->name());
+    }
+    writeReason(reason);
+}
 
 FL_REGISTER(Savior, "", [](auto& t) {
     t.field("charachters", &Savior::charachters);

@@ -10,7 +10,7 @@ public:
     void Gameovercondition();
     void playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar);
     void GameOver();
-    void writegameovercondition(fl::Object* Dominantcharachter);
+    void writegameovercondition(fl::Object* Dominantcharachter, fl::Object* victim = nullptr);
 
 protected:
     void onBoatMoved() override { Gameovercondition(); }

@@ -2,7 +2,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/services/localization.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
 
@@ -27,6 +26,9 @@ std::string Timetakenwincondition::timeReason() const {
 void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
     if (levelhint && levelhint->hintRunning) return;
     bool all = allcharreachatshore2();
+    // The rower may still sit in the boat when the time decides, so the Row button would
+    // stay up under the popup.
+    if ((all && timetaken <= giventime) || timetaken > giventime) hideRowButton();
     if (all && timetaken <= giventime) {
         ArrivalJudgement::claimWin(*this, [this] {
             playSound("Win_Sound");
@@ -41,12 +43,10 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         // The designer's fixed sentence goes to the debug log; the player reads how long the
         // crossings took, in their language.
         logLine(timeReason());
-        auto* lib = fl::Localization::current(world());
-        if (GameManager::instance(world()))
-            GameManager::instance(world())->GOReason(
-                lib ? lib->format("ui/reason_too_slow",
-                                  {{"taken", std::to_string(timetaken)}, {"limit", std::to_string(giventime)}})
-                    : timeReason());
+        writeReason(ReasonText{
+            "ui/reason_too_slow",
+            {},
+            {{"taken", std::to_string(timetaken)}, {"limit", std::to_string(giventime)}}});
     }
 }
 

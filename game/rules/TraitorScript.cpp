@@ -20,7 +20,7 @@ bool TraitorScript::IsAloneWithTraitor(fl::Object* person) {
     // Only the first traitor on the bank decides; a witness is any other listed person there.
     for (auto& x : people)
         if (x && x.get() != person && x.get() != first && IsOnLeftSide(x.get()) == s) return false;
-    writegameovercondition(first);
+    writegameovercondition(first, person);
     return true;
 }
 
@@ -46,7 +46,14 @@ void TraitorScript::GameOver() {
     enterFailedState();
 }
 
-void TraitorScript::writegameovercondition(fl::Object* Dominantcharachter) { writeReason(Dominantcharachter); }
+// The traitor's sentence, which may name the one left alone with it.
+void TraitorScript::writegameovercondition(fl::Object* Dominantcharachter, fl::Object* victim) {
+    ReasonText reason{
+        reasonKey(Dominantcharachter ? Dominantcharachter->name() : std::string()), {}, {}};
+    if (Dominantcharachter) reason.characters.emplace_back("threat", Dominantcharachter->name());
+    if (victim) reason.characters.emplace_back("victim", victim->name());
+    writeReason(reason);
+}
 
 FL_REGISTER(TraitorScript, "", [](auto& t) {
     t.field("traitors", &TraitorScript::traitors);

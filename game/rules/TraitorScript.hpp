@@ -13,7 +13,7 @@ public:
     bool IsAloneWithTraitor(fl::Object* person);
     void playcharachtermovement(fl::Object* person);
     void GameOver();
-    void writegameovercondition(fl::Object* Dominantcharachter);
+    void writegameovercondition(fl::Object* Dominantcharachter, fl::Object* victim = nullptr);
 
 protected:
     void onBoatMoved() override { CheckGameOver(); }

@@ -2,8 +2,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/services/localization.hpp"
-#include "game/flow/GameManager.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 
 void TwoMomGamOver::Gameovercondition() {
@@ -19,16 +17,19 @@ void TwoMomGamOver::Gameovercondition() {
             if (!t) continue;
             condemn();
             playcharachteranimation(t, v.get(), guard);
-            // The designer's fixed sentence goes to the debug log; the player reads one in their
-            // language.
+            // The designer's fixed sentence goes to the debug log; the player reads who was left
+            // with whom and who should have been there, in their language.
             std::string connector = s ? " is not comaptible                    with "
                                       : "is not comaptible                    with";
-            std::string fixed = v->name() + connector + t->name();
-            logLine(fixed);
-            auto* lib = fl::Localization::current(world());
-            if (GameManager::instance(world()))
-                GameManager::instance(world())->GOReason(
-                    lib ? lib->format("ui/reason_left_with", {{"victim", v->name()}, {"threat", t->name()}}) : fixed);
+            logLine(v->name() + connector + t->name());
+            writeReason(guard ? ReasonText{"ui/reason_left_without",
+                                           {{"victim", v->name()},
+                                            {"threat", t->name()},
+                                            {"guard", guard->name()}},
+                                           {}}
+                              : ReasonText{"ui/reason_left_with",
+                                           {{"victim", v->name()}, {"threat", t->name()}},
+                                           {}});
             return;
         }
     }

@@ -10,7 +10,8 @@ void twomomGame::Gameovercondition() {
     condemn();
     fl::Object* own = p->saviour.empty() ? nullptr : p->saviour[0].get();
     playanimation(p->Notcompatible[0].NC, checkcharatshore1(&p->object()), &p->object(), own);
-    writegameovercondition(own);
+    writegameovercondition(own, &p->object(),
+                           firstOnSide(p->Notcompatible[0].NC, checkcharatshore1(&p->object())));
 }
 
 void twomomGame::playanimation(const CharacterList& character, bool atshore1, fl::Object* Chaar,
@@ -56,9 +57,17 @@ void twomomGame::GameOver() {
     enterFailedState();
 }
 
-void twomomGame::writegameovercondition(fl::Object* Saviour) {
-    for (std::size_t i = 0; i < Men.size(); ++i)
-        if (Saviour && Men[i].get() == Saviour) writeReason(std::to_string(i));
+// Numbered by the mother's place in `Men`; the sentence may name the child, its mother and
+// the other mother.
+void twomomGame::writegameovercondition(fl::Object* Saviour, fl::Object* victim,
+                                        fl::Object* threat) {
+    for (std::size_t i = 0; i < Men.size(); ++i) {
+        if (!Saviour || Men[i].get() != Saviour) continue;
+        ReasonText reason{reasonKey(std::to_string(i)), {{"guard", Saviour->name()}}, {}};
+        if (victim) reason.characters.emplace_back("victim", victim->name());
+        if (threat) reason.characters.emplace_back("threat", threat->name());
+        writeReason(reason);
+    }
 }
 
 FL_REGISTER(twomomGame, "", [](auto& t) {

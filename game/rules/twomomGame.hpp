@@ -14,7 +14,8 @@ public:
     void playotherwomenanim(fl::Object* threat);
     void setmovepos(fl::Object* charachter, fl::Object* Chaar);
     void GameOver();
-    void writegameovercondition(fl::Object* Saviour);
+    void writegameovercondition(fl::Object* Saviour, fl::Object* victim = nullptr,
+                                fl::Object* threat = nullptr);
 
 protected:
     void onBoatMoved() override { Gameovercondition(); }

@@ -82,9 +82,13 @@ void CharacterMovement::movetoboat() {
 void CharacterMovement::Disableboatbutton() {
     if (!boat || !UIManager::instance(world()) || !UIManager::instance(world())->Rowbutton) return;
     int rowers = 0;
-    for (auto* c : boat->children())
+    int passengers = 0;
+    for (auto* c : boat->children()) {
         if (c->compareTag("rower")) ++rowers;
+        if (c->getComponent<CharacterMovement>()) ++passengers;
+    }
     UIManager::instance(world())->Rowbutton->setActive(rowers >= 1);
+    if (auto* b = boat->getComponent<movboat>()) b->rowersChanged(rowers >= 1, passengers);
 }
 
 const char* placeOf(const CharacterMovement& c) {

@@ -85,6 +85,16 @@ void movboat::takeSeat(std::size_t index) {
     if (index < seatsstatus.size()) seatsstatus[index] = true;
 }
 
+void movboat::rowersChanged(bool rowerAboard, int passengers) {
+    if (rowerAboard) {
+        OnRowerAboard.in(world()).raise();
+        return;
+    }
+    // Not for the demonstration's own taps, nor once the attempt is lost.
+    if (passengers == 0 || isboatmoving || !ArrivalJudgement::deciding(world())) return;
+    OnRefused.in(world()).raise("ui/refuse_norower", weight, object().position());
+}
+
 void movboat::addweight(int charweight) { weight += charweight; }
 
 void movboat::recomputeLoad() {

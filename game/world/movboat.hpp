@@ -13,6 +13,8 @@ public:
     // Raised when a crossing is asked for and refused, with the key of the sentence that says
     // why, the load and where the boat is.
     static inline fl::Event<const std::string&, int, fl::Vec3> OnRefused;
+    // Raised when the seats change and a rower is aboard: a note that nobody can row is over.
+    static inline fl::Event<> OnRowerAboard;
 
 private:
     int weight = 0;
@@ -46,6 +48,9 @@ public:
     void onDestroy() override;
     void onTap() override;
 
+    // After the seats have changed: with passengers but nobody who can row, the row button is
+    // gone and the player is told why, as a refused crossing is.
+    void rowersChanged(bool rowerAboard, int passengers);
     void addweight(int charweight);
     void weightproblemCondition();
     void MoveBoat();

@@ -12,17 +12,22 @@
 
 void refusalnote::start() {
     movboat::OnRefused.add(this, &refusalnote::OnRefused);
+    movboat::OnRowerAboard.add(this, &refusalnote::OnRowerAboard);
     subscribed = true;
     if (note) note->setActive(false);
 }
 
 void refusalnote::onDestroy() {
-    if (subscribed) movboat::OnRefused.remove(this, &refusalnote::OnRefused);
+    if (subscribed) {
+        movboat::OnRefused.remove(this, &refusalnote::OnRefused);
+        movboat::OnRowerAboard.remove(this, &refusalnote::OnRowerAboard);
+    }
     subscribed = false;
 }
 
 void refusalnote::OnRefused(const std::string& key, int load, fl::Vec3 boatAt) {
     if (!note || !label) return;
+    shownKey = key;
     auto* lib = fl::Localization::current(world());
     label->text =
         lib ? lib->format(key, {{"load", std::to_string(load)}, {"limit", std::to_string(limit)}}) : std::string{};
@@ -35,6 +40,11 @@ void refusalnote::OnRefused(const std::string& key, int load, fl::Vec3 boatAt) {
     note->setActive(true);
     cancelInvoke("Hidenote");
     invoke("Hidenote", seconds);
+}
+
+// A rower has boarded since: the note that nobody can row would now be wrong.
+void refusalnote::OnRowerAboard() {
+    if (shownKey == "ui/refuse_norower" && note && note->activeSelf()) Hidenote();
 }
 
 void refusalnote::Hidenote() {

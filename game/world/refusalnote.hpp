@@ -25,5 +25,7 @@ public:
 
 private:
     void OnRefused(const std::string& key, int load, fl::Vec3 boatAt);
+    void OnRowerAboard();
     bool subscribed = false;
+    std::string shownKey;
 };

@@ -3,6 +3,7 @@
 // size and scaled down, with and without the banner; and a crossing must repaint little.
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
+#include "engine/render/ad_overlay.hpp"
 #include "engine/services/ads.hpp"
 #include "render_support.hpp"
 
@@ -133,6 +134,33 @@ TEST_F(Repaint, ACrossingRepaintsTheBoatsStripNotTheScreen) {
         sum += screen.scene->lastStats().repainted;
     }
     EXPECT_LT(sum / frames, 0.15f);
+}
+
+// On a scaled software screen a picture is copied to the size it is drawn at; that copy must
+// leave the picture blending, or an ad drawing the same picture later paints its transparent
+// corners black.
+TEST_F(Repaint, APictureTheSceneDrewScaledKeepsItsTransparencyInTheAds) {
+    start(false);
+    Screen screen(540, 960);
+    ASSERT_TRUE(screen.scene);
+    AdScreen ads;
+    ads.fullScreen = AdScreen::FullScreen::Interstitial;
+    const HouseAd* ad = houseAd(houseAds(app->world()), ads.creative);
+    ASSERT_NE(ad, nullptr) << "the game hands its house ads to the network";
+    ASSERT_EQ(ad->picture, "art/characters/boatman");
+    play("level 1\nclick RulesCloseButton\nwait 0.5\n");  // the boatman stands on the bank
+    screen.draw(app->world());
+    screen.draw(app->world());
+    drawAds(*screen.scene, screen.renderer, ads, houseAds(app->world()));
+    SDL_RenderFlush(screen.renderer);
+    Picture p = Picture::of(screen.surface);
+    // The top corners of the ad's picture box are transparent in the picture: the ad's own
+    // colour shows there, never black.
+    for (Vec2 corner : {Vec2{200, 340}, Vec2{880, 340}}) {
+        Uint32 c = p.at(static_cast<int>(corner.x / 2), static_cast<int>(corner.y / 2));
+        EXPECT_GT(Picture::luma(c), 40.0f)
+            << "black behind the ad picture at " << corner.x << ", " << corner.y;
+    }
 }
 
 }  // namespace

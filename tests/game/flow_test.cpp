@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
@@ -208,6 +210,36 @@ TEST_F(Flow, NextAfterTheLastLevelShowsTheMapWithTheCompletionMessage) {
     lm.LevelLoader(1);
     frames(1);
     EXPECT_FALSE(on("AllLevelsComplete"));
+}
+
+// The unlock is kept when the win is entered, not when Next loads the next level; it only
+// ever grows and stays within the level list.
+TEST_F(Flow, EnteringTheWonStateUnlocksTheNextLevelWithinTheList) {
+    struct Case {
+        int won;
+        int storedBefore;
+        int storedAfter;
+    };
+    const int last = static_cast<int>(comp<DataLevels>("LevelList").lsLevel.size());
+    for (Case c : {Case{1, 1, 2}, Case{3, 3, 4}, Case{2, 6, 6}, Case{last - 1, last - 1, last},
+                   Case{last, last, last}}) {
+        world().settings().setInt("maxunlockedlevel", c.storedBefore);
+        boot();
+        auto& lm = *levelmanager1::instance(world());
+        lm.LevelLoader(c.won);
+        frames(1);
+        GameManager::instance(world())->SetState(GameStates::WinState);
+        EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), c.storedAfter)
+            << "won level " << c.won;
+        EXPECT_TRUE(
+            comp<Button>("LevelButton" + std::to_string(std::min(c.won + 1, last))).interactable)
+            << "won level " << c.won;
+        // Back from the win popup keeps it.
+        lm.backbutton();
+        frames(1);
+        EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), c.storedAfter)
+            << "won level " << c.won;
+    }
 }
 
 }  // namespace

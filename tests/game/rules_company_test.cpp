@@ -163,22 +163,22 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProtectSavior, ::testing::ValuesIn(kProtectSavior
 TEST_F(RuleBench, TwoMomGameNumbersTheReasonByTheProtectorAndRunsOffToTheLeft) {
     named("levels/Level15");
     for (auto* n : {"MomA", "MomB"}) add(n);
-    add<NewBehaviourScript>("KidA").saviour = refs({"MomA"});
-    obj("KidA").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"MomB"})}};
-    add<NewBehaviourScript>("KidB").saviour = refs({"MomB"});  // safe beside its mother
-    obj("KidB").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"MomA"})}};
+    add<NewBehaviourScript>("KidA1").saviour = refs({"MomA"});
+    obj("KidA1").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"MomB"})}};
+    add<NewBehaviourScript>("KidB1").saviour = refs({"MomB"});  // safe beside its mother
+    obj("KidB1").getComponent<NewBehaviourScript>()->Notcompatible = {{refs({"MomA"})}};
     auto& r = rule<twomomGame>();
     r.Men = refs({"MomA", "MomB"});
-    r.charachters = refs({"KidA", "KidB"});
+    r.charachters = refs({"KidA1", "KidB1"});
     begin();
     arrange({{"MomA", At::Boat2}});
     movboat::OnBoatMoved.in(world()).raise();
-    EXPECT_EQ(reason(), "A child of Mom A was left with Mom B without its own mother.");
+    EXPECT_EQ(reason(), "Child A1 was left with Mom B without its own mother, Mom A.");
     EXPECT_TRUE(anim("MomA").getBool("isjealous"));
-    EXPECT_TRUE(anim("KidB").getBool("isjealous")) << "the threat's own child looks on";
-    EXPECT_FALSE(anim("KidA").getBool("isjealous"));
-    EXPECT_TRUE(anim("KidA").getBool("isrunning"));
-    EXPECT_FLOAT_EQ(obj("KidA").eulerAngles().y, 180);
+    EXPECT_TRUE(anim("KidB1").getBool("isjealous")) << "the threat's own child looks on";
+    EXPECT_FALSE(anim("KidA1").getBool("isjealous"));
+    EXPECT_TRUE(anim("KidA1").getBool("isrunning"));
+    EXPECT_FLOAT_EQ(obj("KidA1").eulerAngles().y, 180);
     wait(2.6);
     EXPECT_EQ(GameManager::GetState(world()), GameStates::FailedState);
     EXPECT_NEAR(obj("MomB").position().x, -3, 1e-3);
@@ -199,7 +199,8 @@ TEST_F(RuleBench, EachProtectorGuardsAgainstItsOwnGroupOnly) {
     put("Thief", At::Boat2);
     EXPECT_EQ(arrive(), GameStates::FailedState);
     EXPECT_TRUE(log().contains("Sonis not comaptible                    withThief"));
-    EXPECT_EQ(reason(), "Son was left with Thief, and nobody was there to protect them.");
+    // Who was left with whom, and which protector was away, by the names the player sees.
+    EXPECT_EQ(reason(), "Son was left with Thief while Police officer was away.");
 }
 
 TEST_F(RuleBench, ArchEnemiesAloneInTheBoatLoseWhateverWaitsAshore) {

@@ -47,7 +47,8 @@ TEST_P(TraitorAlone, APersonAloneWithATraitorLosesAndAWitnessPrevents) {
     for (auto& [n, a] : c.places) put(n, a);
     EXPECT_EQ(arrive() == GameStates::FailedState, c.lost);
     if (c.lost) {
-        EXPECT_EQ(reason(), "A guard was left alone with Traitor 1, with no other guard as a witness.");
+        EXPECT_EQ(reason(),
+                  "Guard 1 was left alone with Traitor 1, with no other guard as a witness.");
     }
 }
 
@@ -108,12 +109,23 @@ struct HuntersGoatRow {
     const char* what;
     Places places;
     bool lost;
+    const char* reason;  // the goat caught and its hunter, by their shown names
 };
 const HuntersGoatRow kHuntersGoatRows[] = {
-    {"one hunter with a goat", {{"Hunter1", At::Bank2}, {"Goat1", At::Bank2}}, true},
-    {"two hunters with a goat", {{"Hunter1", At::Bank2}, {"Hunter2", At::Bank2}, {"Goat1", At::Bank2}}, false},
-    {"goats without hunters", {{"Goat1", At::Bank2}, {"Goat2", At::Bank2}}, false},
-    {"a hunter and a goat arriving in the boat", {{"Hunter1", At::Boat2}, {"Goat2", At::Boat2}}, true},
+    {"one hunter with a goat",
+     {{"Hunter1", At::Bank2}, {"Goat1", At::Bank2}},
+     true,
+     "Goat 1 was left with a single hunter, Hunter 1."},
+    {"two hunters with a goat",
+     {{"Hunter1", At::Bank2}, {"Hunter2", At::Bank2}, {"Goat1", At::Bank2}},
+     false,
+     ""},
+    {"goats without hunters", {{"Goat1", At::Bank2}, {"Goat2", At::Bank2}}, false, ""},
+    // The goat left behind is caught first.
+    {"a hunter and a goat arriving in the boat",
+     {{"Hunter1", At::Boat2}, {"Goat2", At::Boat2}},
+     true,
+     "Goat 1 was left with a single hunter, Hunter 2."},
 };
 
 struct HuntersGoat : Hunters, ::testing::WithParamInterface<HuntersGoatRow> {};
@@ -125,7 +137,7 @@ TEST_P(HuntersGoat, AGoatWithExactlyOneHunterLoses) {
     for (auto& [n, a] : c.places) put(n, a);
     EXPECT_EQ(arrive() == GameStates::FailedState, c.lost);
     if (c.lost) {
-        EXPECT_EQ(reason(), "A goat was left with a single hunter.");
+        EXPECT_EQ(reason(), c.reason);
         EXPECT_TRUE(logged("Game Over: A traitor is left alone with another person."));
     }
 }

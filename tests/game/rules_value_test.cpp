@@ -25,6 +25,7 @@ struct Coins : RuleBench {
         auto& r = rule<ObjectGo>();
         r.people = refs({"Thief1", "Thief2"});
         r.objects = refs({"Bag1", "Bag2"});
+        named("levels/Level14");
         begin();
     }
 };
@@ -36,12 +37,17 @@ struct CoinsKeptRow {
 };
 const CoinsKeptRow kCoinsKeptRows[] = {
     {"equal: thief 2 with its own bag", {{"Thief2", At::Bank2}, {"Bag2", At::Bank2}}, ""},
-    {"thief 2 with the bigger bag", {{"Thief2", At::Bank2}, {"Bag1", At::Bank2}},
-     "The money at shore 2 is more than theifs original Value"},
+    {"thief 2 with the bigger bag",
+     {{"Thief2", At::Bank2}, {"Bag1", At::Bank2}},
+     "On the right bank, the thieves were left with 8 coins of gold, more than their own bags hold "
+     "(5): they ran off "
+     "with it."},
     {"coins without a thief", {{"Bag1", At::Bank2}, {"Bag2", At::Bank2}}, ""},
     {"both banks break it: bank 1 is reported",
      {{"Thief1", At::Bank2}, {"Bag1", At::Bank1}, {"Bag2", At::Bank2}, {"Thief2", At::Bank1}},
-     "The money at shore 1 is more than theifs original Value"},
+     "On the left bank, the thieves were left with 8 coins of gold, more than their own bags hold "
+     "(5): they ran off "
+     "with it."},
 };
 
 struct CoinsKept : Coins, ::testing::WithParamInterface<CoinsKeptRow> {};
@@ -80,7 +86,12 @@ TEST_F(Coins, TheJudgedBankIsHappyTheOtherJealousAndEveryCrossingIsJudged) {
     GameManager::instance(world())->SetState(GameStates::playstate);
     GameManager::instance(world())->GOReason("");
     EXPECT_EQ(arrive(), GameStates::FailedState);
-    EXPECT_EQ(reason(), "The money at shore 2 is more than theifs original Value");
+    EXPECT_EQ(reason(),
+              "On the right bank, the thieves were left with 8 coins of gold, more than their own "
+              "bags hold (5): they ran "
+              "off with it.");
+    // The designer's own sentence stays in the debug log.
+    EXPECT_TRUE(logged("The money at shore 2 is more than theifs original Value"));
 }
 
 struct Strongest : RuleBench {
