@@ -1,6 +1,6 @@
 // The page shell of the web build: downloads the game and its content with a progress bar
 // (the download size is on screen before the map), keeps the data folder in the browser's
-// persistent storage, starts the sound on the first touch, and starts the game.
+// persistent storage (or says it cannot), starts the sound on the first touch, and starts the game.
 'use strict';
 (function () {
   const loading = document.getElementById('loading');
@@ -77,18 +77,152 @@
     document.body.appendChild(s);
   });
 
-  // Saves reach IndexedDB after each write; writes during a copy wait for the next one.
-  let syncing = false, again = false;
-  const ferry = window.ferry = {savesSynced: 0, frames: [], firstFrameMs: -1, downloadBytes: 0};
-  function sync() {
-    if (syncing) { again = true; return; }
-    syncing = true;
-    Module.FS.syncfs(false, (err) => {
-      syncing = false;
-      if (err) console.error('ferry: saving to browser storage failed: ' + err);
-      else ferry.savesSynced++;
-      if (again) { again = false; sync(); }
-    });
+  // Saves: the data folder lives in memory and is copied to IndexedDB, in the layout the
+  // toolchain's IDBFS keeps (database DATA, store FILE_DATA, one entry per path), so earlier
+  // saves read back. Each stored file the game writes is copied at once, in a transaction
+  // issued there and then, and whatever is left when the page is hidden or left, so a reload
+  // just after a change keeps it. Without IndexedDB, when it does not answer within
+  // STORAGE_WAIT_MS, or when a copy fails, the game plays on and tells the player that
+  // progress will not be kept (the page reports it; the game shows its notice).
+  const STORE = 'FILE_DATA', DB_VERSION = 21, STORAGE_WAIT_MS = 3000;
+  const ferry = window.ferry = {savesSynced: 0, frames: [], firstFrameMs: -1, downloadBytes: 0, storageLost: ''};
+  const storage = {db: null, copied: new Map()};  // path -> what IndexedDB holds of it
+
+  function loseStorage(why) {
+    if (ferry.storageLost) return;
+    ferry.storageLost = why;
+    storage.db = null;
+    if (window.Module) Module.ferryStorageLost = why;
+    console.error('ferry: progress will not be kept: ' + why);
+  }
+
+  function browserIndexedDB() {
+    try {
+      return typeof indexedDB !== 'undefined' && indexedDB ? indexedDB : null;
+    } catch (e) {  // storage switched off for the site: reading the name throws
+      return null;
+    }
+  }
+
+  // Every folder and file under the data folder: path -> {mode, contents (files), mtime}.
+  function localEntries() {
+    const FS = Module.FS, out = new Map(), todo = [DATA];
+    while (todo.length) {
+      const dir = todo.pop();
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name, st = FS.stat(path);
+        if (FS.isDir(st.mode)) {
+          out.set(path, {mode: st.mode, mtime: st.mtime});
+          todo.push(path);
+        } else if (FS.isFile(st.mode)) {
+          out.set(path, {mode: st.mode, mtime: st.mtime, contents: FS.readFile(path)});
+        }
+      }
+    }
+    return out;
+  }
+
+  const sameEntry = (a, b) => {
+    if (!a || !b || a.mode !== b.mode || !a.contents !== !b.contents) return false;
+    if (!a.contents) return true;
+    if (a.contents.length !== b.contents.length) return false;
+    for (let i = 0; i < a.contents.length; i++) if (a.contents[i] !== b.contents[i]) return false;
+    return true;
+  };
+
+  // Copies what changed since the last copy; the requests go out before this returns.
+  function flush() {
+    if (!storage.db || !Module.FS) return;
+    const local = localEntries();
+    const put = [...local.keys()].filter((p) => !sameEntry(local.get(p), storage.copied.get(p))).sort();
+    const gone = [...storage.copied.keys()].filter((p) => !local.has(p)).sort().reverse();
+    if (!put.length && !gone.length) return;
+    try {
+      const tx = storage.db.transaction([STORE], 'readwrite');
+      const store = tx.objectStore(STORE);
+      for (const p of put) {
+        const e = local.get(p), entry = {timestamp: new Date(e.mtime), mode: e.mode};
+        if (e.contents) entry.contents = e.contents;
+        store.put(entry, p);
+      }
+      for (const p of gone) store.delete(p);
+      tx.oncomplete = () => { ferry.savesSynced++; };
+      tx.onabort = () => loseStorage('copying to browser storage failed: ' + (tx.error ? tx.error.name : 'aborted'));
+      if (tx.commit) tx.commit();
+    } catch (e) {
+      loseStorage('copying to browser storage failed: ' + (e.name || e));
+      return;
+    }
+    for (const p of put) storage.copied.set(p, local.get(p));
+    for (const p of gone) storage.copied.delete(p);
+  }
+
+  // Reads the saves into the data folder before the game starts; `done` runs once, whatever
+  // happens, within STORAGE_WAIT_MS.
+  function readSaves(done) {
+    let finished = false;
+    const finish = (lost) => {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      if (lost) loseStorage(lost);
+      done();
+    };
+    const timer = setTimeout(() => finish('browser storage did not answer'), STORAGE_WAIT_MS);
+    const idb = browserIndexedDB();
+    if (!idb) return finish('this browser gives the page no IndexedDB');
+    let req;
+    try {
+      req = idb.open(DATA, DB_VERSION);
+    } catch (e) {
+      return finish('browser storage cannot be opened: ' + (e.name || e));
+    }
+    req.onupgradeneeded = () => {
+      const db = req.result;
+      const store = db.objectStoreNames.contains(STORE) ? req.transaction.objectStore(STORE) : db.createObjectStore(STORE);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    req.onerror = (e) => {
+      e.preventDefault();
+      finish('browser storage cannot be opened: ' + (req.error ? req.error.name : 'error'));
+    };
+    req.onsuccess = () => {
+      const db = req.result;
+      if (finished) return db.close();  // too late: the game started without it
+      try {
+        const store = db.transaction([STORE], 'readonly').objectStore(STORE);
+        const keys = store.getAllKeys(), values = store.getAll();
+        values.onerror = keys.onerror = (e) => {
+          e.preventDefault();
+          finish('browser storage cannot be read: ' + (e.target.error ? e.target.error.name : 'error'));
+        };
+        values.onsuccess = () => {
+          if (finished) return;
+          const FS = Module.FS;
+          // Folders before the files in them.
+          const entries = keys.result.map((k, i) => [String(k), values.result[i]]).sort((a, b) => (a[0] < b[0] ? -1 : 1));
+          for (const [path, e] of entries) {
+            if (!path.startsWith(DATA + '/') || !e) continue;
+            try {
+              if (FS.isDir(e.mode)) FS.mkdirTree(path, e.mode);
+              else if (FS.isFile(e.mode)) FS.writeFile(path, e.contents);
+              else continue;
+              const t = new Date(e.timestamp).getTime();
+              FS.utime(path, t, t);
+              storage.copied.set(path, {mode: e.mode, mtime: t, contents: e.contents && FS.isFile(e.mode) ? FS.readFile(path) : undefined});
+            } catch (err) {
+              console.error('ferry: a save in browser storage could not be read back: ' + path);
+            }
+          }
+          storage.db = db;
+          db.onversionchange = () => { db.close(); loseStorage('browser storage was closed by another page'); };
+          finish('');
+        };
+      } catch (e) {
+        finish('browser storage cannot be read: ' + (e.name || e));
+      }
+    };
   }
 
   // Browsers keep sound off until the player touches the page; the first touch starts it.
@@ -123,14 +257,11 @@
       printErr: (t) => console.log(t),
       preRun: [() => {
         Module.FS.mkdir(DATA);
-        Module.FS.mount(Module.IDBFS || IDBFS, {}, DATA);
         Module.addRunDependency('browser storage');
-        Module.FS.syncfs(true, (err) => {
-          if (err) console.error('ferry: reading browser storage failed: ' + err);
-          Module.removeRunDependency('browser storage');
-        });
+        readSaves(() => Module.removeRunDependency('browser storage'));
       }],
-      ferryStored: sync,
+      ferryStored: flush,
+      ferryStorageLost: ferry.storageLost,
       ferryFirstFrame: (ms) => {
         ferry.firstFrameMs = ms;
         loading.style.display = 'none';
@@ -144,8 +275,9 @@
     };
     unlockAudioOnFirstTouch();
     document.addEventListener('visibilitychange', () => {
-      if (document.visibilityState === 'hidden' && Module.FS) sync();
+      if (document.visibilityState === 'hidden') flush();
     });
+    window.addEventListener('pagehide', flush);
     await loadScript(site.data.loader);
     await loadScript(site.js.name);
   }

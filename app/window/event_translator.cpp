@@ -11,42 +11,59 @@ bool isLeftMouse(const SDL_MouseButtonEvent& b) {
     return b.which != SDL_TOUCH_MOUSEID && b.button == SDL_BUTTON_LEFT;
 }
 
-Vec2 at(const SDL_MouseButtonEvent& b) {
-    return {static_cast<float>(b.x), static_cast<float>(b.y)};
-}
-
 }  // namespace
+
+double EventTranslator::seconds(Uint32 ticks) {
+    return static_cast<double>(ticks) / 1000.0;
+}
 
 EventTranslator::Outcome EventTranslator::handle(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_QUIT:
             return Outcome::Quit;
         case SDL_MOUSEBUTTONDOWN:
-            if (isLeftMouse(ev.button)) pointer_.press(world_, at(ev.button));
+            pointer_.at(seconds(ev.button.timestamp));
+            if (isLeftMouse(ev.button))
+                pointer_.press(world_, window_.toLogical(static_cast<float>(ev.button.x),
+                                                         static_cast<float>(ev.button.y)));
             return Outcome::Input;
         case SDL_MOUSEBUTTONUP:
-            if (isLeftMouse(ev.button)) pointer_.release(world_, at(ev.button));
+            pointer_.at(seconds(ev.button.timestamp));
+            if (isLeftMouse(ev.button))
+                pointer_.release(world_, window_.toLogical(static_cast<float>(ev.button.x),
+                                                           static_cast<float>(ev.button.y)));
             return Outcome::Input;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID || !pointer_.active()) return Outcome::Nothing;
-            pointer_.move(world_,
-                          {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
+            pointer_.at(seconds(ev.motion.timestamp));
+            pointer_.move(world_, window_.toLogical(static_cast<float>(ev.motion.x),
+                                                    static_cast<float>(ev.motion.y)));
             return Outcome::Input;
         case SDL_MOUSEWHEEL: {
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
             float notches = ev.wheel.preciseY;
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            pointer_.wheel(world_, window_.toLogical(mx, my), notches);
+            pointer_.wheel(
+                world_, window_.toLogical(static_cast<float>(mx), static_cast<float>(my)), notches);
             return Outcome::Input;
         }
+        // One finger steers; a second one laid on meanwhile is ignored.
         case SDL_FINGERDOWN:
+            if (finger_) return Outcome::Nothing;
+            finger_ = ev.tfinger.fingerId;
+            pointer_.at(seconds(ev.tfinger.timestamp));
             pointer_.press(world_, window_.fingerToLogical(ev.tfinger.x, ev.tfinger.y));
             return Outcome::Input;
         case SDL_FINGERMOTION:
+            if (finger_ != ev.tfinger.fingerId) return Outcome::Nothing;
+            pointer_.at(seconds(ev.tfinger.timestamp));
             pointer_.move(world_, window_.fingerToLogical(ev.tfinger.x, ev.tfinger.y));
             return Outcome::Input;
         case SDL_FINGERUP:
+            if (finger_ != ev.tfinger.fingerId) return Outcome::Nothing;
+            finger_.reset();
+            pointer_.at(seconds(ev.tfinger.timestamp));
             pointer_.release(world_, window_.fingerToLogical(ev.tfinger.x, ev.tfinger.y));
             return Outcome::Input;
         case SDL_KEYDOWN:

@@ -4,6 +4,8 @@
 // switches full screen.
 #include <SDL.h>
 
+#include <optional>
+
 namespace fl {
 
 class PointerInput;
@@ -22,8 +24,11 @@ public:
         Quit,
     };
     Outcome handle(const SDL_Event& ev);
+    // SDL's event times (milliseconds of SDL_GetTicks) in seconds.
+    static double seconds(Uint32 ticks);
 
 private:
+    std::optional<SDL_FingerID> finger_;  // the finger that pressed, while it is down
     World& world_;
     PointerInput& pointer_;
     Window& window_;

@@ -73,6 +73,7 @@ bool GameLoop::frame() {
     }
 
     double t = now();
+    const bool gliding = pointer_.glide(world, EventTranslator::seconds(SDL_GetTicks()));
     for (int steps = pacer.stepsDue(t, world.fixedDelta()); steps > 0; --steps) world.step();
 
     SceneLayout layout = SceneLayout::build(world);
@@ -80,7 +81,7 @@ bool GameLoop::frame() {
     FramePacer::Activity activity;
     activity.changed = !haveDrawn_ || sig != lastDrawn_ || input;
     activity.pointerActive = pointer_.active();
-    activity.animating = scene_->animating(world, layout);
+    activity.animating = gliding || scene_->animating(world, layout);
     activity.busy = world.busy();
     activity.flowing = scene_->lastStats().moving;
     if (pacer.shouldDraw(t, activity)) {
@@ -91,10 +92,13 @@ bool GameLoop::frame() {
         if (unfinishedSince_ < 0) unfinishedSince_ = t;
         double budget =
             haveDrawn_ && t - unfinishedSince_ < kLongestHoldSeconds ? kMakeBudgetSeconds : 0;
-        if (!scene_->draw(world, layout, in, budget)) return running;
+        window_->beginDrawing();
+        if (!scene_->draw(world, layout, in, budget)) {
+            window_->endDrawing();
+            return running;
+        }
         unfinishedSince_ = -1;
-        window_->fillStrips();
-        SDL_RenderPresent(window_->renderer());
+        window_->present();
         lastDrawn_ = sig;
         haveDrawn_ = true;
         pacer.drawn(now());

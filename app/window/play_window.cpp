@@ -24,7 +24,13 @@ namespace {
 #ifdef __EMSCRIPTEN__
 void browserFrame(void* loop) {
     double start = emscripten_get_now();
-    static_cast<GameLoop*>(loop)->frame();
+    auto* game = static_cast<GameLoop*>(loop);
+    // The page finds out about its storage on its own time (at start, or when a copy fails).
+    if (storageLasting() && EM_ASM_INT({ return Module.ferryStorageLost ? 1 : 0; })) {
+        setStorageLasting(false);
+        game->world().log().write("storage: the browser keeps nothing for this page; progress will not be kept");
+    }
+    game->frame();
     EM_ASM({ if (Module.ferryFrame) Module.ferryFrame($0); }, emscripten_get_now() - start);
 }
 #endif

@@ -153,8 +153,6 @@ std::unique_ptr<Window> Window::open(Settings& settings,
                       std::string(info.name) != "software";
         processLog().write(std::string("window: renderer ") + info.name + (win->vsync_ ? " with vsync" : ""));
     }
-    SDL_RenderSetLogicalSize(win->renderer(), static_cast<int>(kScreenWidth),
-                             static_cast<int>(kScreenHeight));
     return win;
 }
 
@@ -257,17 +255,60 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
 }
 
-Vec2 Window::toLogical(int x, int y) const {
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(renderer(), x, y, &lx, &ly);
-    return {lx, ly};
+FramePlacement framePlacement(int windowW, int windowH, int outputW, int outputH) {
+    FramePlacement p;
+    if (windowW <= 0 || windowH <= 0 || outputW <= 0 || outputH <= 0) return p;
+    p.pixelsPerPointX = static_cast<float>(outputW) / static_cast<float>(windowW);
+    p.pixelsPerPointY = static_cast<float>(outputH) / static_cast<float>(windowH);
+    // The same sums, in the same types, as SDL's own placement of a logical size.
+    const float want = kScreenWidth / kScreenHeight;
+    const float real = static_cast<float>(outputW) / static_cast<float>(outputH);
+    if (std::fabs(want - real) < 0.0001f) {
+        p.scale = static_cast<float>(outputW) / kScreenWidth;
+        p.frame = {0, 0, outputW, outputH};
+    } else if (want > real) {
+        p.scale = static_cast<float>(outputW) / kScreenWidth;
+        const int h = static_cast<int>(std::floor(static_cast<double>(kScreenHeight * p.scale)));
+        p.frame = {0, (outputH - h) / 2, outputW, h};
+    } else {
+        p.scale = static_cast<float>(outputH) / kScreenHeight;
+        const int w = static_cast<int>(std::floor(static_cast<double>(kScreenWidth * p.scale)));
+        p.frame = {(outputW - w) / 2, 0, w, outputH};
+    }
+    return p;
 }
+
+Vec2 FramePlacement::toReference(float windowX, float windowY) const {
+    if (scale <= 0) return {0, 0};
+    return {(windowX * pixelsPerPointX - static_cast<float>(frame.x)) / scale,
+            (windowY * pixelsPerPointY - static_cast<float>(frame.y)) / scale};
+}
+
+FramePlacement Window::placement() const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window(), &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer(), &ow, &oh) != 0) ow = ww, oh = wh;
+    return framePlacement(ww, wh, ow, oh);
+}
+
+Vec2 Window::toLogical(float x, float y) const { return placement().toReference(x, y); }
 
 Vec2 Window::fingerToLogical(float nx, float ny) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window(), &ww, &wh);
-    return toLogical(static_cast<int>(nx * static_cast<float>(ww)),
-                     static_cast<int>(ny * static_cast<float>(wh)));
+    return toLogical(nx * static_cast<float>(ww), ny * static_cast<float>(wh));
+}
+
+void Window::beginDrawing() {
+    SDL_RenderSetLogicalSize(renderer(), static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+}
+
+void Window::endDrawing() { SDL_RenderSetLogicalSize(renderer(), 0, 0); }
+
+void Window::present() {
+    fillStrips();
+    SDL_RenderPresent(renderer());
+    endDrawing();
 }
 
 void Window::toggleFullscreen() {

@@ -29,6 +29,19 @@ struct FrameFill {
 };
 FrameFill frameFill(int w, int h);
 
+// Where the reference picture lies in a window of `windowW` x `windowH` points whose drawing
+// surface has `outputW` x `outputH` pixels (more than points at a pixel ratio above 1), as SDL
+// places a logical size: scaled to fit, centred, the odd pixel after it.
+struct FramePlacement {
+    SDL_Rect frame{};  // in output pixels
+    float scale = 0;   // output pixels per reference pixel
+    float pixelsPerPointX = 1, pixelsPerPointY = 1;
+    // A point of the window on the reference screen. Points in the strips beside the picture
+    // lie outside 0..1080 x 0..1920 and are not pulled in: a swipe there keeps its length.
+    Vec2 toReference(float windowX, float windowY) const;
+};
+FramePlacement framePlacement(int windowW, int windowH, int outputW, int outputH);
+
 class Window {
 public:
     // Starts SDL's video and opens the window at the size the player left it. Null, with a
@@ -46,14 +59,25 @@ public:
     bool vsync() const { return vsync_; }
 
     // A point of the window (in window coordinates) on the reference screen.
-    Vec2 toLogical(int x, int y) const;
+    Vec2 toLogical(float x, float y) const;
     // A finger position (0..1 across the window) on the reference screen.
     Vec2 fingerToLogical(float nx, float ny) const;
     void toggleFullscreen();
+    // Drawing is in reference pixels between beginDrawing() and present(). Outside it the
+    // renderer has no logical size, so SDL hands over mouse and finger positions as the window
+    // saw them (with one set, it maps them itself, pulls fingers in the strips onto the
+    // picture's edge, and a second mapping here would place them wrong); toLogical() and
+    // fingerToLogical() do the one mapping.
+    void beginDrawing();
+    // Paints the strips, shows the frame and leaves reference pixels.
+    void present();
+    // Leaves reference pixels without showing anything (a frame not finished).
+    void endDrawing();
     // Paints the strips above and below the picture of a tall window: each column carries on
     // the colour of the picture's edge there (the top bar grows, the river and the banks run
     // on). Call after drawing a frame, before presenting it.
     void fillStrips();
+    FramePlacement placement() const;
     // Remembers a size the player chose, not one the desktop imposed (maximised, full screen).
     void sizeChanged(Settings& settings, int w, int h);
 

@@ -113,7 +113,7 @@ void closeButton(SDL_Renderer* r) {
     ScreenRect c = adCloseButtonRect();
     fill(r, c, {20, 24, 34, 210});
     SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
-    float m = 30;
+    float m = 38;
     for (float d = -3; d <= 3; d += 1) {
         SDL_RenderDrawLineF(r, c.x + m + d, c.y + m, c.x + c.w - m + d, c.y + c.h - m);
         SDL_RenderDrawLineF(r, c.x + c.w - m + d, c.y + m, c.x + m + d, c.y + c.h - m);
@@ -129,11 +129,12 @@ void drawFullScreen(SceneRenderer& scene, SDL_Renderer* r, const AdScreen& ads, 
     float kindX = 40 + badge(scene, r, words.badge, 40, 80) + 17;
     const std::string& kind = rewarded ? words.rewarded : words.interstitial;
     if (!kind.empty()) text(scene, r, kind, {kindX, 70, 640, 66}, 38, false, {255, 255, 255, 220}, "left");
-    if (!ad.picture.empty()) picture(scene, r, ad.picture, {190, 330, 700, 700});
+    if (!ad.picture.empty()) picture(scene, r, ad.picture, fullScreenAdPictureRect());
     if (!ad.title.empty()) text(scene, r, ad.title, {80, 1090, 920, 150}, 104, true, {255, 255, 255, 255});
     if (!ad.line.empty()) text(scene, r, ad.line, {110, 1250, 860, 200}, 56, false, {245, 248, 255, 255});
-    fill(r, {290, 1520, 500, 130}, {255, 255, 255, 235});
-    if (!words.action.empty()) text(scene, r, words.action, {290, 1520, 500, 130}, 60, true, colourOf(ad.colour, 0.8f));
+    const ScreenRect action = fullScreenAdActionRect();
+    fill(r, action, {255, 255, 255, 235});
+    if (!words.action.empty()) text(scene, r, words.action, action, 60, true, colourOf(ad.colour, 0.8f));
 
     int secondsLeft = static_cast<int>(std::ceil(ads.secondsLeft - 1e-9));
     const ScreenRect under{60, 1720, 960, 90};

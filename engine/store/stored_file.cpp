@@ -1,6 +1,7 @@
 #include "engine/store/stored_file.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -64,6 +65,13 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& t
 }
 
 void setStoredFileListener(std::function<void()> listener) { storedFileListener() = std::move(listener); }
+
+namespace {
+std::atomic<bool> lastingStorage{true};
+}  // namespace
+
+void setStorageLasting(bool lasting) { lastingStorage = lasting; }
+bool storageLasting() { return lastingStorage; }
 
 // A stored integer must fit the game's 32-bit numbers; anything else is not a value it wrote.
 std::optional<int> storedInt(const nlohmann::json& v) {

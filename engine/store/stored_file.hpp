@@ -13,6 +13,11 @@ namespace fl {
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
 // Called after each file written that way: a browser copies its files to persistent storage.
 void setStoredFileListener(std::function<void()> listener);
+// Whether what is stored outlives this run: true until a browser reports that the page has
+// no lasting storage (none at all, none that answers, or one that stopped taking copies).
+// The game then tells the player that progress will not be kept.
+void setStorageLasting(bool lasting);
+bool storageLasting();
 
 // How many copies of one file's unreadable versions are kept: the first one (most likely the
 // progress worth recovering) and the most recent others.

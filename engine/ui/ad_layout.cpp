@@ -24,12 +24,22 @@ SceneViewport sceneViewport(const AdScreen& ads) {
     return v;
 }
 
-ScreenRect adCloseButtonRect() { return {kScreenWidth - 150, 50, 110, 110}; }
+ScreenRect adCloseButtonRect() { return {kScreenWidth - 170, 50, 130, 130}; }
+
+ScreenRect adCloseTargetRect() {
+    const ScreenRect c = adCloseButtonRect();
+    const float margin = 25;  // up to the screen's edge on the right
+    return {c.x - margin, c.y - margin, c.w + 2 * margin, c.h + 2 * margin};
+}
+
+ScreenRect fullScreenAdPictureRect() { return {190, 330, 700, 700}; }
+ScreenRect fullScreenAdActionRect() { return {290, 1520, 500, 130}; }
 
 AdHit adHitAt(const AdScreen& ads, Vec2 p) {
     if (ads.fullScreen != AdScreen::FullScreen::None) {
-        if (ads.closable && adCloseButtonRect().contains(p)) return AdHit::Close;
-        return AdHit::FullScreen;
+        if (ads.closable && adCloseTargetRect().contains(p)) return AdHit::Close;
+        if (fullScreenAdPictureRect().contains(p) || fullScreenAdActionRect().contains(p)) return AdHit::FullScreen;
+        return AdHit::Covered;
     }
     if (ads.bannerVisible && bannerRect(ads).contains(p)) return AdHit::Banner;
     return AdHit::None;

@@ -22,9 +22,23 @@ struct SceneViewport {
 };
 SceneViewport sceneViewport(const AdScreen& ads);
 ScreenRect bannerRect(const AdScreen& ads);
+// The close control of a full-screen ad as drawn; it takes presses a little beyond that.
 ScreenRect adCloseButtonRect();
+// Where a press closes a full-screen ad: at least 48 CSS pixels square on a phone 412 CSS
+// pixels wide (130 reference pixels), so a thumb aimed at the cross does not miss it.
+ScreenRect adCloseTargetRect();
+// The full-screen ad's own picture and its call to action: only there does a tap count as a
+// click on it.
+ScreenRect fullScreenAdPictureRect();
+ScreenRect fullScreenAdActionRect();
 
-enum class AdHit { None, Banner, FullScreen, Close };
+enum class AdHit {
+    None,        // not on an ad: the scene's
+    Banner,      // on the banner
+    FullScreen,  // on the full-screen ad's picture or call to action
+    Close,       // on the full-screen ad's close control
+    Covered,     // elsewhere on a full-screen ad: taken from the scene, never a click
+};
 // A full-screen ad takes every press; the banner takes those on its strip.
 AdHit adHitAt(const AdScreen& ads, Vec2 screen);
 

@@ -247,6 +247,15 @@ Object* scrollViewAt(const SceneLayout& l, Vec2 p) {
     return nullptr;
 }
 
+Object* screenScrollView(const SceneLayout& l) {
+    for (std::size_t k = l.ui.size(); k-- > 0;) {
+        if (!takesPresses(l, k)) continue;
+        Object& o = *l.ui[k].object;
+        if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled() && sv->vertical) return &o;
+    }
+    return nullptr;
+}
+
 Object* escapeTarget(const SceneLayout& l) {
     auto cancels = [](const Object& o) {
         auto* b = o.getComponent<Button>();

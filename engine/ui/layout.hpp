@@ -87,6 +87,9 @@ struct Hit {
 Hit hitTest(const SceneLayout& layout, Vec2 p);
 // The topmost scroll view under `p` that takes presses, or null.
 Object* scrollViewAt(const SceneLayout& layout, Vec2 p);
+// The list a swipe moves where no scroll view lies under it (a title strip, a bottom bar, the
+// strips beside the picture): the topmost enabled vertical scroll view that takes presses.
+Object* screenScrollView(const SceneLayout& layout);
 // What the Escape key presses: the first usable cancel button of the topmost modal canvas,
 // or with none open the topmost usable cancel button; null when there is none.
 Object* escapeTarget(const SceneLayout& layout);

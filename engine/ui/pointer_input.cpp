@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "engine/core/world.hpp"
@@ -15,7 +16,23 @@ PointerInput::Target PointerInput::targetAt(World& world, Vec2 p) {
     return {h.kind, Ref<Object>(h.object)};
 }
 
+namespace {
+
+// A drag's speed is taken over the last tenth of a second of its moves; a finger that rested
+// longer than kStillSeconds before letting go had stopped.
+constexpr double kSpeedWindow = 0.1;
+constexpr double kStillSeconds = 0.15;
+
+void logPress(World& world, const char* what, const Object& o) {
+    world.log().write(std::string("pointer: ") + what + " " + o.name());
+}
+
+}  // namespace
+
 void PointerInput::press(World& world, Vec2 p) {
+    // A finger laid on a gliding list stops it, as on a phone.
+    flung_ = {};
+    samples_.clear();
     // The ads on screen come first; the scene lies in what they leave of the screen.
     AdScreen ads = currentAdScreen(world);
     adPress_ = adHitAt(ads, p);
@@ -23,6 +40,7 @@ void PointerInput::press(World& world, Vec2 p) {
         down_ = true;
         over_ = false;
         dragging_ = false;
+        adStart_ = p;
         target_ = {};
         scroll_ = {};
         return;
@@ -35,12 +53,23 @@ void PointerInput::press(World& world, Vec2 p) {
     over_ = true;
     dragging_ = false;
     start_ = p;
-    scroll_ = Ref<Object>(scrollViewAt(layout, p));
-    if (auto* o = scroll_.get()) scrollStart_ = o->getComponent<ScrollView>()->scroll;
+    // Off any list (the title strip, the bottom bar, the strips beside the picture) a swipe
+    // moves the screen's list all the same.
+    Object* sv = scrollViewAt(layout, p);
+    scroll_ = Ref<Object>(sv ? sv : screenScrollView(layout));
+    if (auto* o = scroll_.get()) {
+        scrollStart_ = o->getComponent<ScrollView>()->scroll;
+        if (now_ >= 0) samples_.push_back({now_, scrollStart_});
+    }
 }
 
 void PointerInput::move(World& world, Vec2 p) {
-    if (!down_ || adPress_ != AdHit::None) return;
+    if (!down_) return;
+    if (adPress_ != AdHit::None) {
+        // A finger that slides off its spot on an ad is swiping, not tapping it.
+        if (std::hypot(p.x - adStart_.x, p.y - adStart_.y) > kDragThreshold) dragging_ = true;
+        return;
+    }
     p = sceneViewport(currentAdScreen(world)).toScene(p);
     if (Object* o = scroll_.get()) {
         auto* sv = o->getComponent<ScrollView>();
@@ -48,8 +77,14 @@ void PointerInput::move(World& world, Vec2 p) {
         if (!dragging_ && std::abs(delta) > kDragThreshold) dragging_ = true;
         if (dragging_) {
             target_ = {};
+            over_ = false;
             sv->scroll =
                 std::clamp(scrollStart_ + delta, 0.0f, maxScroll(SceneLayout::build(world), *o));
+            if (now_ >= 0) {
+                samples_.push_back({now_, sv->scroll});
+                while (samples_.size() > 2 && samples_[1].at <= now_ - kSpeedWindow)
+                    samples_.pop_front();
+            }
             return;
         }
     }
@@ -64,8 +99,13 @@ void PointerInput::release(World& world, Vec2 p) {
     down_ = false;
     AdScreen ads = currentAdScreen(world);
     if (adPress_ != AdHit::None) {
+        // Only a tap that begins and ends on the ad's own picture (or its close control)
+        // counts: a slip of the finger is no click.
         AdHit hit = std::exchange(adPress_, AdHit::None);
-        if (adHitAt(ads, p) != hit) return;
+        if (std::exchange(dragging_, false) || hit == AdHit::Covered || adHitAt(ads, p) != hit)
+            return;
+        world.log().write(hit == AdHit::Close ? "pointer: pressed the ad's close control"
+                                              : "pointer: pressed the ad");
         world.queueInput([hit, &world] {
             auto network = adNetworkIfRunning(world);
             if (!network) return;
@@ -81,10 +121,18 @@ void PointerInput::release(World& world, Vec2 p) {
     p = sceneViewport(ads).toScene(p);
     Target was = target_;
     target_ = {};
-    if (dragging_ || was.kind == Hit::None || was.kind == Hit::Blocked || !was.object) return;
+    over_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        fling(world);
+        return;
+    }
+    samples_.clear();
+    if (was.kind == Hit::None || was.kind == Hit::Blocked || !was.object) return;
     Target now = targetAt(world, p);
     if (now.kind != was.kind || now.object.get() != was.object.get()) return;
     Ref<Object> o = was.object;
+    logPress(world, was.kind == Hit::World ? "tapped" : "pressed", *o.get());
     switch (was.kind) {
         case Hit::Button:
             world.queueInput([o] {
@@ -108,14 +156,64 @@ void PointerInput::release(World& world, Vec2 p) {
     }
 }
 
+void PointerInput::fling(World& world) {
+    Object* o = scroll_.get();
+    if (!o || samples_.size() < 2 || now_ < 0) {
+        samples_.clear();
+        return;
+    }
+    // Only the last moments of the drag count: a finger that stopped before letting go flings
+    // nothing.
+    // (At least the move before the last: moves spaced wider than that window are a slow drag.)
+    const Sample last = samples_.back();
+    while (samples_.size() > 2 && samples_.front().at < last.at - kSpeedWindow)
+        samples_.pop_front();
+    const Sample first = samples_.front();
+    samples_.clear();
+    const double took = last.at - first.at;
+    if (took <= 0 || now_ - last.at > kStillSeconds) return;
+    const float speed = static_cast<float>((last.scroll - first.scroll) / took);
+    if (std::abs(speed) < kFlingSpeed) return;
+    flung_ = Ref<Object>(o);
+    speed_ = speed;
+    glidedTo_ = now_;
+    world.log().write("pointer: flung " + o->name() + " at " + std::to_string(std::lround(speed)) +
+                      " px/s");
+}
+
+bool PointerInput::glide(World& world, double seconds) {
+    Object* o = flung_.get();
+    auto* sv = o ? o->getComponent<ScrollView>() : nullptr;
+    if (!sv || !sv->enabled() || down_) {
+        flung_ = {};
+        return false;
+    }
+    const double dt = seconds - glidedTo_;
+    if (dt <= 0) return true;
+    glidedTo_ = seconds;
+    // The distance of an exponentially slowing glide over dt, exact whatever the frame rate.
+    const float decay = static_cast<float>(std::exp(-dt / kGlideSeconds));
+    const float travel = speed_ * kGlideSeconds * (1 - decay);
+    speed_ *= decay;
+    const float end = maxScroll(SceneLayout::build(world), *o);
+    const float to = std::clamp(sv->scroll + travel, 0.0f, end);
+    const bool stopped = to != sv->scroll + travel;  // ran into an end
+    sv->scroll = to;
+    if (stopped || std::abs(speed_) < kStopSpeed) flung_ = {};
+    return gliding();
+}
+
 void PointerInput::cancel() {
     down_ = false;
+    over_ = false;
     adPress_ = AdHit::None;
     dragging_ = false;
     target_ = {};
+    samples_.clear();
 }
 
 void PointerInput::wheel(World& world, Vec2 p, float notches) {
+    flung_ = {};
     AdScreen ads = currentAdScreen(world);
     if (adHitAt(ads, p) != AdHit::None) return;
     p = sceneViewport(ads).toScene(p);

@@ -2,17 +2,20 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/stored_file.hpp"
 #include "game/inventory/InventorySavableData.hpp"
 
 void SaveFailedNotice::update() {
     if (!notice) return;
-    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved(world());
+    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved(world()) ||
+                   !fl::storageLasting();
     if (notice->activeSelf() != failing) notice->setActive(failing);
 }
 
 bool SaveFailedNotice::resting() const {
     if (!notice) return true;
-    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved(world());
+    bool failing = world().settings().failing() || Korv::Inventory::InventorySavableData::Unsaved(world()) ||
+                   !fl::storageLasting();
     return notice->activeSelf() == failing;
 }
 

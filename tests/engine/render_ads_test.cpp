@@ -106,6 +106,8 @@ TEST_F(AdScreens, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
     std::size_t from = app->log().size();
     pressAt(back);
     EXPECT_NE(GameManager::GetState(world()), GameStates::levelsstate) << "the back button lies under the ad";
+    EXPECT_FALSE(app->log().contains("Rewarded ad was clicked.", from)) << "off the ad's picture: no click";
+    pressAt(fullScreenAdPictureRect().centre());
     EXPECT_TRUE(app->log().contains("Rewarded ad was clicked.", from));
     ScreenRect close = adCloseButtonRect();
     pressAt(close.centre());
@@ -119,6 +121,53 @@ TEST_F(AdScreens, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
     play("wait 0.5\nexpect state DemoState\n");
     Picture demo = Picture::of(renderer->render(world()));
     EXPECT_GT(demo.differs(ad, kFullScreen), 0.5f);
+}
+
+// Accidental clicks are what ad networks hold against a game: only a tap that starts and ends
+// on the ad's own picture counts, a drag from the game onto the banner never does, and the
+// close control is large enough for a thumb.
+TEST_F(AdScreens, OnlyATapThatStartsAndEndsOnTheAdsPictureIsAClick) {
+    play("wait 3\nlevel 2\nclick RulesCloseButton\nwait 0.6\ntap Boatman\nwait 0.3\nexpect ad banner\n");
+    const ScreenRect banner = bannerRect(currentAdScreen(world()));
+    const Vec2 row = onScreen("RowButton"), onBanner = banner.centre();
+    const Vec2 elsewhereOnBanner{banner.x + 60, banner.y + banner.h / 2};
+    struct Case {
+        const char* what;
+        std::vector<Vec2> path;  // press, moves, release
+        bool click;
+    } cases[] = {
+        {"a tap on the banner", {onBanner, onBanner}, true},
+        {"a drag from the game onto the banner", {row, {row.x, banner.y + 20}, onBanner}, false},
+        {"a press on the banner released off it", {onBanner, {onBanner.x, banner.y - 200}}, false},
+        {"a swipe along the banner", {onBanner, {onBanner.x - 200, onBanner.y}, elsewhereOnBanner}, false},
+        {"a slide off the banner and back", {onBanner, {onBanner.x, banner.y - 300}, onBanner}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t from = app->log().size();
+        pointer.press(world(), c.path.front());
+        for (std::size_t i = 1; i + 1 < c.path.size(); ++i) pointer.move(world(), c.path[i]);
+        pointer.release(world(), c.path.back());
+        world().step();
+        world().step();
+        EXPECT_EQ(app->log().contains("Banner view was clicked.", from), c.click);
+    }
+
+    play("click HintButton\nwait 1\nexpect ad rewarded\nwait 5\n");
+    ASSERT_TRUE(currentAdScreen(world()).closable);
+    // 48 CSS pixels on a phone 412 CSS pixels wide, the narrowest the game is played on.
+    const float cssPixel = kScreenWidth / 412;
+    const ScreenRect target = adCloseTargetRect();
+    EXPECT_GE(target.w, 48 * cssPixel);
+    EXPECT_GE(target.h, 48 * cssPixel);
+    EXPECT_GE(adCloseButtonRect().w, 48 * cssPixel) << "the drawn control too";
+    EXPECT_TRUE(target.intersect(fullScreenAdPictureRect()).empty());
+    EXPECT_TRUE(target.intersect(fullScreenAdActionRect()).empty());
+    std::size_t from = app->log().size();
+    // A thumb lands a little beside the cross: it closes, and is no click.
+    pressAt({target.x + 4, target.y + target.h - 4});
+    EXPECT_FALSE(app->log().contains("Rewarded ad was clicked.", from));
+    EXPECT_EQ(currentAdScreen(world()).fullScreen, AdScreen::FullScreen::None);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <array>
+#include <string>
 
 #include "engine/core/collider.hpp"
 #include "engine/ui/pointer_input.hpp"
@@ -191,6 +192,85 @@ TEST_F(Input, DragAndWheelScrollTheListWithoutPressingItsItems) {
     ScreenRect hidden = l.element(&obj("HUD/List/Content/Item5"))->rect;
     ASSERT_GT(hidden.y, l.element(&obj("HUD/List"))->rect.y + 560);
     EXPECT_NE(hitTest(l, hidden.centre()).object, &obj("HUD/List/Content/Item5"));
+}
+
+// The screen's list follows a swipe wherever it starts: on the list, on the title strip, or in
+// the strips a tall phone shows beside the picture (above 0 or below 1920); not with a popup
+// over it.
+TEST_F(Input, ASwipeAnywhereOnTheScreenMovesItsList) {
+    auto* sv = obj("HUD/List").getComponent<ScrollView>();
+    const Vec2 title = centreOf("HUD/Title");
+    const Vec2 starts[] = {
+        title, {540, -150}, {300, kScreenHeight + 120}, centreOf("HUD/List/Content/Item2")};
+    for (Vec2 from : starts) {
+        SCOPED_TRACE(std::to_string(from.x) + "," + std::to_string(from.y));
+        sv->scroll = 0;
+        pointer.press(*world, from);
+        pointer.move(*world, {from.x, from.y - 60});
+        pointer.move(*world, {from.x, from.y - 150});
+        pointer.release(*world, {from.x, from.y - 150});
+        world->step();
+        EXPECT_FLOAT_EQ(sv->scroll, 150);
+    }
+    sv->scroll = 0;
+    obj("PopupCanvas/Rulespopup").setActive(true);
+    pointer.press(*world, {540, -150});
+    pointer.move(*world, {540, -300});
+    pointer.release(*world, {540, -300});
+    EXPECT_FLOAT_EQ(sv->scroll, 0) << "a popup is open";
+}
+
+// A drag let go while moving flings the list on, slowing like a phone's list, the same at any
+// frame rate; a finger that stopped before letting go, or one laid on the gliding list, stops it.
+TEST_F(Input, ADragLetGoWhileMovingFlingsTheList) {
+    auto* sv = obj("HUD/List").getComponent<ScrollView>();
+    const Vec2 from = centreOf("HUD/List/Content/Item2");
+    // 30 reference pixels every 50 ms: 600 a second, towards the end of the list.
+    auto drag = [&](double start, double letGo) {
+        sv->scroll = 0;
+        pointer.at(start);
+        pointer.press(*world, from);
+        Vec2 at = from;
+        for (int i = 1; i <= 4; ++i) {
+            at.y -= 30;
+            pointer.at(start + 0.05 * i);
+            pointer.move(*world, at);
+        }
+        pointer.at(letGo);
+        pointer.release(*world, at);
+        EXPECT_FLOAT_EQ(sv->scroll, 120);
+    };
+    drag(10, 10.2);
+    ASSERT_TRUE(pointer.gliding());
+    double t = 10.2;
+    while (pointer.glide(*world, t += 1.0 / 60)) ASSERT_LT(t, 20) << "the fling never stops";
+    const float at60 = sv->scroll;
+    // speed * glide time, less the part below the stopping speed.
+    EXPECT_NEAR(at60, 120 + 600 * PointerInput::kGlideSeconds, 15);
+    EXPECT_FALSE(clicked("HUD/List/Content/Item2"));
+
+    drag(20, 20.2);
+    t = 20.2;
+    while (pointer.glide(*world, t += 0.1)) ASSERT_LT(t, 30);
+    EXPECT_NEAR(sv->scroll, at60, 5) << "a slower frame rate glides as far";
+
+    drag(30, 30.6);  // held still for 0.4 s before letting go
+    EXPECT_FALSE(pointer.gliding());
+
+    drag(40, 40.2);
+    pointer.glide(*world, 40.25);
+    const float caught = sv->scroll;
+    pointer.press(*world, from);
+    EXPECT_FALSE(pointer.glide(*world, 40.4));
+    EXPECT_FLOAT_EQ(sv->scroll, caught) << "a finger laid on the list stops it";
+    pointer.release(*world, from);
+
+    // A fling runs into the end of the list and stops there.
+    drag(50, 50.2);
+    sv->scroll = 500;
+    t = 50.2;
+    while (pointer.glide(*world, t += 1.0 / 60)) ASSERT_LT(t, 60);
+    EXPECT_FLOAT_EQ(sv->scroll, 1120 - 560);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // strips above and below painted from the picture's edges; any other shape is letterboxed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "app/window/event_translator.hpp"
 #include "app/window/window.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
@@ -110,6 +113,117 @@ TEST(WindowFill, TheStripsOfATallWindowCarryOnThePicturesEdges) {
     EXPECT_EQ(pixelAt(r, w / 8, f.frame.y), 0xffffffu) << "the picture is untouched";
     EXPECT_EQ(pixelAt(r, w / 4, f.frame.y + f.frame.h - 1), 0x00c800u);
     EXPECT_EQ(pixelAt(r, 3 * w / 4, f.frame.y + 1), 0x0000c8u);
+}
+
+// Where a point of the window lands on the reference screen, worked out the long way: the
+// picture fills the window's width when the window is taller than 9:16 (strips above and
+// below), its height otherwise (strips at the sides), centred.
+Vec2 expectedReference(double w, double h, double x, double y) {
+    const double scale = std::min(w / 1080.0, h / 1920.0);
+    const double left = (w - 1080.0 * scale) / 2, top = (h - 1920.0 * scale) / 2;
+    return {static_cast<float>((x - left) / scale), static_cast<float>((y - top) / scale)};
+}
+
+// The shapes the game is played at: phones, tablets, either way up, at the pixel ratios they
+// come with; and the desktop window.
+struct Shape {
+    const char* name;
+    int w, h;      // window points (CSS pixels in a browser)
+    double ratio;  // output pixels per point
+};
+const Shape kShapes[] = {
+    {"9:16 phone", 360, 640, 3},        {"20:9 phone", 412, 915, 2.625},
+    {"19.5:9 phone", 390, 844, 3},      {"20:9 landscape", 915, 412, 2.625},
+    {"4:3 tablet", 768, 1024, 2},       {"4:3 tablet landscape", 1024, 768, 2},
+    {"desktop window", 540, 960, 1},    {"square window", 800, 800, 1.25},
+    {"odd sizes", 411, 917, 1.75},
+};
+
+TEST(WindowFill, EveryPointOfTheWindowLandsWhereThePictureShowsItAtEveryShape) {
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(s.name);
+        const int ow = static_cast<int>(s.w * s.ratio), oh = static_cast<int>(s.h * s.ratio);
+        const FramePlacement p = framePlacement(s.w, s.h, ow, oh);
+        // A reference pixel is a fraction of a point at these sizes: within two of them.
+        const float tolerance = 2;
+        const double ys[] = {0, 0.07, 0.5, 0.9, 0.99, 1};
+        const double xs[] = {0, 0.25, 0.5, 0.97, 1};
+        for (double fy : ys)
+            for (double fx : xs) {
+                const double x = fx * s.w, y = fy * s.h;
+                const Vec2 got = p.toReference(static_cast<float>(x), static_cast<float>(y));
+                const Vec2 want = expectedReference(s.w, s.h, x, y);
+                EXPECT_NEAR(got.x, want.x, tolerance) << "at " << x << "," << y;
+                EXPECT_NEAR(got.y, want.y, tolerance) << "at " << x << "," << y;
+            }
+        // The picture's corners are the reference screen's corners.
+        const double scale = std::min(s.w / 1080.0, s.h / 1920.0);
+        const double left = (s.w - 1080 * scale) / 2, top = (s.h - 1920 * scale) / 2;
+        const Vec2 bottomRight =
+            p.toReference(static_cast<float>(left + 1080 * scale), static_cast<float>(top + 1920 * scale));
+        EXPECT_NEAR(bottomRight.x, kScreenWidth, tolerance);
+        EXPECT_NEAR(bottomRight.y, kScreenHeight, tolerance);
+        // The frame SDL draws into is the one input is mapped from.
+        EXPECT_NEAR(p.frame.x + p.frame.w / 2.0, ow / 2.0, 1);
+        EXPECT_NEAR(p.frame.y + p.frame.h / 2.0, oh / 2.0, 1);
+    }
+}
+
+// The window's own events, as SDL hands them over between frames: a finger on a 20:9 phone
+// and a mouse in the desktop window reach the reference screen where they were, once mapped.
+// (With the renderer's logical size set SDL maps them itself, and a finger in the strips is
+// pulled onto the picture's edge.)
+TEST(WindowFill, FingersAndTheMouseAreMappedOnceEvenInTheStrips) {
+    TempDir data;
+    Settings settings(data.path / "settings.json");
+    settings.setInt("window_w", 300);
+    settings.setInt("window_h", 700);
+    std::string error;
+    auto window = Window::open(settings, {}, error);
+    ASSERT_TRUE(window) << error;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->window(), &ww, &wh);
+    // A frame drawn and shown, as the loop does before it reads input again.
+    window->beginDrawing();
+    SDL_RenderClear(window->renderer());
+    window->present();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    struct Case {
+        const char* what;
+        float fx, fy;  // 0..1 across the window
+    } cases[] = {
+        {"the row button's height", 0.5f, 0.85f},
+        {"the title strip", 0.3f, 0.2f},
+        {"the strip above the picture", 0.5f, 0.05f},
+        {"the strip below", 0.7f, 0.98f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 want = expectedReference(ww, wh, c.fx * ww, c.fy * wh);
+        SDL_Event finger{};
+        finger.type = SDL_FINGERDOWN;
+        finger.tfinger.x = c.fx;
+        finger.tfinger.y = c.fy;
+        ASSERT_EQ(SDL_PushEvent(&finger), 1);
+        SDL_Event mouse{};
+        mouse.type = SDL_MOUSEBUTTONDOWN;
+        mouse.button.windowID = SDL_GetWindowID(window->window());
+        mouse.button.button = SDL_BUTTON_LEFT;
+        mouse.button.x = static_cast<int>(std::lround(c.fx * static_cast<float>(ww)));
+        mouse.button.y = static_cast<int>(std::lround(c.fy * static_cast<float>(wh)));
+        ASSERT_EQ(SDL_PushEvent(&mouse), 1);
+        SDL_Event got{};
+        // Taken as queued: SDL's watchers (the renderer's among them) saw them when pushed.
+        ASSERT_EQ(SDL_PeepEvents(&got, 1, SDL_GETEVENT, SDL_FINGERDOWN, SDL_FINGERDOWN), 1);
+        Vec2 at = window->fingerToLogical(got.tfinger.x, got.tfinger.y);
+        EXPECT_NEAR(at.x, want.x, 4);
+        EXPECT_NEAR(at.y, want.y, 4);
+        ASSERT_EQ(SDL_PeepEvents(&got, 1, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN), 1);
+        at = window->toLogical(static_cast<float>(got.button.x), static_cast<float>(got.button.y));
+        EXPECT_NEAR(at.x, want.x, 4);
+        EXPECT_NEAR(at.y, want.y, 4);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,12 @@ pictures with the offscreen renderer's pictures of the same moments.
   browser_test.py --exe FERRYLOGIC --site DIR --plan PLAN --out DIR [--chromium EXE] [--lang hi]
 
 Plan lines (# starts a comment):
-  tap NAME | click NAME     touch the named object or control
+  shape W H RATIO           the page becomes a touch screen of W x H CSS pixels at pixel ratio
+                            RATIO (a phone turned, a window resized: the game runs on)
+  tap NAME | click NAME     touch the named object or control; the game must take the touch
+                            on it (its debug log names what a touch pressed)
+  swipe X Y DY              a finger laid at reference point X, Y (beyond 0..1920 in the strips
+                            of a tall screen) moved DY reference pixels and let go moving
   wait SECONDS              let the game run
   measure NAME SECONDS      let it run, and report the frame times meanwhile
   screenshot NAME           OUT/NAME.png from the page; it must look like the reference picture
@@ -12,6 +17,15 @@ Plan lines (# starts a comment):
   expect-log TEXT           the game's debug log shows TEXT within 10 seconds
   expect-setting KEY VALUE  the stored settings in the browser hold KEY = VALUE
   reload                    reload the page, as a player coming back would
+  reload-soon               reload the page 50 ms after the last touch
+  storage none|silent|failing
+                            reload the page in a browser with no IndexedDB, one that never
+                            answers, or one that takes no writes; the game must start soon
+  expect-notice             the game shows that progress is not being saved
+  expect-fling              the last swipe flung the screen's list on
+  close-ad                  touch the close control of the full-screen ad; it must close it
+
+No touch in any plan may count as a click on an ad.
 
 Where a name is on the screen, and what each screenshot should look like, come from a
 headless run of the same plan (`locate NAME`, `screenshot FILE` in a script; reload is
@@ -36,6 +50,24 @@ CONVERT, COMPARE = "/usr/bin/convert", "/usr/bin/compare"
 # Root-mean-square difference (0..1) allowed between a page picture and its reference: the
 # river's ripples and the moment a picture is taken differ a little; a wrong screen does not.
 TOLERANCE = 0.04
+# The game's notice that progress is not being saved (content/scenes/main.json, NoticeCanvas),
+# on the reference screen: a red strip near the bottom.
+NOTICE_BOX = (160, 1645, 760, 70)
+# The centre of the full-screen ad's close control on the reference screen (engine/ui/ad_layout).
+AD_CLOSE = (975, 115)
+# How much longer than a normal start a start with broken storage may take.
+STORAGE_START_GRACE = 8
+# Browsers with broken storage, made before the page's own scripts run when the page's address
+# asks for one (brokenstorage=KIND).
+BROKEN_STORAGE = {
+    "none": "Object.defineProperty(window, 'indexedDB', {get: () => undefined, configurable: true});",
+    "silent": "IDBFactory.prototype.open = function () { return {}; };",
+    "failing": "IDBObjectStore.prototype.put = function () {"
+               " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };",
+}
+BREAK_STORAGE = "(() => { const kind = new URLSearchParams(location.search).get('brokenstorage');\n" + \
+    "".join(f"  if (kind === '{k}') {{ {v} }}\n" for k, v in BROKEN_STORAGE.items()) + "})();"
+AD_CLICK = "was clicked."
 
 
 def fail(message):
@@ -70,8 +102,10 @@ def headless_pass(exe, steps, work, lang):
             lines.append(f"wait {arg.split()[-1]}")
         elif verb == "screenshot":
             lines.append(f"screenshot {os.path.join(refs, arg + '.png')}")
-        elif verb == "reload":
+        elif verb in ("reload", "reload-soon", "storage"):
             lines.append("restart")
+        elif verb == "close-ad":
+            lines.append("ad close")
         elif verb == "expect-log":
             lines.append(f"expect log {quoted(arg)}")
         elif verb == "expect-setting":
@@ -118,6 +152,14 @@ def difference(page, reference, box, work):
     return float(out.stderr.split("(")[1].split(")")[0])
 
 
+def mean_colour(page, box, work):
+    x, y, w, h = box
+    out = subprocess.run([CONVERT, page, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-resize", "1x1!",
+                          "-alpha", "off", "-depth", "8", "txt:-"], capture_output=True, text=True, check=True)
+    hexa = out.stdout.strip().splitlines()[-1].split("#")[1][:6]
+    return tuple(int(hexa[i:i + 2], 16) for i in (0, 2, 4))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
@@ -144,32 +186,88 @@ def main():
     log = open(os.path.join(opt.out, "console.log"), "w", encoding="utf-8")
     browser = Browser(opt.chromium, 540, 1000, lang=opt.lang, log=log)
     figures = {}
+    shape = "540x1000"
     try:
-        def started(what):
-            browser.wait_for("window.ferry && ferry.firstFrameMs >= 0", 90, f"no first frame {what}")
+        def started(what, seconds=90):
+            browser.wait_for("window.ferry && ferry.firstFrameMs >= 0", seconds, f"no first frame {what}")
 
+        def no_ad_click(after):
+            clicked = [line for line in browser.console if AD_CLICK in line]
+            if clicked:
+                fail(f"{after} counted as an ad click at {shape}: {clicked[0]}")
+
+        browser.before_each_page(BREAK_STORAGE)
         started_at = time.time()
         browser.navigate(url)
         started("after opening the page")
-        figures["page to first frame, ms"] = round((time.time() - started_at) * 1000)
+        start_seconds = time.time() - started_at
+        figures["page to first frame, ms"] = round(start_seconds * 1000)
         figures["game start to first frame, ms"] = round(browser.evaluate("ferry.firstFrameMs"))
         figures["download, bytes"] = browser.evaluate("ferry.downloadBytes")
 
         def game_box():
+            """The picture's place on the page in CSS pixels, and CSS pixels per reference pixel."""
             w, h = browser.evaluate("[innerWidth, innerHeight]")
             s = min(w / 1080, h / 1920)
             return (w - 1080 * s) / 2, (h - 1920 * s) / 2, s
 
+        def on_page(x, y):
+            ox, oy, s = game_box()
+            return ox + x * s, oy + y * s
+
+        def screenshot(path):
+            """A page picture, and the box of the game in it (in its own pixels)."""
+            browser.screenshot(path)
+            ratio = browser.evaluate("devicePixelRatio")
+            ox, oy, s = game_box()
+            return (round(ox * ratio), round(oy * ratio), round(1080 * s * ratio), round(1920 * s * ratio))
+
+        last_touch = 0.0
+        swiped = 0
         spot = 0
         for verb, arg in steps:
-            if verb in ("tap", "click"):
+            if verb == "shape":
+                w, h, ratio = arg.split()
+                browser.shape(int(w), int(h), float(ratio))
+                want = [int(int(w) * float(ratio)), int(int(h) * float(ratio))]
+                browser.wait_for(f"(c => Math.abs(c.width - {want[0]}) <= 1 && Math.abs(c.height - {want[1]}) <= 1)"
+                                 "(document.getElementById('canvas'))", 10, f"the canvas never took the shape {arg}")
+                shape = f"{w}x{h} at {ratio}"
+                browser.pump(0.3)
+            elif verb in ("tap", "click"):
                 if spot >= len(spots) or spots[spot][0] != arg:
                     fail(f"no place known for {arg}")
                 _, x, y = spots[spot]
                 spot += 1
-                ox, oy, s = game_box()
-                browser.tap(ox + x * s, oy + y * s)
+                seen = len(browser.console)
+                px, py = on_page(x, y)
+                browser.tap(px, py)
+                last_touch = time.time()
                 browser.pump(0.1)
+                taken = (f"pointer: pressed {arg}", f"pointer: tapped {arg}")
+                deadline = time.time() + 3
+                while not any(t in line for line in browser.console[seen:] for t in taken):
+                    if time.time() > deadline:
+                        touched = [line for line in browser.console[seen:] if line.startswith("pointer: ")]
+                        fail(f"the touch on {arg} at {shape} (page {px:.0f},{py:.0f}; reference {x:.0f},{y:.0f}) "
+                             f"missed it: {touched[0] if touched else 'it touched nothing'}")
+                    browser.pump(0.05)
+                no_ad_click(f"the touch on {arg}")
+            elif verb == "close-ad":
+                seen = len(browser.console)
+                browser.tap(*on_page(*AD_CLOSE))
+                last_touch = time.time()
+                browser.wait_for_console("ad full screen content closed.", 3, seen)
+                no_ad_click("the touch on the ad's close control")
+            elif verb == "expect-fling":
+                browser.wait_for_console("pointer: flung", 3, swiped)
+            elif verb == "swipe":
+                x, y, dy = (float(v) for v in arg.split())
+                px, py = on_page(x, y)
+                swiped = len(browser.console)
+                browser.swipe(px, py, dy * game_box()[2])
+                last_touch = time.time()
+                no_ad_click("a swipe")
             elif verb == "wait":
                 browser.pump(float(arg))
             elif verb == "measure":
@@ -186,14 +284,12 @@ def main():
                 figures[f"{name}: frame work slowest, ms"] = round(max(frames), 2)
             elif verb == "screenshot":
                 page = os.path.join(opt.out, arg + ".png")
-                browser.screenshot(page)
-                ox, oy, s = game_box()
-                box = (round(ox), round(oy), round(1080 * s), round(1920 * s))
+                box = screenshot(page)
                 d = difference(page, os.path.join(refs, arg + ".png"), box, work)
                 shutil.copy(os.path.join(refs, arg + ".png"), os.path.join(opt.out, arg + ".reference.png"))
-                print(f"screenshot {page}: differs from its reference by {d:.3f}", flush=True)
+                print(f"screenshot {page} at {shape}: differs from its reference by {d:.3f}", flush=True)
                 if d > TOLERANCE:
-                    fail(f"the page's {arg} does not look like the reference picture ({d:.3f} > {TOLERANCE})")
+                    fail(f"the page's {arg} at {shape} does not look like the reference picture ({d:.3f} > {TOLERANCE})")
                 figures[f"last box {arg}"] = box
             elif verb == "expect-closer":
                 name, other = arg.split()
@@ -212,14 +308,39 @@ def main():
                 got = json.loads(text).get(key)
                 if str(got) != value:
                     fail(f"the stored setting {key} is {got}, expected {value}")
-            elif verb == "reload":
-                synced = browser.evaluate("ferry.savesSynced")
-                if not synced:
-                    fail("nothing was copied to the browser's storage before the reload")
+            elif verb in ("reload", "reload-soon"):
+                if verb == "reload":
+                    synced = browser.evaluate("ferry.savesSynced")
+                    if not synced:
+                        fail("nothing was copied to the browser's storage before the reload")
+                else:
+                    time.sleep(max(0.0, last_touch + 0.05 - time.time()))
                 browser.reload()
                 started("after the reload")
+            elif verb == "storage":
+                if arg not in BROKEN_STORAGE:
+                    fail(f"unknown kind of browser storage: {arg}")
+                t0 = time.time()
+                browser.navigate(f"{url}&brokenstorage={arg}")
+                started(f"with {arg} browser storage", start_seconds + STORAGE_START_GRACE)
+                figures[f"page to first frame with {arg} storage, ms"] = round((time.time() - t0) * 1000)
+            elif verb == "expect-notice":
+                deadline = time.time() + 5
+                page = os.path.join(opt.out, "notice.png")
+                while True:
+                    x, y, w, h = screenshot(page)
+                    k = w / 1080
+                    nx, ny, nw, nh = NOTICE_BOX
+                    r, g, b = mean_colour(page, (round(x + nx * k), round(y + ny * k), round(nw * k), round(nh * k)), work)
+                    if r > g + 60 and r > b + 40:
+                        print(f"the notice shows at {shape} (mean colour {r},{g},{b})", flush=True)
+                        break
+                    if time.time() > deadline:
+                        fail(f"no notice that progress is not being saved at {shape} (mean colour {r},{g},{b})")
+                    browser.pump(0.3)
             else:
                 fail(f"unknown plan step: {verb}")
+        no_ad_click("a touch of the plan")
         if any(line.startswith("exception:") for line in browser.console):
             fail("the page threw: " + next(l for l in browser.console if l.startswith("exception:")))
     finally:

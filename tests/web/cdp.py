@@ -142,11 +142,44 @@ class Browser:
         self.console.clear()
         self.call("Page.reload", ignoreCache=True)
 
+    def shape(self, width, height, ratio):
+        """Makes the page a touch screen of `width` x `height` CSS pixels at pixel ratio
+        `ratio`; called again, the phone turns or the window changes size."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=True, screenWidth=width, screenHeight=height)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def before_each_page(self, source):
+        """Runs `source` in every page opened from now on, before its own scripts."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def tap(self, x, y):
         point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         self.pump(0.06)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def swipe(self, x, y, dy, steps=6, step_ms=16):
+        """A finger laid at (x, y) CSS pixels and moved `dy` up or down at a phone's rate of
+        touch moves, let go while moving. The touches are made in the page, one every
+        `step_ms`, the last move and the lift together: a busy page may deliver them late, but
+        never lets the finger seem to rest before it lifts."""
+        self.evaluate(f"""(async () => {{
+          const c = document.getElementById('canvas');
+          const at = (py) => new Touch({{identifier: 7, target: c, clientX: {x}, clientY: py,
+                                        radiusX: 4, radiusY: 4, force: 1}});
+          const send = (type, py, lifted) => {{
+            const t = at(py), now = lifted ? [] : [t];
+            c.dispatchEvent(new TouchEvent(type, {{bubbles: true, cancelable: true, touches: now,
+                                                  targetTouches: now, changedTouches: [t]}}));
+          }};
+          send('touchstart', {y});
+          for (let i = 1; i <= {steps}; i++) {{
+            await new Promise((ok) => setTimeout(ok, {step_ms}));
+            send('touchmove', {y} + {dy} * i / {steps});
+          }}
+          send('touchend', {y} + {dy}, true);
+        }})()""")
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
