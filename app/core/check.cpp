@@ -33,6 +33,7 @@
 #include "game/crossing/CheckerFacts.hpp"
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/store/stored_file.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/crossing/SceneLevel.hpp"
 #include "game/flow/DataLevels.hpp"
@@ -51,18 +52,23 @@
 namespace fl {
 namespace {
 
-// A data directory of its own, so that checking never touches the player's progress.
+// A data directory of its own, so that checking never touches the player's progress. It is
+// removed at the end, so what the games store there need not be flushed to disk.
 struct ScratchDir {
     std::filesystem::path path;
     ScratchDir() {
         std::random_device rd;
         path = std::filesystem::temp_directory_path() / ("ferrylogic-check-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path);
+        setScratchFolder(path, true);
     }
     ~ScratchDir() {
+        setScratchFolder(path, false);
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
 };
 
 // Hears the boat's arrival (subscribed after the level's own handlers, so it hears it last)

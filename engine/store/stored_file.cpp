@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -21,7 +22,30 @@ std::function<void()>& storedFileListener() {
     static std::function<void()> listener;
     return listener;
 }
+std::mutex scratchMutex;
+std::vector<std::filesystem::path>& scratchFolders() {
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
+bool inScratchFolder(const std::filesystem::path& file) {
+    std::lock_guard<std::mutex> lock(scratchMutex);
+    for (const auto& folder : scratchFolders()) {
+        auto [f, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+        if (f == folder.end()) return true;
+    }
+    return false;
+}
 }  // namespace
+
+void setScratchFolder(const std::filesystem::path& folder, bool scratch) {
+    auto clean = folder.lexically_normal();
+    if (!clean.has_filename()) clean = clean.parent_path();  // "a/b/" is "a/b"
+    std::lock_guard<std::mutex> lock(scratchMutex);
+    auto& folders = scratchFolders();
+    folders.erase(std::remove(folders.begin(), folders.end(), clean), folders.end());
+    if (scratch) folders.push_back(clean);
+}
 
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text) {
     std::error_code ec;
@@ -42,7 +66,8 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& t
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
+    const bool durable = !inScratchFolder(file.lexically_normal());
+    bool ok = !durable || ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         std::filesystem::remove(tmp, ec);
@@ -55,7 +80,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& t
     }
     // The new name lives in the folder: without this a power cut may bring the old one back.
     auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = durable ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -11,6 +11,10 @@ namespace fl {
 // Writes `text` to `file` atomically: a temporary file, flushed to disk, renamed over the old
 // one, then the folder flushed so the rename itself survives a power cut.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+// Marks `folder` as scratch (or no longer): a folder removed when its run ends, as the
+// checker's games play in. Files written under it skip both flushes to disk, since nothing
+// there has to outlive a power cut; the write itself stays atomic.
+void setScratchFolder(const std::filesystem::path& folder, bool scratch);
 // Called after each file written that way: a browser copies its files to persistent storage.
 void setStoredFileListener(std::function<void()> listener);
 // Whether what is stored outlives this run: true until a browser reports that the page has
