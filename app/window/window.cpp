@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/log.hpp"
 #include "engine/render/picture_file.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 
 namespace fl {
 
@@ -24,67 +27,125 @@ bool isSet(const char* name) {
 }
 
 #ifndef __EMSCRIPTEN__
-// OpenGL that draws on the processor (no graphics chip, or a virtual display): Mesa's
-// rasterizers and the like name themselves so.
-bool drawsInSoftware(SDL_Renderer* r) {
+// The name OpenGL gives its drawing device ("llvmpipe (LLVM 15.0.6, 256 bits)", a chip's
+// name); empty for any other renderer.
+std::string openglDevice(SDL_Renderer* r) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
-        std::string(info.name).rfind("opengl", 0) != 0)
-        return false;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return "";
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned kGlRenderer = 0x1F01;
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name) return false;
-    const std::string n(reinterpret_cast<const char*>(name));
+    return name ? std::string(reinterpret_cast<const char*>(name)) : "";
+}
+
+// OpenGL that draws on the processor (no graphics chip, or a virtual display): Mesa's
+// rasterizers and the like name themselves so.
+bool drawsInSoftware(const std::string& device) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
-        if (n.find(soft) != std::string::npos) return true;
+        if (device.find(soft) != std::string::npos) return true;
     return false;
+}
+
+// Trying OpenGL where it only draws in software costs a third of a second and about 90 MiB
+// before the first frame, so the finding is kept in the machine's cache folder (a fact about
+// this machine, not the player's progress): one start finds it out, later ones go straight
+// to the software renderer. The note names the display system and SDL it was found with.
+std::filesystem::path rendererNote() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "ferrylogic/renderer";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache/ferrylogic/renderer";
+    return {};
+}
+
+std::string rendererNoteText() {
+    SDL_version v;
+    SDL_GetVersion(&v);
+    const char* video = SDL_GetCurrentVideoDriver();
+    return std::string("opengl draws in software; video ") + (video ? video : "?") + ", SDL " +
+           std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch) + "\n";
+}
+
+bool openglKnownSoftware() {
+    const auto note = rendererNote();
+    std::error_code ec;
+    if (note.empty() || !std::filesystem::is_regular_file(note, ec)) return false;
+    std::ifstream in(note);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text == rendererNoteText();
+}
+
+void rememberOpenglSoftware() {
+    const auto note = rendererNote();
+    if (!note.empty()) writeFileAtomically(note, rendererNoteText());
+}
+
+// The first renderer SDL can create that draws on a graphics device, trying each of its
+// drivers that says it can; null when none does.
+SDL_Renderer* acceleratedRenderer(SDL_Window* window) {
+    if (openglKnownSoftware()) {
+        processLog().write("window: OpenGL draws in software here (found on an earlier start)");
+        return nullptr;
+    }
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED) ||
+            std::string(info.name) == "software")
+            continue;
+        SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r) continue;
+        const std::string device = openglDevice(r);
+        if (!drawsInSoftware(device)) return r;
+        // OpenGL drawing on the processor costs many times what SDL's own software renderer
+        // does: that one keeps the picture in the window's pixels, so only what changed is
+        // painted. Any other OpenGL driver here draws on the same processor.
+        processLog().write("window: OpenGL draws in software here (" + device + ")");
+        SDL_DestroyRenderer(r);
+        rememberOpenglSoftware();
+        return nullptr;
+    }
+    return nullptr;
 }
 #endif
 
-#if defined(__linux__) && !defined(__ANDROID__)
-// Without a graphics device node OpenGL can only draw on the processor; merely starting it
-// loads the rasterizer and costs a tenth of a second and tens of MiB before the first frame.
-// SDL_RENDER_DRIVER still picks a renderer on purpose.
-bool noGraphicsDevice() {
-    if (isSet("SDL_RENDER_DRIVER")) return false;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("render", 0) == 0 || name.rfind("card", 0) == 0) return false;
-    }
-    return true;
+SDL_Renderer* softwareRenderer(SDL_Window* window) {
+    // The window's pixels go to the display as they are, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
-#else
-bool noGraphicsDevice() { return false; }
-#endif
 
 }  // namespace
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
     SDL_Renderer* r = nullptr;
-    if (noGraphicsDevice())
-        processLog().write("window: no graphics device; drawing with the software renderer");
-    else
+    if (const char* asked = std::getenv("SDL_RENDER_DRIVER"); asked && *asked) {
+        // A renderer named on purpose is taken as SDL makes it, whatever it draws on.
+        if (std::string(asked) == "software") r = softwareRenderer(window);
+        if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    } else {
+#ifdef __EMSCRIPTEN__
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-#ifndef __EMSCRIPTEN__
-    // OpenGL drawing on the processor costs many times what SDL's own software renderer does:
-    // that one keeps the picture in the window's pixels, so only what changed is painted.
-    if (r && drawsInSoftware(r)) {
-        processLog().write("window: OpenGL draws in software here; drawing with the software renderer");
-        SDL_DestroyRenderer(r);
-        r = nullptr;
-    }
+#else
+        r = acceleratedRenderer(window);
 #endif
-    if (!r) {
-        // The window's pixels go to the display as they are, not through OpenGL again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
+    if (!r) r = softwareRenderer(window);
     // A display whose windows have no pixels of their own: whatever draws at all.
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(window, -1, 0);
     return r;
+}
+
+std::string describeRenderer(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return "unknown";
+    std::string name = info.name;
+#ifndef __EMSCRIPTEN__
+    if (const std::string device = openglDevice(r); !device.empty()) name += " on " + device;
+#endif
+    return name;
 }
 
 std::unique_ptr<Window> Window::open(Settings& settings,
@@ -151,7 +212,7 @@ std::unique_ptr<Window> Window::open(Settings& settings,
         // The software renderer's presents do not wait for the display, whatever it says.
         win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
                       std::string(info.name) != "software";
-        processLog().write(std::string("window: renderer ") + info.name + (win->vsync_ ? " with vsync" : ""));
+        processLog().write("window: renderer " + describeRenderer(win->renderer()) + (win->vsync_ ? ", with vsync" : ""));
     }
     return win;
 }

@@ -16,9 +16,13 @@ namespace fl {
 
 class Settings;
 
-// The renderer for a window: the graphics chip's, with vsync, where there is one; SDL's
-// software renderer where OpenGL would only draw in software too. Null when neither starts.
+// The renderer for a window: the first of SDL's that draws on a graphics device, with vsync,
+// where one starts; SDL's software renderer where none does or OpenGL would only draw in
+// software too. SDL_RENDER_DRIVER names one on purpose. Null when nothing starts.
 SDL_Renderer* createRenderer(SDL_Window* window);
+// What a renderer really draws with: SDL's name for it, and OpenGL's for its device
+// ("opengl on llvmpipe (LLVM 15.0.6, 256 bits)").
+std::string describeRenderer(SDL_Renderer* renderer);
 
 // Where SDL puts the reference picture in a window of `w` x `h` output pixels that is taller
 // than it: across the whole width, centred, and the strips left above and below it. `fills`
