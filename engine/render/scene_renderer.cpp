@@ -159,6 +159,41 @@ TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& di
     return d;
 }
 
+// The texture of a decoded picture. The software renderer's texture is a surface of its own:
+// the picture's pixels go straight into it, without the converted copy of the whole picture
+// SDL_CreateTextureFromSurface makes on the way (4 MiB for the map, at the start's peak).
+SDL_Texture* uploadPicture(SDL_Renderer* renderer, SDL_Surface* picture) {
+    SDL_RendererInfo info;
+    const Uint32 from = picture->format->format;
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(from) || SDL_HasColorKey(picture);
+    const Uint32 to = alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    bool direct = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                  std::string(info.name) == "software" && !SDL_HasColorKey(picture) &&
+                  !SDL_ISPIXELFORMAT_INDEXED(from);
+    if (direct) {
+        direct = false;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == to;
+    }
+    if (!direct) return SDL_CreateTextureFromSurface(renderer, picture);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, to, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+        if (tex) SDL_DestroyTexture(tex);
+        return SDL_CreateTextureFromSurface(renderer, picture);
+    }
+    SDL_LockSurface(picture);
+    const int converted =
+        SDL_ConvertPixels(picture->w, picture->h, from, picture->pixels, picture->pitch, to, pixels, pitch);
+    SDL_UnlockSurface(picture);
+    SDL_UnlockTexture(tex);
+    if (converted != 0) {
+        SDL_DestroyTexture(tex);
+        return SDL_CreateTextureFromSurface(renderer, picture);
+    }
+    return tex;
+}
+
 }  // namespace
 
 bool TextureCache::prefetch(const std::string& path) {
@@ -189,7 +224,7 @@ SDL_Texture* TextureCache::get(const std::string& path) {
     for (auto& e : d.errors) processLog().write(e);
     OwnedTexture tex;
     if (d.surface) {
-        tex.reset(SDL_CreateTextureFromSurface(renderer_, d.surface.get()));
+        tex.reset(uploadPicture(renderer_, d.surface.get()));
         if (!tex) processLog().write(std::string("render: cannot make a texture of ") + path + ": " +
                           SDL_GetError());
         if (sliceBorder(path) > 0 && !sources_.count(path)) sources_[path] = std::move(d.surface);
