@@ -123,4 +123,10 @@ void GameLoop::finish() {
     world().settings().save();
 }
 
+void GameLoop::endGame() {
+    events_.reset();  // it holds on to the world
+    audio_ = nullptr;
+    app_.reset();
+}
+
 }  // namespace fl

@@ -34,6 +34,9 @@ public:
     bool frame();
     // Keeps the player's settings; called once when the loop ends.
     void finish();
+    // Ends the game (its world and what it stores) and leaves the window, the renderer and
+    // the pictures as they are, for a quit that lets the system take them back.
+    void endGame();
 
     World& world() { return app_->world(); }
     // Seconds from the start to the first picture on the screen; negative before it.

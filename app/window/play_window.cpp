@@ -13,8 +13,18 @@
 
 #include "engine/store/stored_file.hpp"
 #endif
+#include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+
+// Sanitizer builds tear everything down, so their leak checks still cover the window's side.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FERRY_FULL_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define FERRY_FULL_TEARDOWN 1
+#endif
 #endif
 
 namespace fl {
@@ -69,9 +79,19 @@ int runWindow(const PlayOptions& play, AppOptions& options) {
     while (loop->frame()) {
     }
     loop->finish();
+    // The game itself goes, so that everything it stores is written; what the system takes
+    // back by itself at exit (the pictures, the renderer, the window and the display's
+    // connection) is left to it: the player's quit is over at once. The leak checkers of the
+    // test builds see the whole teardown.
+    loop->endGame();
+#if !defined(FERRY_FULL_TEARDOWN)
+    std::fflush(nullptr);
+    std::_Exit(0);
+#else
     loop.reset();
     SDL_Quit();
     return 0;
+#endif
 #endif
 }
 
