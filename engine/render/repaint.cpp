@@ -289,7 +289,7 @@ void Repainter::draw(const PaintStep& s, float sx, float sy) {
                           s.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-float Repainter::paint(SDL_Texture* target, bool whole) {
+float Repainter::paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* paintedParts) {
     ++frame_;
     float sx = 1, sy = 1;
     int outW = 0, outH = 0;
@@ -311,6 +311,12 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
             break;
         }
         clips.push_back(c);
+    }
+    if (paintedParts) {
+        paintedParts->clear();
+        if (whole) paintedParts->push_back({0, 0, outW, outH});
+        for (std::size_t k = 0; !whole && k < parts.size(); ++k)
+            paintedParts->push_back({parts[k].x0, parts[k].y0, parts[k].x1 - parts[k].x0, parts[k].y1 - parts[k].y0});
     }
     long painted = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

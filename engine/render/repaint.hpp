@@ -48,8 +48,9 @@ public:
     // Paints the frame written down since begin() into `target` (null: the screen, at the
     // renderer's scale; a texture: scaled so the 1080x1920 reference fills it). Where nothing
     // changed since the last paint() the target keeps its pixels, so it must still hold that
-    // picture unless `whole` is set. Returns the share of the picture painted.
-    float paint(SDL_Texture* target, bool whole);
+    // picture unless `whole` is set. Returns the share of the picture painted; `painted`, when
+    // given, receives the parts of the target painted again, in its pixels.
+    float paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* painted = nullptr);
     // The next paint() paints everything (the kept picture was overwritten or lost).
     void forget() { haveLast_ = false; }
     // Pictures were freed: a new one may come at the same address, so nothing made from the

@@ -1055,24 +1055,47 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     }
     making_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    stats_.repainted =
-        repaint_.paint(target, repaintAll_ || (direct ? !screenHeld_ : !target));
-    screenHeld_ = direct;
+    // The software screen keeps its pixels under a banner too: where the scene's texture was
+    // copied last frame, only the parts of it painted again are copied once more, and the
+    // banner is drawn over its own room; the rest of the screen is left as it is.
+    const bool keptUnderBanner = software_ && target && !repaintAll_ && screenHeld_ &&
+                                 heldScale_ == view.scale && heldX_ == view.x && heldY_ == view.y;
+    stats_.repainted = repaint_.paint(target, repaintAll_ || (direct ? !screenHeld_ : !target),
+                                      keptUnderBanner ? &painted_ : nullptr);
+    screenHeld_ = direct || (software_ && target);
+    heldScale_ = view.scale, heldX_ = view.x, heldY_ = view.y;
     if (target) {
         int tw = 0, th = 0;
         SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
         // Bars beside the picture, or the banner's room, are cleared; a picture that fills
         // the screen covers it anyway.
-        if (!view.identity() || tw < outW || th < outH) {
+        if (!keptUnderBanner && (!view.identity() || tw < outW || th < outH)) {
             if (view.identity())
                 SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             else
                 SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
             SDL_RenderClear(renderer_);
         }
-        SDL_FRect dst{view.x, view.y, kScreenWidth * view.scale, kScreenHeight * view.scale};
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyF(renderer_, target, nullptr, &dst);
+        // Texture pixels to the screen's reference units; the quarter pixel keeps SDL's
+        // rounding of each part's place and size whole, so the parts meet as the whole would.
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        auto copy = [&](const SDL_Rect& part) {
+            const SDL_FRect dst{view.x + (static_cast<float>(part.x) + 0.25f) / sx,
+                                view.y + (static_cast<float>(part.y) + 0.25f) / sy,
+                                (static_cast<float>(part.w) + 0.25f) / sx,
+                                (static_cast<float>(part.h) + 0.25f) / sy};
+            SDL_RenderCopyF(renderer_, target, &part, &dst);
+            if (outW > 0 && outH > 0)
+                stats_.copied += static_cast<float>(part.w) * static_cast<float>(part.h) /
+                                 (static_cast<float>(outW) * static_cast<float>(outH));
+        };
+        if (keptUnderBanner) {
+            for (const SDL_Rect& part : painted_) copy(part);
+        } else {
+            copy({0, 0, tw, th});
+        }
     }
     drawAds(*this, renderer_, ads, houseAds(world));
     return true;

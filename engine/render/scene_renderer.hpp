@@ -96,6 +96,9 @@ struct DrawStats {
     bool backdrop = false;  // the sky gradient behind everything
     bool moving = false;    // something drawn moves with time alone (the river's current)
     float repainted = 0;    // the share of the picture painted again
+    // The share of the screen the scene's texture was copied onto (none when the scene is
+    // painted on the screen itself).
+    float copied = 0;
 };
 
 class SceneRenderer {
@@ -136,6 +139,8 @@ private:
     bool software_ = false;
     OwnedTexture sceneTarget_;  // the scene's picture where the screen cannot keep it
     bool screenHeld_ = false;             // the screen still shows the last picture painted
+    float heldScale_ = 0, heldX_ = 0, heldY_ = 0;  // where the scene's texture was copied to it
+    std::vector<SDL_Rect> painted_;       // the parts of the scene's texture painted this frame
     bool making_ = false;                 // the last frame was left unfinished
     int outputW_ = 0, outputH_ = 0;
     long freedSeen_ = 0;

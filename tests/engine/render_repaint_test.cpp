@@ -136,6 +136,29 @@ TEST_F(Repaint, ACrossingRepaintsTheBoatsStripNotTheScreen) {
     EXPECT_LT(sum / frames, 0.15f);
 }
 
+// With the banner the scene is painted into a texture of its shrunk size; the screen keeps its
+// pixels all the same, so a crossing copies the boat's strip of that texture, not all of it.
+TEST_F(Repaint, UnderTheBannerACrossingCopiesTheBoatsStripNotTheScreen) {
+    start(true);
+    Screen screen(540, 960);
+    ASSERT_TRUE(screen.scene);
+    play("wait 3\nlevel 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\n"
+         "wait 0.3\nexpect ad banner\nclick RowButton\n");
+    screen.draw(app->world());
+    float most = 0, sum = 0;
+    const int frames = 60;
+    for (int f = 0; f < frames; ++f) {
+        app->world().step();
+        screen.draw(app->world());
+        float c = screen.scene->lastStats().copied;
+        most = std::max(most, c);
+        sum += c;
+    }
+    EXPECT_LT(most, 0.6f) << "no frame of the crossing copies the whole scene";
+    EXPECT_LT(sum / frames, 0.3f);
+    EXPECT_GT(sum, 0) << "the boat moves";
+}
+
 // On a scaled software screen a picture is copied to the size it is drawn at; that copy must
 // leave the picture blending, or an ad drawing the same picture later paints its transparent
 // corners black.
