@@ -1097,7 +1097,18 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
             copy({0, 0, tw, th});
         }
     }
-    drawAds(*this, renderer_, ads, houseAds(world));
+    // A banner that shows what it showed on the kept screen last frame is still there.
+    const HouseAds& book = houseAds(world);
+    std::string banner;
+    if (ads.bannerVisible) {
+        const ScreenRect b = bannerRect(ads);
+        const HouseAd* ad = houseAd(book, ads.bannerCreative);
+        banner = std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.w) + "," +
+                 std::to_string(b.h) + "\n" + book.words.badge;
+        if (ad) banner += "\n" + ad->title + "\n" + ad->line + "\n" + ad->picture + "\n" + std::to_string(ad->colour);
+    }
+    if (!(keptUnderBanner && !banner.empty() && banner == bannerShown_)) drawAds(*this, renderer_, ads, book);
+    bannerShown_ = screenHeld_ ? banner : std::string();
     return true;
 }
 

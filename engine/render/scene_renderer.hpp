@@ -141,6 +141,7 @@ private:
     bool screenHeld_ = false;             // the screen still shows the last picture painted
     float heldScale_ = 0, heldX_ = 0, heldY_ = 0;  // where the scene's texture was copied to it
     std::vector<SDL_Rect> painted_;       // the parts of the scene's texture painted this frame
+    std::string bannerShown_;             // what the banner on the kept screen shows; empty: none
     bool making_ = false;                 // the last frame was left unfinished
     int outputW_ = 0, outputH_ = 0;
     long freedSeen_ = 0;
