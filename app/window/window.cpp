@@ -10,9 +10,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/picture_file.hpp"
-#include "engine/ui/layout.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/store/stored_file.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace fl {
 
@@ -31,7 +31,8 @@ bool isSet(const char* name) {
 // name); empty for any other renderer.
 std::string openglDevice(SDL_Renderer* r) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
         return "";
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -65,7 +66,8 @@ std::string rendererNoteText() {
     SDL_GetVersion(&v);
     const char* video = SDL_GetCurrentVideoDriver();
     return std::string("opengl draws in software; video ") + (video ? video : "?") + ", SDL " +
-           std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch) + "\n";
+           std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch) +
+           "\n";
 }
 
 bool openglKnownSoftware() {
@@ -95,7 +97,8 @@ SDL_Renderer* acceleratedRenderer(SDL_Window* window) {
         if (SDL_GetRenderDriverInfo(i, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED) ||
             std::string(info.name) == "software")
             continue;
-        SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        SDL_Renderer* r =
+            SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!r) continue;
         const std::string device = openglDevice(r);
         if (!drawsInSoftware(device)) return r;
@@ -212,7 +215,8 @@ std::unique_ptr<Window> Window::open(Settings& settings,
         // The software renderer's presents do not wait for the display, whatever it says.
         win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
                       std::string(info.name) != "software";
-        processLog().write("window: renderer " + describeRenderer(win->renderer()) + (win->vsync_ ? ", with vsync" : ""));
+        processLog().write("window: renderer " + describeRenderer(win->renderer()) +
+                           (win->vsync_ ? ", with vsync" : ""));
     }
     return win;
 }

@@ -316,7 +316,8 @@ float Repainter::paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* p
         paintedParts->clear();
         if (whole) paintedParts->push_back({0, 0, outW, outH});
         for (std::size_t k = 0; !whole && k < parts.size(); ++k)
-            paintedParts->push_back({parts[k].x0, parts[k].y0, parts[k].x1 - parts[k].x0, parts[k].y1 - parts[k].y0});
+            paintedParts->push_back(
+                {parts[k].x0, parts[k].y0, parts[k].x1 - parts[k].x0, parts[k].y1 - parts[k].y0});
     }
     long painted = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -172,10 +172,12 @@ SDL_Texture* uploadPicture(SDL_Renderer* renderer, SDL_Surface* picture) {
                   !SDL_ISPIXELFORMAT_INDEXED(from);
     if (direct) {
         direct = false;
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == to;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            direct = direct || info.texture_formats[i] == to;
     }
     if (!direct) return SDL_CreateTextureFromSurface(renderer, picture);
-    SDL_Texture* tex = SDL_CreateTexture(renderer, to, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h);
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer, to, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h);
     void* pixels = nullptr;
     int pitch = 0;
     if (!tex || SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
@@ -183,8 +185,8 @@ SDL_Texture* uploadPicture(SDL_Renderer* renderer, SDL_Surface* picture) {
         return SDL_CreateTextureFromSurface(renderer, picture);
     }
     SDL_LockSurface(picture);
-    const int converted =
-        SDL_ConvertPixels(picture->w, picture->h, from, picture->pixels, picture->pitch, to, pixels, pitch);
+    const int converted = SDL_ConvertPixels(picture->w, picture->h, from, picture->pixels,
+                                            picture->pitch, to, pixels, pitch);
     SDL_UnlockSurface(picture);
     SDL_UnlockTexture(tex);
     if (converted != 0) {
@@ -1105,9 +1107,12 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         const HouseAd* ad = houseAd(book, ads.bannerCreative);
         banner = std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.w) + "," +
                  std::to_string(b.h) + "\n" + book.words.badge;
-        if (ad) banner += "\n" + ad->title + "\n" + ad->line + "\n" + ad->picture + "\n" + std::to_string(ad->colour);
+        if (ad)
+            banner += "\n" + ad->title + "\n" + ad->line + "\n" + ad->picture + "\n" +
+                      std::to_string(ad->colour);
     }
-    if (!(keptUnderBanner && !banner.empty() && banner == bannerShown_)) drawAds(*this, renderer_, ads, book);
+    if (!(keptUnderBanner && !banner.empty() && banner == bannerShown_))
+        drawAds(*this, renderer_, ads, book);
     bannerShown_ = screenHeld_ ? banner : std::string();
     return true;
 }

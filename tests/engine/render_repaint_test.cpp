@@ -142,8 +142,9 @@ TEST_F(Repaint, UnderTheBannerACrossingCopiesTheBoatsStripNotTheScreen) {
     start(true);
     Screen screen(540, 960);
     ASSERT_TRUE(screen.scene);
-    play("wait 3\nlevel 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\n"
-         "wait 0.3\nexpect ad banner\nclick RowButton\n");
+    play(
+        "wait 3\nlevel 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\n"
+        "wait 0.3\nexpect ad banner\nclick RowButton\n");
     screen.draw(app->world());
     float most = 0, sum = 0;
     const int frames = 60;
