@@ -2,6 +2,7 @@
 // error naming the file and the field, never an exception out of a number parse (a text such
 // as "#2b2d.2" once aborted `check` and `script` alike).
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -54,7 +55,7 @@ TEST_P(ColourField, ParsesOrNamesFileAndField) {
     }
     EXPECT_EQ(message, std::string("colour.json: Label: Text.color: expected a colour [r, g, b, a] (0..1) or "
                                    "\"#rrggbb[aa]\", got ") +
-                           c.json);
+                           nlohmann::json::parse(c.json).dump());
     EXPECT_TRUE(world->topLevel().empty());
 }
 
