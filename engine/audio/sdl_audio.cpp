@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
@@ -110,7 +111,11 @@ bool SdlAudioBackend::start() {
         c.oneShots.clear();
     }
     static bool reported = false;
-    if (!reported) processLog().write("audio: no sound device (" + error + "); the game plays silently");
+    if (!reported) {
+        // The one line a player sees about it (ALSA's own were quieted above).
+        std::fprintf(stderr, "ferrylogic: no sound device (%s); the game plays silently\n", error.c_str());
+        processLog().write("audio: no sound device (" + error + "); the game plays silently");
+    }
     reported = true;
     return false;
 }
