@@ -231,6 +231,22 @@ expect text Count "3"
     EXPECT_EQ(again.world().find("Counter")->getComponent<ScriptCounter>()->count, 3);
 }
 
+// The analytics file is outside input: lines that are not JSON, or whose members are not texts,
+// count as no event instead of throwing out of the lookup.
+TEST_F(ScriptDriver, AdEventsCountOnlyWellFormedLines) {
+    std::filesystem::create_directories(data.path / "analytics");
+    std::ofstream(data.path / "analytics" / "progress.jsonl")
+        << R"({"ad": "Interstitial", "location": "Win"})" "\n"
+        << R"({"ad": 5, "location": "Win"})" "\n"
+        << R"({"ad": "Interstitial", "location": ["Win"]})" "\n"
+        << R"([1, 2])" "\n"
+        << "not json\n"
+        << R"({"ad": "Interstitial", "location": "Win", "extra": null})" "\n";
+    EXPECT_EQ(run("expect adevents Interstitial Win 2"), 0) << err;
+    EXPECT_EQ(run("expect adevents Interstitial Win 3"), 1);
+    EXPECT_EQ(err, "play.script:1: expected 3 ad events Interstitial at Win, got 2");
+}
+
 TEST_F(ScriptDriver, PrintShowsTheTreeAndNewLogLines) {
     ::testing::internal::CaptureStdout();
     int rc = run("tap Goat\nprint tree\nprint log\nprint state");
