@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 #include <system_error>
 #include <unistd.h>
 
@@ -104,6 +105,17 @@ void registerGame() {
         return true;
     }();
     (void)once;
+}
+
+void keepsGameAcrossInputs(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char leaks[] = "-detect_leaks=0", entropic[] = "-entropic=0";
+    args.assign(*argv, *argv + *argc);
+    // After the program's name, so that the same flags given on the command line come later.
+    args.insert(args.begin() + 1, {leaks, entropic});
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
 }
 
 void broken(const std::string& what) {

@@ -339,6 +339,42 @@ int ScriptRunner::runFile(const std::string& path, std::string& err) {
     return runText(ss.str(), path, err);
 }
 
+bool readScriptLine(const std::string& line, ScriptLine& out, std::string& error) {
+    out = {};
+    std::vector<std::string> words;
+    if (!splitScriptLine(line, words, error)) return false;
+    if (words.empty()) return true;
+    std::string key = words[0];
+    std::size_t argStart = 1;
+    if (auto second = secondWordsOf(key); !second.empty()) {
+        std::string choices = key + " " + join(second, "|") + " ...";
+        if (words.size() < 2) {
+            error = "expected `" + key + " WHAT ...`, got " + inQuotes(line);
+            return false;
+        }
+        key += " " + words[1];
+        argStart = 2;
+        if (!findCommand(key)) {
+            error = "expected `" + choices + "`, got " + inQuotes(words[1]);
+            return false;
+        }
+    }
+    std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
+    const Command* command = findCommand(key);
+    if (!command) {
+        error = "expected a command, got unknown " + inQuotes(key);
+        return false;
+    }
+    if (command->more ? args.size() < command->args : args.size() != command->args) {
+        error = "expected `" + command->usage + "`, got " + std::to_string(args.size()) +
+                (args.size() == 1 ? " argument" : " arguments");
+        return false;
+    }
+    out.command = std::move(key);
+    out.args = std::move(args);
+    return true;
+}
+
 int ScriptRunner::runText(const std::string& text, const std::string& fileName, std::string& err) {
     std::istringstream in(text);
     std::string line;
@@ -346,43 +382,17 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
     logMark = app_.log().size();
     while (std::getline(in, line)) {
         ++lineNo;
-        std::vector<std::string> words;
-        std::string splitErr;
         auto where = fileName + ":" + std::to_string(lineNo) + ": ";
-        if (!splitScriptLine(line, words, splitErr)) {
-            err = where + splitErr;
+        ScriptLine read;
+        std::string readErr;
+        if (!readScriptLine(line, read, readErr)) {
+            err = where + readErr;
             return 1;
         }
-        if (words.empty()) continue;
-        std::string key = words[0];
-        std::size_t argStart = 1;
-        if (auto second = secondWordsOf(key); !second.empty()) {
-            std::string choices = key + " " + join(second, "|") + " ...";
-            if (words.size() < 2) {
-                err = where + "expected `" + key + " WHAT ...`, got " + inQuotes(line);
-                return 1;
-            }
-            key += " " + words[1];
-            argStart = 2;
-            if (!findCommand(key)) {
-                err = where + "expected `" + choices + "`, got " + inQuotes(words[1]);
-                return 1;
-            }
-        }
-        std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
-        const Command* command = findCommand(key);
-        if (!command) {
-            err = where + "expected a command, got unknown " + inQuotes(key);
-            return 1;
-        }
-        if (command->more ? args.size() < command->args : args.size() != command->args) {
-            err = where + "expected `" + command->usage + "`, got " + std::to_string(args.size()) +
-                  (args.size() == 1 ? " argument" : " arguments");
-            return 1;
-        }
+        if (read.command.empty()) continue;
         ScriptEnv env{app_, *this};
         try {
-            command->handler(env, args);
+            findCommand(read.command)->handler(env, read.args);
         } catch (const ScriptFailure& f) {
             err = where + "expected " + f.expected + ", got " + f.got;
             return 1;

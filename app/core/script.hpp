@@ -64,6 +64,16 @@ double scriptSeconds(const std::string& word);  // from 0 to an hour of game tim
 bool scriptOnOff(const std::string& word);
 std::string inQuotes(const std::string& word);
 
+// A line as the driver reads it before running it: the command it names ("tap", "expect state";
+// empty for a blank or comment line) and the command's arguments.
+struct ScriptLine {
+    std::string command;
+    std::vector<std::string> args;
+};
+// Reads one line; false with `error` (no FILE:LINE) for a line that names no command or gives
+// it the wrong number of arguments. The arguments themselves are read by the command.
+bool readScriptLine(const std::string& line, ScriptLine& out, std::string& error);
+
 // Splits a line into words; "quoted text" (with \" and \\) is one word.
 bool splitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);
 
