@@ -43,10 +43,12 @@ else
 fi
 
 executed="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
+# What the run reached: code covered, features, the corpus it grew.
+reached="$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]* corp: [0-9]*' | tr -d :)"
 seed="$(grep -o 'Seed: [0-9]*' "$log" | head -1 | grep -o '[0-9]*$')"
 if [ "$rc" -eq 0 ]; then
   if [ "$mode" = check ]; then
-    line="$name: ${executed:-?} executions from seed $seed, no finding"
+    line="$name: ${executed:-?} executions from seed $seed, no finding (${reached:-nothing reached})"
   else
     line="$name: ${executed:-?} executions in $seconds s (seed $seed), no finding"
   fi
