@@ -4,7 +4,9 @@
 #
 # check: the same RUNS executions everywhere, from the same seed, after every input in INPUTS
 # (seeds, the kept corpus, past findings). What it grows is thrown away, so the next run starts
-# from the same place: a run passes or fails by the code, never by luck or the machine's speed.
+# from the same place, and a slow machine does the same work as a fast one. (Where a target's
+# code depends on timing or threads, the inputs tried after the replayed ones can drift apart
+# between runs; every replayed input is tried every time.)
 # campaign: fuzzes for SECONDS from a fresh random seed, growing the corpus in WORK across
 # campaigns.
 # A crash, leak, timeout or broken property is written to FINDINGS.
