@@ -32,6 +32,7 @@ if [ "$mode" = check ]; then
   work="$(mktemp -d "${TMPDIR:-/tmp}/ferry-fuzz-$name.XXXXXX")"
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/corpus" "$findings"
+  touch "$work/started"
   log="$work/log"
   "$exe" -seed=1 -runs="$runs" "${common[@]}" -artifact_prefix="$findings/" "$work/corpus" "${inputs[@]}" \
     >"$log" 2>&1
@@ -59,7 +60,7 @@ else
   if [ "$mode" = check ]; then
     # Also as bytes, for a run whose build folder is gone with its machine (CI).
     for f in "$findings"/*; do
-      [ -f "$f" ] && [ "$(wc -c <"$f")" -le 4096 ] || continue
+      [ -f "$f" ] && [ "$f" -nt "$work/started" ] && [ "$(wc -c <"$f")" -le 4096 ] || continue
       echo "finding $f, base64:"
       base64 -w 76 "$f"
     done
