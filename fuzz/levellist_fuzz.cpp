@@ -32,7 +32,8 @@ struct Game {
     std::vector<bool> unlocked;  // the map's level buttons as the game started
 
     Game() {
-        fl::fuzz::writeFile(content / "levels" / "list.json", reinterpret_cast<const std::uint8_t*>(shippedList.data()),
+        fl::fuzz::writeFile(content / "levels" / "list.json",
+                            reinterpret_cast<const std::uint8_t*>(shippedList.data()),
                             shippedList.size());
         fl::AppOptions options;
         options.contentDir = content;
@@ -43,7 +44,8 @@ struct Game {
         if (!app->loadError().empty() || !manager || !ui)
             fl::fuzz::broken("the game does not start: " + app->loadError());
         shipped = manager->levelData;
-        for (auto& b : buttons()) unlocked.push_back(b && b->getComponent<fl::Button>()->interactable);
+        for (auto& b : buttons())
+            unlocked.push_back(b && b->getComponent<fl::Button>()->interactable);
     }
     fl::World& world() { return app->world(); }
     std::vector<fl::Ref<fl::Object>>& buttons() { return ui->levelButtons; }
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.resources().forget(kList);
     fl::Object* list = world.instantiate(kList);
     if (!list) {
-        if (world.log().lines().empty()) fl::fuzz::broken("a level list was refused without a word");
+        if (world.log().lines().empty())
+            fl::fuzz::broken("a level list was refused without a word");
         game->reset();
         return 0;
     }

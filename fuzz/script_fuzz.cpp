@@ -45,11 +45,13 @@ std::size_t readAll(const std::string& text, bool& refused) {
             refused = true;
             return end;
         }
-        if (++lines > kLines || read.command == "screenshot" || (read.command == "restart" && ++restarts > 1))
+        if (++lines > kLines || read.command == "screenshot" ||
+            (read.command == "restart" && ++restarts > 1))
             return at;
         if (read.command == "wait" || read.command == "frames") {
             double v = std::strtod(read.args[0].c_str(), nullptr);
-            if (v >= 0) seconds += read.command == "wait" ? v : v / 60;  // else refused by the command
+            if (v >= 0)
+                seconds += read.command == "wait" ? v : v / 60;  // else refused by the command
             if (seconds > kGameTime) return at;
         }
         at = end;
@@ -94,8 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fl::ScriptRunner runner(app);
     std::string err;
     int rc = runner.runText(text, "fuzz.script", err);
-    if (rc != 0 && err.rfind("fuzz.script:", 0) != 0) fl::fuzz::broken("a script failed without FILE:LINE: " + err);
+    if (rc != 0 && err.rfind("fuzz.script:", 0) != 0)
+        fl::fuzz::broken("a script failed without FILE:LINE: " + err);
     if (rc == 0 && !err.empty()) fl::fuzz::broken("a passing script reported: " + err);
-    if (!app.loadError().empty()) fl::fuzz::broken("the game did not start again: " + app.loadError());
+    if (!app.loadError().empty())
+        fl::fuzz::broken("the game did not start again: " + app.loadError());
     return 0;
 }
