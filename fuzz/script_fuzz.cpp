@@ -1,11 +1,11 @@
 // Scripts: any script runs to its end or stops with a FILE:LINE message, on the real game.
 // Every line goes first through the driver's own line reader, which needs no game: a script
-// with a line the driver refuses is judged there, many thousands of times a second. A script whose
-// every line reads is played by the driver on the one game of the run (building a game for
-// each input took almost all of each run), brought back to the map first, as a player pressing
-// Back would. What an earlier input left in the game (progress, settings) is part of what a
-// script meets, as in a long session of play: a finding that needs it shows again when the
-// same fixed-seed check runs again.
+// with a line the driver refuses is judged there, many thousands of times a second. A script
+// whose every line reads is played by the driver on the one game of the run (building a game
+// for each input took almost all of each run), brought back to the map first, as a player
+// pressing Back would. What an earlier input left in the game (progress, settings) is part of
+// what a script meets, as in a long session of play: a finding that needs it shows again when
+// the same fixed-seed check runs again.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
