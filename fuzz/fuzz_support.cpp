@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <vector>
 #include <system_error>
@@ -21,10 +20,11 @@ namespace {
 struct Scratch {
     std::filesystem::path path;
     Scratch() {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() /
-               ("ferry-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path);
+        // A name of the same length in every run: paths reach texts the game builds, and a
+        // longer one takes other branches in them, which would steer a fixed-seed run apart.
+        std::string name = (std::filesystem::temp_directory_path() / "ferry-fuzz-XXXXXX").string();
+        if (!::mkdtemp(name.data())) broken("cannot make a scratch folder in " + name);
+        path = name;
     }
     ~Scratch() {
         std::error_code ec;
