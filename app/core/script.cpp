@@ -1,6 +1,8 @@
 #include "app/core/script.hpp"
 #include "app/core/register.hpp"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -220,21 +222,26 @@ void registerBuiltinScriptCommands() {
 
 std::string inQuotes(const std::string& word) { return "\"" + word + "\""; }
 
+std::optional<int> wholeNumber(const std::string& word) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || word.empty()) return std::nullopt;
+    return v;
+}
+
 int scriptInt(const std::string& word, const std::string& what) {
-    try {
-        std::size_t used = 0;
-        int v = std::stoi(word, &used);
-        if (used == word.size()) return v;
-    } catch (...) {
-    }
+    if (auto v = wholeNumber(word)) return *v;
     throw ScriptError{"expected " + what + ", got " + inQuotes(word)};
 }
 
 double scriptSeconds(const std::string& word) {
     double v = -1;
+    // No leading space or "+" and no hex, which the C parser would also take.
+    bool plain = !word.empty() && !std::isspace(static_cast<unsigned char>(word[0])) && word[0] != '+' &&
+                 word.find_first_of("xX") == std::string::npos;
     try {
         std::size_t used = 0;
-        v = std::stod(word, &used);
+        if (plain) v = std::stod(word, &used);
         if (used != word.size()) v = -1;
     } catch (...) {
     }

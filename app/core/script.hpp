@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
 // Reading an argument, for every command handler: each throws ScriptError in the driver's one
 // wording ("expected WHAT, got \"WORD\"").
 int scriptInt(const std::string& word, const std::string& what = "a number");
+// The whole word as a decimal int (an optional "-", then digits; no space, "+" or hex); empty
+// when it is not one or does not fit.
+std::optional<int> wholeNumber(const std::string& word);
 double scriptSeconds(const std::string& word);  // from 0 to an hour of game time
 bool scriptOnOff(const std::string& word);
 std::string inQuotes(const std::string& word);
