@@ -105,11 +105,7 @@ ScreenshotFn& screenshotHook() {
 const CLI::Validator& levelNumber() {
     static const CLI::Validator v(
         [](std::string& word) -> std::string {
-            try {
-                std::size_t used = 0;
-                if (std::stoi(word, &used) >= 1 && used == word.size()) return "";
-            } catch (...) {
-            }
+            if (auto n = wholeNumber(word); n && *n >= 1) return "";
             return "expected a level number, got \"" + word + "\"";
         },
         "");

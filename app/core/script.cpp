@@ -1,6 +1,8 @@
 #include "app/core/script.hpp"
 #include "app/core/register.hpp"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -220,21 +222,26 @@ void registerBuiltinScriptCommands() {
 
 std::string inQuotes(const std::string& word) { return "\"" + word + "\""; }
 
+std::optional<int> wholeNumber(const std::string& word) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || word.empty()) return std::nullopt;
+    return v;
+}
+
 int scriptInt(const std::string& word, const std::string& what) {
-    try {
-        std::size_t used = 0;
-        int v = std::stoi(word, &used);
-        if (used == word.size()) return v;
-    } catch (...) {
-    }
+    if (auto v = wholeNumber(word)) return *v;
     throw ScriptError{"expected " + what + ", got " + inQuotes(word)};
 }
 
 double scriptSeconds(const std::string& word) {
     double v = -1;
+    // No leading space or "+" and no hex, which the C parser would also take.
+    bool plain = !word.empty() && !std::isspace(static_cast<unsigned char>(word[0])) && word[0] != '+' &&
+                 word.find_first_of("xX") == std::string::npos;
     try {
         std::size_t used = 0;
-        v = std::stod(word, &used);
+        if (plain) v = std::stod(word, &used);
         if (used != word.size()) v = -1;
     } catch (...) {
     }
@@ -339,6 +346,42 @@ int ScriptRunner::runFile(const std::string& path, std::string& err) {
     return runText(ss.str(), path, err);
 }
 
+bool readScriptLine(const std::string& line, ScriptLine& out, std::string& error) {
+    out = {};
+    std::vector<std::string> words;
+    if (!splitScriptLine(line, words, error)) return false;
+    if (words.empty()) return true;
+    std::string key = words[0];
+    std::size_t argStart = 1;
+    if (auto second = secondWordsOf(key); !second.empty()) {
+        std::string choices = key + " " + join(second, "|") + " ...";
+        if (words.size() < 2) {
+            error = "expected `" + key + " WHAT ...`, got " + inQuotes(line);
+            return false;
+        }
+        key += " " + words[1];
+        argStart = 2;
+        if (!findCommand(key)) {
+            error = "expected `" + choices + "`, got " + inQuotes(words[1]);
+            return false;
+        }
+    }
+    std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
+    const Command* command = findCommand(key);
+    if (!command) {
+        error = "expected a command, got unknown " + inQuotes(key);
+        return false;
+    }
+    if (command->more ? args.size() < command->args : args.size() != command->args) {
+        error = "expected `" + command->usage + "`, got " + std::to_string(args.size()) +
+                (args.size() == 1 ? " argument" : " arguments");
+        return false;
+    }
+    out.command = std::move(key);
+    out.args = std::move(args);
+    return true;
+}
+
 int ScriptRunner::runText(const std::string& text, const std::string& fileName, std::string& err) {
     std::istringstream in(text);
     std::string line;
@@ -346,43 +389,17 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
     logMark = app_.log().size();
     while (std::getline(in, line)) {
         ++lineNo;
-        std::vector<std::string> words;
-        std::string splitErr;
         auto where = fileName + ":" + std::to_string(lineNo) + ": ";
-        if (!splitScriptLine(line, words, splitErr)) {
-            err = where + splitErr;
+        ScriptLine read;
+        std::string readErr;
+        if (!readScriptLine(line, read, readErr)) {
+            err = where + readErr;
             return 1;
         }
-        if (words.empty()) continue;
-        std::string key = words[0];
-        std::size_t argStart = 1;
-        if (auto second = secondWordsOf(key); !second.empty()) {
-            std::string choices = key + " " + join(second, "|") + " ...";
-            if (words.size() < 2) {
-                err = where + "expected `" + key + " WHAT ...`, got " + inQuotes(line);
-                return 1;
-            }
-            key += " " + words[1];
-            argStart = 2;
-            if (!findCommand(key)) {
-                err = where + "expected `" + choices + "`, got " + inQuotes(words[1]);
-                return 1;
-            }
-        }
-        std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
-        const Command* command = findCommand(key);
-        if (!command) {
-            err = where + "expected a command, got unknown " + inQuotes(key);
-            return 1;
-        }
-        if (command->more ? args.size() < command->args : args.size() != command->args) {
-            err = where + "expected `" + command->usage + "`, got " + std::to_string(args.size()) +
-                  (args.size() == 1 ? " argument" : " arguments");
-            return 1;
-        }
+        if (read.command.empty()) continue;
         ScriptEnv env{app_, *this};
         try {
-            command->handler(env, args);
+            findCommand(read.command)->handler(env, read.args);
         } catch (const ScriptFailure& f) {
             err = where + "expected " + f.expected + ", got " + f.got;
             return 1;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 #include "engine/core/log.hpp"
 
@@ -19,6 +23,37 @@ constexpr std::uint64_t kOne = 1 << 16;  // one frame in a voice's fixed-point p
 float gainOfDecibels(float db) {
     return db >= 0 ? 1.0f : db <= -80 ? 0.0f : std::pow(10.0f, db / 20);
 }
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA writes a line to standard error for every device it fails to find: about ten where a
+// machine has no sound card, saying less than the one line the game writes. Its error handler
+// is quieted while the device is opened. SDL loads ALSA at run time; so does this, and where
+// there is no ALSA there is nothing to quiet.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        lib_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        set_ = reinterpret_cast<SetHandler>(::dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(&ignore);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // ALSA's own handler again
+        if (lib_) ::dlclose(lib_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    void* lib_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+#else
+struct QuietAlsa {};
+#endif
 
 }  // namespace
 
@@ -46,6 +81,7 @@ bool SdlAudioBackend::start() {
     if (tried_) return started();
     tried_ = true;
     std::string error;
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
     } else {
@@ -75,7 +111,11 @@ bool SdlAudioBackend::start() {
         c.oneShots.clear();
     }
     static bool reported = false;
-    if (!reported) processLog().write("audio: no sound device (" + error + "); the game plays silently");
+    if (!reported) {
+        // The one line a player sees about it (ALSA's own were quieted above).
+        std::fprintf(stderr, "ferrylogic: no sound device (%s); the game plays silently\n", error.c_str());
+        processLog().write("audio: no sound device (" + error + "); the game plays silently");
+    }
     reported = true;
     return false;
 }

@@ -545,6 +545,12 @@ Object* Resources::instantiate(World& world, std::string_view path, Object* pare
     return obj;
 }
 
+void Resources::forget(std::string_view path) {
+    if (auto it = cache_->json.find(path); it != cache_->json.end()) cache_->json.erase(it);
+    if (auto it = cache_->placeholders.find(path); it != cache_->placeholders.end()) cache_->placeholders.erase(it);
+    if (auto it = cache_->checked.find(path); it != cache_->checked.end()) cache_->checked.erase(it);
+}
+
 // Here, where the cached templates' type is complete.
 Resources::~Resources() = default;
 

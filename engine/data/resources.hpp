@@ -26,6 +26,10 @@ public:
     // Templates: check the whole file (throws LoadError), then build it. Never half-built.
     Object* instantiate(World& world, std::string_view path, Object* parent = nullptr);
     void check(World& world, std::string_view path);
+    // Forgets what was read of one file, so that its next use reads it again. Content does not
+    // change while the game runs; tools that change a file on purpose (a fuzz target giving one
+    // game many level lists) say so here. Templates built from it earlier keep what they read.
+    void forget(std::string_view path);
 
     struct Cache;
 

@@ -137,7 +137,13 @@ std::filesystem::path keepAside(const std::filesystem::path& file, bool move) {
         auto order = copyOrder(copy.filename().string().substr(prefix.size()));
         if (order.first == stamp) n = std::max(n, order.second);
     }
-    std::filesystem::path aside = dir / (prefix + stamp + (n > 0 ? "-" + std::to_string(n + 1) : std::string()));
+    // Appended piece by piece: `"-" + std::to_string(...)` trips g++ 12's -Wrestrict at -O3.
+    std::string name = prefix + stamp;
+    if (n > 0) {
+        name += '-';
+        name += std::to_string(n + 1);
+    }
+    std::filesystem::path aside = dir / name;
     std::error_code ec;
     if (move) {
         std::filesystem::rename(file, aside, ec);
