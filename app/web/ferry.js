@@ -106,11 +106,14 @@
   async function start() {
     const site = await manifest();
     const fetched = (f) => (gunzip && f.gz ? f.gz.size : f.size);
-    const big = fetched(site.wasm) + fetched(site.data);
-    const total = site.files.reduce((n, f) => n + f.size, 0) - site.wasm.size - site.data.size + big;
+    // The scripts come packed too and run from what was fetched.
+    const packed = [site.wasm, site.data, site.loader, site.js];
+    const big = packed.reduce((n, f) => n + fetched(f), 0);
+    const total = site.files.reduce((n, f) => n + f.size, 0) - packed.reduce((n, f) => n + f.size, 0) + big;
     ferry.downloadBytes = total;
     console.log('ferry: download ' + total + ' bytes');
-    const [wasm, data] = await download([site.wasm, site.data], total, total - big);
+    const [wasm, data, loader, js] = await download(packed, total, total - big);
+    const script = (bytes) => URL.createObjectURL(new Blob([bytes], {type: 'text/javascript'}));
     sizeLine.textContent = megabytes(total) + ' downloaded; starting';
 
     window.Module = {
@@ -146,8 +149,8 @@
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'hidden' && Module.FS) sync();
     });
-    await loadScript(site.data.loader);
-    await loadScript(site.js.name);
+    await loadScript(script(loader));
+    await loadScript(script(js));
   }
 
   start().catch((e) => failed('The game could not be loaded: ' + e.message));
