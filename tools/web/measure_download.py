@@ -59,10 +59,13 @@ def main():
         urls, got = {}, {}
         for e in b.events:
             if e["method"] == "Network.responseReceived":
-                urls[e["params"]["requestId"]] = e["params"]["response"]["url"].rsplit("/", 1)[-1]
+                url = e["params"]["response"]["url"]
+                # The page's own scripts run from blob: addresses: nothing comes over the network.
+                if not url.startswith("blob:"):
+                    urls[e["params"]["requestId"]] = url.rsplit("/", 1)[-1] or "(the page)"
             elif e["method"] == "Network.loadingFinished":
                 got[e["params"]["requestId"]] = e["params"]["encodedDataLength"]
-        files = sorted(((urls.get(k, k), n) for k, n in got.items()), key=lambda f: -f[1])
+        files = sorted(((urls[k], n) for k, n in got.items() if k in urls), key=lambda f: -f[1])
         total = sum(n for _, n in files)
         if a.shot:
             b.screenshot(a.shot)
