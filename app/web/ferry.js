@@ -69,9 +69,11 @@
     return Promise.all(files.map(one));
   }
 
+  // A script already fetched (packed) runs from its bytes.
+  const fetchedScripts = {};
   const loadScript = (src) => new Promise((ok, fail) => {
     const s = document.createElement('script');
-    s.src = src;
+    s.src = fetchedScripts[src] || src;
     s.onload = ok;
     s.onerror = () => fail(new Error(src + ' did not load'));
     document.body.appendChild(s);
@@ -113,7 +115,8 @@
     ferry.downloadBytes = total;
     console.log('ferry: download ' + total + ' bytes');
     const [wasm, data, loader, js] = await download(packed, total, total - big);
-    const script = (bytes) => URL.createObjectURL(new Blob([bytes], {type: 'text/javascript'}));
+    fetchedScripts[site.data.loader] = URL.createObjectURL(new Blob([loader], {type: 'text/javascript'}));
+    fetchedScripts[site.js.name] = URL.createObjectURL(new Blob([js], {type: 'text/javascript'}));
     sizeLine.textContent = megabytes(total) + ' downloaded; starting';
 
     window.Module = {
@@ -149,8 +152,8 @@
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'hidden' && Module.FS) sync();
     });
-    await loadScript(script(loader));
-    await loadScript(script(js));
+    await loadScript(site.data.loader);
+    await loadScript(site.js.name);
   }
 
   start().catch((e) => failed('The game could not be loaded: ' + e.message));
