@@ -36,8 +36,7 @@ struct SdlAudioBackend::Lock {
     SDL_AudioDeviceID device;
 };
 
-SdlAudioBackend::SdlAudioBackend(std::vector<std::filesystem::path> dirs)
-    : dirs_(std::move(dirs)) {}
+SdlAudioBackend::SdlAudioBackend(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {}
 
 SdlAudioBackend::~SdlAudioBackend() {
     if (!device_) return;
@@ -78,8 +77,7 @@ bool SdlAudioBackend::start() {
         c.oneShots.clear();
     }
     static bool reported = false;
-    if (!reported)
-        processLog().write("audio: no sound device (" + error + "); the game plays silently");
+    if (!reported) processLog().write("audio: no sound device (" + error + "); the game plays silently");
     reported = true;
     return false;
 }
