@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.hpp"
 
@@ -137,17 +135,6 @@ bool loadWav(const std::filesystem::path& file, std::vector<std::int16_t>& sampl
     return ok;
 }
 
-bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& bytes,
-              std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
-}
-
 // Decoding ahead of the voice by this many frames at a time keeps the decoder's calls few.
 constexpr std::size_t kDecodeAhead = 4096;
 
@@ -157,9 +144,7 @@ constexpr std::size_t kDecodeAhead = 4096;
 // device's thread, a little ahead of the voices); one at another rate, with more sides than
 // two or without a known length, is decoded and converted whole here.
 bool SdlAudioBackend::loadOgg(const std::filesystem::path& file, Clip& c, std::string& error) {
-    std::vector<unsigned char> bytes;
-    if (!readFile(file, bytes, error)) return false;
-    auto s = VorbisStream::open(std::move(bytes), error);
+    auto s = VorbisStream::open(file, error);
     if (!s) return false;
     if (s->rate() == kRate && s->channels() <= kChannels && s->frames() > 0) {
         c.channels = s->channels();

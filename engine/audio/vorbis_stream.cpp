@@ -1,5 +1,8 @@
 #include "engine/audio/vorbis_stream.hpp"
 
+#include <fstream>
+#include <iterator>
+
 // The decoder's single file, implementation included, from its Debian package (libstb-dev);
 // it is not our code, so its warnings are off for this file (CMakeLists.txt).
 #include "stb_vorbis.h"
@@ -31,6 +34,18 @@ std::unique_ptr<VorbisStream> VorbisStream::open(std::vector<unsigned char> byte
         return nullptr;
     }
     return s;
+}
+
+std::unique_ptr<VorbisStream> VorbisStream::open(const std::filesystem::path& file,
+                                                 std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    if (!in.eof() && in.fail()) {
+        error = "cannot read the file";
+        return nullptr;
+    }
+    return open(std::move(bytes), error);
 }
 
 VorbisStream::~VorbisStream() {

@@ -3,6 +3,7 @@
 // compressed bytes until it is heard. The decoder is stb_vorbis, compiled with the game.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ public:
     // Opens the file's bytes (kept by the stream); null with `error` set when they are not
     // Ogg Vorbis.
     static std::unique_ptr<VorbisStream> open(std::vector<unsigned char> bytes, std::string& error);
+    // The same, with the bytes read from `file`.
+    static std::unique_ptr<VorbisStream> open(const std::filesystem::path& file,
+                                              std::string& error);
     ~VorbisStream();
     VorbisStream(const VorbisStream&) = delete;
     VorbisStream& operator=(const VorbisStream&) = delete;
