@@ -14,6 +14,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/data/resources.hpp"
+#include "engine/store/data_lock.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/tween/tween.hpp"
 
@@ -111,6 +112,9 @@ public:
     TweenSystem& tweens() { return tweens_; }
     AudioBackend& audio() { return *audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // False while another running copy of the game owns the data directory: this game then
+    // writes nothing there (see DataFolderLock).
+    bool ownsDataDir() const { return dataLock_->owned(); }
     // The debug log of this world's game; shared so service threads can keep writing to it.
     Log& log() { return *log_; }
     const std::shared_ptr<Log>& sharedLog() const { return log_; }
@@ -218,6 +222,7 @@ private:
     std::vector<Ref<Object>> heldBack_;  // created inside a batch, waiting to wake
     long seq_ = 0;
     int nextRoutineId_ = 0;
+    std::unique_ptr<DataFolderLock> dataLock_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<AudioBackend> audio_;
