@@ -564,7 +564,7 @@ struct Node {
     int depth = 0;
 };
 
-void search(Judge& j, LevelCheck& out) {
+void search(Judge& j, LevelCheck& out, std::size_t maxSituations) {
     const int seats = j.seats();
     const Families fam = families(j);
     out.twinsOff = fam.off;
@@ -607,12 +607,22 @@ void search(Judge& j, LevelCheck& out) {
             if (v == Verdict::Continue) {
                 StateKey next = keyOf(fam, after, countsMoves ? depth + 1 : -1);
                 if (!seen.count(next)) {
+                    if (seen.size() >= maxSituations) {
+                        out.situations = seen.size();
+                        out.faults.push_back("the search gave up after " + std::to_string(maxSituations) +
+                                             " situations: the crossing times or move limits let the situations "
+                                             "grow without end");
+                        if (!goalParent) return;
+                        queue.clear();
+                        break;
+                    }
                     seen[next] = Node{k, pick, depth + 1};
                     queue.push_back(next);
                 }
             }
         }
     }
+    out.situations = seen.size();
     out.judged = j.judged();
     out.trace = j.trace();
     j.spots().report(out.faults);
@@ -805,7 +815,7 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         return false;
     }
     std::size_t before = out.faults.size();
-    search(j, out);
+    search(j, out, settings.maxSituations);
     if (out.faults.size() > before) return false;
     if (!out.optimum) out.faults.push_back("unsolvable: no sequence of crossings wins under the level's rules");
     if (settings.checkTexts) checkTexts(j.world(), out, levelName);
@@ -911,7 +921,7 @@ int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
         std::printf("%s\n", summaryLine(c).c_str());
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
-            std::printf("       judged %d crossings in %.1f s%s%s; reasons:", c.judged, secs,
+            std::printf("       judged %d crossings (%zu situations) in %.1f s%s%s; reasons:", c.judged, c.situations, secs,
                         c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
             std::printf("\n");

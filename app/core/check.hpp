@@ -26,6 +26,7 @@ struct LevelCheck {
     std::vector<Crossing> solution;       // an optimal one, when solvable
     std::set<std::string> reasonKeys;     // failure-reason keys written during the search
     int judged = 0;                       // crossings judged by the rule components
+    std::size_t situations = 0;           // distinct situations the search reached
     std::uint64_t trace = 0;              // digest of every judgement: verdict, result, frame
     std::string twinsOff;                 // why look-alike characters were told apart (empty: they were not)
     std::vector<std::string> faults;
@@ -41,6 +42,10 @@ struct CheckSettings {
     // After every decided crossing load the level as the game does, instead of only building
     // it again: slower, and the same judgements.
     bool reloadEachTime = false;
+    // The search gives up, with a fault, beyond this many situations: a level whose numbers
+    // let the time or the moves grow without end would otherwise search until memory runs out.
+    // The shipped levels need at most a few thousand.
+    std::size_t maxSituations = 200000;
 };
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).

@@ -51,7 +51,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
 }
 
 FL_REGISTER(Timetakenwincondition, "", [](auto& t) {
-    t.field("giventime", &Timetakenwincondition::giventime);
+    t.field("giventime", &Timetakenwincondition::giventime, fl::Within{1, 100000});
     t.field("charchater", &Timetakenwincondition::charchater);
     t.op("CHECKGAMEOVERCONDITION", &Timetakenwincondition::CHECKGAMEOVERCONDITION);
     t.readsCharacters([](const Timetakenwincondition& r, fl::CharacterFacts& f) { f.members("charchater", r.charchater); });
