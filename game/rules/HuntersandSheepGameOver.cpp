@@ -3,9 +3,8 @@
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 
-void HuntersandSheepGameOver::start() {
+void HuntersandSheepGameOver::onStart() {
     gameOver = false;
-    RuleFrame::start();
 }
 
 void HuntersandSheepGameOver::Gameovercondition() {

@@ -9,7 +9,7 @@ public:
     fl::Ref<fl::Object> Cloud;
     bool gameOver = false;
 
-    void start() override;
+    void onStart() override;
     void Gameovercondition();
     bool IsAloneWithTraitor(fl::Object* goatToTest);
     void playcharachtermovement(fl::Object* person);

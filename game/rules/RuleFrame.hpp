@@ -25,7 +25,9 @@ using CharacterList = std::vector<fl::Ref<fl::Object>>;
 // pieces of the failure scene (row button, colliders, moods, the run, the cloud, the end).
 class RuleFrame : public fl::Component {
 public:
-    void start() override;
+    // Final: a rule cannot leave out the attaching by overriding it. Its own start-up goes in
+    // onStart, which runs first.
+    void start() final;
     void onDisable() override;
     void onDestroy() override;
 
@@ -65,6 +67,8 @@ public:
     static std::size_t countAnchors(const fl::Object& boat);
 
 protected:
+    // The rule's own start-up, before it attaches to the boat's arrival.
+    virtual void onStart() {}
     // The check after each crossing. Rules that work every frame do not attach.
     virtual void onBoatMoved() {}
     virtual bool checksCrossings() const { return true; }

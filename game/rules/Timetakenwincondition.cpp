@@ -6,10 +6,9 @@
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
 
-void Timetakenwincondition::start() {
+void Timetakenwincondition::onStart() {
     timetaken = 0;
     levelhint = getComponent<::levelhint>();
-    RuleFrame::start();
 }
 
 void Timetakenwincondition::Timetaken(int T) {

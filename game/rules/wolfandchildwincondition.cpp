@@ -3,7 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 
-void wolfandchildwincondition::start() { count = 0; }
+void wolfandchildwincondition::onStart() { count = 0; }
 
 void wolfandchildwincondition::update() {
     count = countnoatshore1(players, false);
