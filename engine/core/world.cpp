@@ -44,6 +44,7 @@ World::World(WorldConfig config)
     : dataDir_(config.dataDir),
       log_(config.log ? std::move(config.log) : std::make_shared<Log>()),
       services_(std::move(config.services)),
+      adSettings_(std::move(config.adSettings)),
       fixedDelta_(config.fixedDelta),
       dt_(config.fixedDelta) {
     dataLock_ = std::make_unique<DataFolderLock>(dataDir_);

@@ -44,6 +44,9 @@ struct WorldConfig {
     std::unique_ptr<AudioBackend> audio;  // null: a silent, recording backend
     std::shared_ptr<Log> log;             // null: a log of the world's own
     WorldServices services;
+    // Settings of the local ad network over its file's ("fill=0,latency=0.5"): the game's own
+    // (its --ads), so another game in the process does not inherit them.
+    std::string adSettings;
 };
 
 // The scene and its frame loop. One frame, in this fixed order:
@@ -119,6 +122,9 @@ public:
     Log& log() { return *log_; }
     const std::shared_ptr<Log>& sharedLog() const { return log_; }
     const WorldServices& services() const { return services_; }
+    // The ad network settings of this game (WorldConfig::adSettings and what was changed since).
+    const std::string& adSettings() const { return adSettings_; }
+    void addAdSettings(const std::string& text) { adSettings_ += (adSettings_.empty() ? "" : ",") + text; }
 
     // Called at the end of each frame (the window front-end draws here).
     std::function<void()> onRender;
@@ -214,6 +220,7 @@ private:
     std::filesystem::path dataDir_;
     std::shared_ptr<Log> log_;
     WorldServices services_;
+    std::string adSettings_;
     double fixedDelta_;
     double time_ = 0, dt_;
     long frame_ = 0;

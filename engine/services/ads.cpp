@@ -652,17 +652,6 @@ struct Installed {
 
 const PerWorld<Installed> installedIn;
 
-// The command line's settings hold for the whole run, every game of it included.
-struct Override {
-    std::mutex mutex;
-    std::string text;
-};
-
-Override& commandLineOverride() {
-    static Override o;
-    return o;
-}
-
 AdNetworkSettings settingsFor(World& world, const std::string& overrideText) {
     AdNetworkSettings settings;
     auto file = world.dataDir() / kAdNetworkSettingsFile;
@@ -681,12 +670,6 @@ AdNetworkSettings settingsFor(World& world, const std::string& overrideText) {
     return settings;
 }
 
-std::string overrideText() {
-    Override& o = commandLineOverride();
-    std::lock_guard lock(o.mutex);
-    return o.text;
-}
-
 }  // namespace
 
 std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world) {
@@ -695,7 +678,7 @@ std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world) {
     {
         std::lock_guard lock(s.mutex);
         if (s.network) return s.network;
-        s.network = std::make_shared<LocalAdNetwork>(settingsFor(world, overrideText()));
+        s.network = std::make_shared<LocalAdNetwork>(settingsFor(world, world.adSettings()));
         created = s.network;
     }
     world.addFrameStartHook([&world] { pumpAds(world); });
@@ -711,29 +694,20 @@ std::shared_ptr<LocalAdNetwork> adNetworkIfRunning(const World& world) {
     return s.network;
 }
 
-bool setAdNetworkOverride(const std::string& text, std::string& error) {
+bool checkAdNetworkSettings(const std::string& text, std::string& error) {
     AdNetworkSettings probe;
-    if (!parseAdNetworkSettings(text, probe, error)) return false;
-    Override& o = commandLineOverride();
-    std::lock_guard lock(o.mutex);
-    o.text += (o.text.empty() ? "" : ",") + text;
-    return true;
+    return parseAdNetworkSettings(text, probe, error);
 }
 
 bool changeAdNetworkSettings(World& world, const std::string& text, std::string& error) {
-    if (!setAdNetworkOverride(text, error)) return false;
+    if (!checkAdNetworkSettings(text, error)) return false;
+    world.addAdSettings(text);
     if (auto live = adNetworkIfRunning(world)) {
         AdNetworkSettings current = live->settings();
         parseAdNetworkSettings(text, current, error);
         live->setSettings(current);
     }
     return true;
-}
-
-void clearAdNetworkOverride() {
-    Override& o = commandLineOverride();
-    std::lock_guard lock(o.mutex);
-    o.text.clear();
 }
 
 void pumpAds(World& world) {
