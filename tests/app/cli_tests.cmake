@@ -52,6 +52,10 @@ foreach(case zero negative beyond)
   ferry_cli_test(script_level_${case} 1 "level_${case}\\.script:[23]: no level -?[0-9]+ in the level list \\(levels 1 to 25\\)\n$"
                  script ${FERRY_CLI_SCRIPTS}/level_${case}.script)
 endforeach()
+# Presses go through the player's pointer path, ads first: nothing under an interstitial is pressed.
+ferry_cli_test(script_clicks_under_interstitial 1
+               "click_under_interstitial\\.script:33: NextButton is covered by the full-screen ad\n$"
+               script ${FERRY_CLI_SCRIPTS}/click_under_interstitial.script)
 ferry_cli_test(missing_content 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"
                --log --content-dir ${FERRY_CLI_CONTENT}/missing script ${FERRY_CLI_SCRIPTS}/pass.script)
 ferry_cli_test(ads_bad_settings 2 "--ads: fill: expected a share from 0 to 1, got \"2\"" --ads fill=2 script x.script)
