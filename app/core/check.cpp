@@ -22,6 +22,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "app/core/check_assets.hpp"
 #include "app/core/check_spots.hpp"
 #include "app/core/commands.hpp"
 #include "engine/core/collider.hpp"
@@ -818,7 +819,10 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
     search(j, out, settings.maxSituations);
     if (out.faults.size() > before) return false;
     if (!out.optimum) out.faults.push_back("unsolvable: no sequence of crossings wins under the level's rules");
-    if (settings.checkTexts) checkTexts(j.world(), out, levelName);
+    if (settings.checkTexts) {
+        checkTexts(j.world(), out, levelName);
+        checkAssets(j.world(), *j.level(), out.faults);
+    }
     return storedUsable;
 }
 
@@ -903,9 +907,31 @@ std::string stepsJson(const LevelCheck& c) {
 
 namespace {
 
+}  // namespace
+
+std::vector<std::string> mainSceneAssetFaults(const AppOptions& app) {
+    ScratchDir scratch;
+    AppOptions o = app;
+    o.dataDir = scratch.path;
+    o.log = nullptr;
+    o.echoLog = false;
+    GameApp game(o);
+    if (!game.loadError().empty()) return {"the main scene does not load: " + game.loadError()};
+    std::vector<std::string> faults;
+    for (Object* top : game.world().topLevel()) checkAssets(game.world(), *top, faults);
+    return faults;
+}
+
+namespace {
+
 int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
     std::string err;
+    int bad = 0;
     if (levels.empty()) {
+        auto faults = mainSceneAssetFaults(opt);
+        std::printf("     %-29s %s\n", "main scene", faults.empty() ? "ok" : "FAULT");
+        for (auto& f : faults) std::printf("       - %s\n", f.c_str());
+        if (!faults.empty()) ++bad;
         int n = levelCount(opt, &err);
         if (n == 0) {
             std::fprintf(stderr, "ferrylogic check: %s\n", err.empty() ? "the level list is empty" : err.c_str());
@@ -913,7 +939,6 @@ int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
         }
         for (int i = 1; i <= n; ++i) levels.push_back(i);
     }
-    int bad = 0;
     for (int n : levels) {
         auto t0 = std::chrono::steady_clock::now();
         LevelCheck c = checkLevel(opt, n);

@@ -50,6 +50,9 @@ struct CheckSettings {
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).
 LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& settings = {});
+// The pictures, sounds and phrases the main scene (map, popups, notices) uses and the content
+// lacks; `check` of the whole catalogue reports them first.
+std::vector<std::string> mainSceneAssetFaults(const AppOptions& app);
 // Number of levels in the content's level list (0 when the main scene does not load).
 int levelCount(const AppOptions& app, std::string* error = nullptr);
 // The one-line summary of a level: number, title, optimum, stored, verdict.

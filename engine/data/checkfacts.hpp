@@ -37,12 +37,23 @@ public:
     virtual const std::vector<Object*>& characters() const = 0;
 };
 
+// Told the content files a component uses by resources path: the checker looks for each one,
+// where the game would (a picture ".png", a sound ".wav", a phrase in every language).
+class AssetUses {
+public:
+    virtual ~AssetUses() = default;
+    virtual void picture(const std::string& path) = 0;
+    virtual void sound(const std::string& path) = 0;
+    virtual void phrase(const std::string& key) = 0;
+};
+
 struct CheckerFacts {
     bool declared = false;  // the type said what it reads of the characters (maybe nothing)
     std::function<void(const Component&, CharacterFacts&)> reads;
     std::function<void(const Component&, DataFaults&)> check;
     bool readsMoveCount = false;                  // its verdicts depend on the move counter
     std::function<int*(Component&)> carried;      // a number it keeps from crossing to crossing
+    std::function<void(const Component&, AssetUses&)> assets;  // the content files it uses
 };
 
 }  // namespace fl

@@ -313,6 +313,13 @@ public:
         t_.checker.check = [fn](const Component& c, DataFaults& f) { fn(static_cast<const C&>(c), f); };
         return *this;
     }
+    // For the level checker: fn(const C&, AssetUses&) names the pictures, sounds and phrases
+    // it uses.
+    template <class F>
+    TypeBuilder& usesAssets(F fn) {
+        t_.checker.assets = [fn](const Component& c, AssetUses& u) { fn(static_cast<const C&>(c), u); };
+        return *this;
+    }
     TypeBuilder& readsMoveCount() {
         t_.checker.readsMoveCount = true;
         return *this;

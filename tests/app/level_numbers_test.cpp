@@ -14,27 +14,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped content with one level file replaced.
+// The shipped content with files of it edited: each edited file's folder is rebuilt from
+// links to the shipped files, with the edited one a copy.
 struct EditedLevel : ::testing::Test {
     TempDir content, data;
-    void edit(int level, const std::string& from, const std::string& to) {
+    void SetUp() override {
         fs::path real = FERRY_CONTENT_DIR;
         for (auto& e : fs::directory_iterator(real))
-            if (e.path().filename() != "levels")
-                fs::create_directory_symlink(e.path(), content.path / e.path().filename());
-        fs::create_directory(content.path / "levels");
-        const std::string name = "Level" + std::to_string(level) + ".json";
-        for (auto& e : fs::directory_iterator(real / "levels"))
-            if (e.path().filename() != name)
-                fs::create_symlink(e.path(), content.path / "levels" / e.path().filename());
-        std::ifstream in(real / "levels" / name);
+            fs::create_directory_symlink(e.path(), content.path / e.path().filename());
+    }
+    void editFile(const std::string& folder, const std::string& name, const std::string& from,
+                  const std::string& to) {
+        fs::path real = FERRY_CONTENT_DIR;
+        fs::path here = content.path / folder;
+        if (fs::is_symlink(here)) {
+            fs::remove(here);
+            fs::create_directory(here);
+            for (auto& e : fs::directory_iterator(real / folder))
+                fs::create_symlink(e.path(), here / e.path().filename());
+        }
+        std::ifstream in(real / folder / name);
         std::stringstream ss;
         ss << in.rdbuf();
         std::string text = ss.str();
         auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from << " is not in " << name;
         text.replace(at, from.size(), to);
-        std::ofstream(content.path / "levels" / name) << text;
+        fs::remove(here / name);
+        std::ofstream(here / name) << text;
+    }
+    void edit(int level, const std::string& from, const std::string& to) {
+        editFile("levels", "Level" + std::to_string(level) + ".json", from, to);
     }
     AppOptions options() {
         AppOptions o;
@@ -103,6 +113,57 @@ INSTANTIATE_TEST_SUITE_P(
                       }(),
                   "levelhint.steps: expected at most 10000 entries, got "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a level uses and the content lacks: each one reported, naming the object and the type.
+struct MissingAsset {
+    const char* name;
+    std::string folder, file, from, to;
+    std::string fault;
+};
+void PrintTo(const MissingAsset& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingContent : public EditedLevel, public ::testing::WithParamInterface<MissingAsset> {};
+
+TEST_P(MissingContent, IsReportedByTheCheck) {
+    const MissingAsset& c = GetParam();
+    editFile(c.folder, c.file, c.from, c.to);
+    LevelCheck check = checkLevel(options(), 1);
+    EXPECT_FALSE(check.ok());
+    EXPECT_NE(faults(check).find(c.fault), std::string::npos) << faults(check);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, MissingContent,
+    ::testing::Values(MissingAsset{"Picture", "levels", "Level1.json",
+                                   "\"sprite\": \"art/ui/hand\"",
+                                   "\"sprite\": \"art/ui/no_such_hand\"",
+                                   ": SpriteRenderer: picture \"art/ui/no_such_hand\" is missing"},
+                      MissingAsset{"EnglishRules", "i18n", "levels.json",
+                                   "\"English\": \"Get the boatman",
+                                   "\"Englisch\": \"Get the boatman",
+                                   "text \"levels/Level1\" is missing in English (rules text)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The main scene's own: a phrase missing from ui.json, a sound missing from the content.
+TEST_F(EditedLevel, TheWholeCheckReportsTheMainScenesMissingPhrasesAndSounds) {
+    editFile("i18n", "ui.json", "\"Hindi\": \"प्रगति सहेजी नहीं जा रही है\"", "\"Hindu\": \"x\"");
+    editFile("scenes", "main.json", "\"clip\": \"audio/Tap_Sound\"",
+             "\"clip\": \"audio/No_Tap_Sound\"");
+    AppOptions o = options();
+    std::vector<std::string> faults = mainSceneAssetFaults(o);
+    std::string all;
+    for (auto& f : faults) all += "\n  " + f;
+    EXPECT_NE(
+        all.find(
+            "NoticeCanvas/SaveNotice: LocalizedText: phrase \"ui/not_saving\" is missing in Hindi"),
+        std::string::npos)
+        << all;
+    EXPECT_NE(all.find(": SoundManager: sound \"audio/No_Tap_Sound\" is missing"),
+              std::string::npos)
+        << all;
+}
 
 TEST_F(EditedLevel, AContentFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     edit(1, "{", "{");
