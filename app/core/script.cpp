@@ -338,6 +338,16 @@ int ScriptRunner::runFile(const std::string& path, std::string& err) {
         err = path + ": is a folder, not a script";
         return 2;
     }
+    // A script is a page of commands; a FIFO would block the read, a huge file take the memory.
+    constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        err = path + ": not a regular file";
+        return 2;
+    }
+    if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
+        err = path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, not a script";
+        return 2;
+    }
     std::ifstream in(path);
     if (!in) {
         err = path + ": cannot open the script";

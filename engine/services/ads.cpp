@@ -656,7 +656,12 @@ AdNetworkSettings settingsFor(World& world, const std::string& overrideText) {
     AdNetworkSettings settings;
     auto file = world.dataDir() / kAdNetworkSettingsFile;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) {
+    // A settings file is a few lines; anything far larger is not one.
+    constexpr std::uintmax_t kMaxSettingsBytes = 64u << 10;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > kMaxSettingsBytes) {
+        world.log().write("Ad network settings " + file.string() + ": larger than 64 KiB; using the defaults",
+                          LogLevel::Error);
+    } else if (std::filesystem::is_regular_file(file, ec)) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

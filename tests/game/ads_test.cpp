@@ -433,6 +433,17 @@ TEST_F(Ads, TheSecondCopyOfEitherComponentDestroysItself) {
     EXPECT_TRUE(mobile().isInterstitialAvailable());
 }
 
+// A settings file far beyond what settings take is not read: the defaults hold, and it is said.
+TEST_F(Ads, AnAdSettingsFileBeyondItsSizeLimitIsNotReadAndTheDefaultsHold) {
+    std::ofstream(data.path / kAdNetworkSettingsFile) << "fill=0\n";
+    std::filesystem::resize_file(data.path / kAdNetworkSettingsFile, (64u << 10) + 1);
+    app->restart();
+    EXPECT_EQ(net().settings().fillRate, 1.0);
+    EXPECT_TRUE(log().contains("Ad network settings " + (data.path / kAdNetworkSettingsFile).string() +
+                                   ": larger than 64 KiB; using the defaults",
+                               LogLevel::Error));
+}
+
 // The ad settings belong to one game: what a game (or its script) changes stays with it over
 // its restart and never reaches another game of the process, which starts from its own.
 TEST(AdSettingsPerGame, AChangeStaysWithItsGameOverARestartAndReachesNoOtherGame) {
