@@ -50,7 +50,7 @@ World::World(WorldConfig config)
     dataLock_ = std::make_unique<DataFolderLock>(dataDir_);
     if (!dataLock_->owned())
         log_->write("data folder " + dataDir_.string() +
-                    " is in use by another running copy of the game; nothing is saved from this one");
+                    " is in use by another running copy of the game; no progress or setting is saved from this one");
     settings_ = std::make_unique<Settings>(dataDir_ / "settings.json", dataLock_->owned());
     resources_ = std::make_unique<Resources>(config.contentDir);
     audio_ = config.audio ? std::move(config.audio) : std::make_unique<RecordingAudioBackend>();
