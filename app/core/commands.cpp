@@ -156,10 +156,11 @@ int runCommandLine(int argc, char** argv) {
     }
     for (auto& settings : ads) {
         std::string error;
-        if (!setAdNetworkOverride(settings, error)) {
+        if (!checkAdNetworkSettings(settings, error)) {
             std::fprintf(stderr, "ferrylogic: --ads: %s\n", error.c_str());
             return 2;
         }
+        opt.adSettings += (opt.adSettings.empty() ? "" : ",") + settings;
     }
     opt.contentDir = contentDir;
     opt.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);

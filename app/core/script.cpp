@@ -12,6 +12,7 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
@@ -79,9 +80,10 @@ void printTree(World& w) {
 
 }  // namespace
 
-// What a finger pressing the middle of the visible part of NAME would press: NAME itself, or
-// the script fails as a player would (scrolled out of view, under a popup or another thing).
-void needReachable(ScriptEnv& env, Object& o, const std::string& name) {
+// Where a finger pressing the middle of the visible part of NAME lands in the scene, when it
+// presses NAME itself; else the script fails as a player would (scrolled out of view, under a
+// popup or another thing, not on the screen).
+Vec2 reachablePoint(ScriptEnv& env, Object& o, const std::string& name) {
     SceneLayout layout = SceneLayout::build(env.world());
     Vec2 at;
     if (const UIElement* e = layout.element(&o)) {
@@ -89,11 +91,32 @@ void needReachable(ScriptEnv& env, Object& o, const std::string& name) {
         if (seen.empty()) throw ScriptError{name + " is out of view (scroll to it first)"};
         at = seen.centre();
     } else if (!screenPosition(layout, o, at)) {
-        return;
+        throw ScriptError{name + " is not on the screen"};
     }
     Hit h = hitTest(layout, at);
-    if (h.object == &o) return;
+    if (h.object == &o) return at;
     throw ScriptError{name + " is covered by " + (h.object ? h.object->name() : std::string("nothing that takes a press"))};
+}
+
+// A press and release at a scene point through the pointer input a player's finger uses: the
+// ads on screen take it first, so what an ad covers cannot be pressed.
+void pressAt(ScriptEnv& env, Vec2 scenePoint, const std::string& name) {
+    AdScreen ads = currentAdScreen(env.world());
+    Vec2 screen = sceneViewport(ads).toScreen(scenePoint);
+    switch (adHitAt(ads, screen)) {
+        case AdHit::None:
+            break;
+        case AdHit::Banner:
+            throw ScriptError{name + " is covered by the banner ad"};
+        case AdHit::FullScreen:
+        case AdHit::Close:
+        case AdHit::Covered:
+            throw ScriptError{name + " is covered by the full-screen ad"};
+    }
+    PointerInput finger;
+    finger.press(env.world(), screen);
+    finger.release(env.world(), screen);
+    env.frame();
 }
 
 void registerBuiltinScriptCommands() {
@@ -101,29 +124,18 @@ void registerBuiltinScriptCommands() {
         Object& o = env.object(a[0]);
         auto* col = o.getComponent<BoxCollider2D>();
         if (!col || !col->enabled()) throw ScriptError{a[0] + " is not tappable (no enabled collider)"};
-        needReachable(env, o, a[0]);
-        env.world().queueTap(o);
-        env.frame();
+        pressAt(env, reachablePoint(env, o, a[0]), a[0]);
     });
     registerScriptCommand("click", "click NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
         Object& o = env.object(a[0]);
-        needReachable(env, o, a[0]);
         if (auto* b = o.getComponent<Button>()) {
             if (!b->interactable || !b->enabled()) throw ScriptError{a[0] + " is not interactable"};
-            Ref<Button> rb(b);
-            env.world().queueInput([rb] {
-                if (rb) rb->click();
-            });
         } else if (auto* t = o.getComponent<Toggle>()) {
             if (!t->interactable || !t->enabled()) throw ScriptError{a[0] + " is not interactable"};
-            Ref<Toggle> rt(t);
-            env.world().queueInput([rt] {
-                if (rt) rt->click();
-            });
         } else {
             throw ScriptError{a[0] + " is not a button or toggle"};
         }
-        env.frame();
+        pressAt(env, reachablePoint(env, o, a[0]), a[0]);
     });
     // A finger drag starting on NAME by DX, DY design pixels (y down) over 0.3 s, through the
     // window's pointer input.
@@ -133,17 +145,19 @@ void registerBuiltinScriptCommands() {
         float dy = static_cast<float>(scriptInt(a[2], "a number of pixels"));
         Vec2 from;
         if (!screenPosition(SceneLayout::build(env.world()), o, from)) throw ScriptError{a[0] + " is not on the screen"};
+        // Scene points to where the finger is on the screen, beside the banner strip if shown.
+        auto onScreen = [&](Vec2 p) { return sceneViewport(currentAdScreen(env.world())).toScreen(p); };
         PointerInput finger;
-        finger.press(env.world(), from);
+        finger.press(env.world(), onScreen(from));
         const int steps = static_cast<int>(std::lround(0.3 / env.world().fixedDelta()));
         Vec2 at = from;
         for (int i = 1; i <= steps; ++i) {
             float f = static_cast<float>(i) / static_cast<float>(steps);
             at = {from.x + dx * f, from.y + dy * f};
-            finger.move(env.world(), at);
+            finger.move(env.world(), onScreen(at));
             env.frame();
         }
-        finger.release(env.world(), at);
+        finger.release(env.world(), onScreen(at));
         env.frame();
     });
     registerScriptCommand("wait", "wait SECONDS", [](ScriptEnv& env, const std::vector<std::string>& a) {
@@ -330,6 +344,16 @@ int ScriptRunner::runFile(const std::string& path, std::string& err) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         err = path + ": is a folder, not a script";
+        return 2;
+    }
+    // A script is a page of commands; a FIFO would block the read, a huge file take the memory.
+    constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        err = path + ": not a regular file";
+        return 2;
+    }
+    if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
+        err = path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, not a script";
         return 2;
     }
     std::ifstream in(path);

@@ -45,8 +45,17 @@ bool Resources::exists(std::string_view path, std::string_view ext) const {
 
 std::string Resources::readText(std::string_view path, std::string_view ext) const {
     auto f = file(path, ext);
+    std::error_code ec;
+    auto status = std::filesystem::status(f, ec);
+    if (ec || !std::filesystem::exists(status)) throw LoadError(f.string() + ": no such file in the content directory");
+    // A FIFO would block the read for ever; a huge file would take the memory of many copies.
+    if (!std::filesystem::is_regular_file(status)) throw LoadError(f.string() + ": not a regular file");
+    auto size = std::filesystem::file_size(f, ec);
+    if (!ec && size > kMaxContentFileBytes)
+        throw LoadError(f.string() + ": larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MiB (" +
+                        std::to_string(size) + " bytes)");
     std::ifstream in(f, std::ios::binary);
-    if (!in) throw LoadError(f.string() + ": no such file in the content directory");
+    if (!in) throw LoadError(f.string() + ": could not be read");
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -227,6 +227,9 @@ FL_REGISTER(Image, "", [](auto& t) {
     t.field("preserveAspect", &Image::preserveAspect);
     t.field("placeholder", &Image::placeholder);
     t.field("raycastTarget", &Image::raycastTarget);
+    t.usesAssets([](const Image& c, AssetUses& u) {
+        if (!c.sprite.empty()) u.picture(c.sprite);
+    });
 });
 FL_REGISTER(Button, "", [](auto& t) {
     t.field("interactable", &Button::interactable);
@@ -236,6 +239,10 @@ FL_REGISTER(Button, "", [](auto& t) {
     t.field("disabledSprite", &Button::disabledSprite);
     t.field("cancel", &Button::cancel);
     t.op("click", &Button::click);
+    t.usesAssets([](const Button& c, AssetUses& u) {
+        for (const std::string* s : {&c.sprite, &c.pressedSprite, &c.disabledSprite})
+            if (!s->empty()) u.picture(*s);
+    });
 });
 FL_REGISTER(Toggle, "", [](auto& t) {
     t.field("isOn", &Toggle::isOn);
@@ -256,6 +263,9 @@ FL_REGISTER(SpriteRenderer, "", [](auto& t) {
     t.field("flipX", &SpriteRenderer::flipX);
     t.field("placeholder", &SpriteRenderer::placeholder);
     t.field("flowing", &SpriteRenderer::flowing);
+    t.usesAssets([](const SpriteRenderer& c, AssetUses& u) {
+        if (!c.sprite.empty()) u.picture(c.sprite);
+    });
 });
 FL_REGISTER(Animator, "", [](auto& t) {
     t.field("controller", &Animator::controller);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -288,6 +290,17 @@ TEST_F(ScriptDriver, AScriptFileThatCannotBeOpenedIsAnError) {
     // A folder opens like a file on some systems, and reads as an empty script that passes.
     EXPECT_EQ(runner.runFile(data.path.string(), err), 2);
     EXPECT_EQ(err, data.path.string() + ": is a folder, not a script");
+
+    // A FIFO would block the read; a file of many megabytes is no script.
+    auto fifo = data.path / "fifo.script";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(runner.runFile(fifo.string(), err), 2);
+    EXPECT_EQ(err, fifo.string() + ": not a regular file");
+    auto huge = data.path / "huge.script";
+    std::ofstream(huge) << "wait 1\n";
+    std::filesystem::resize_file(huge, (4u << 20) + 1);
+    EXPECT_EQ(runner.runFile(huge.string(), err), 2);
+    EXPECT_EQ(err, huge.string() + ": larger than 4 MiB, not a script");
 
     auto file = data.path / "ok.script";
     std::ofstream(file) << "tap Goat\nexpect text Count \"2\"\n";
