@@ -50,7 +50,10 @@ const std::vector<FontLibrary::Asset>& FontLibrary::assets() {
         processLog().write("text: no font assets (fonts/fonts.json is missing or not JSON)");
         return assets_;
     }
-    for (auto& [name, v] : doc.items()) {
+    for (auto item : doc.items()) {
+        // Named, not bound: a lambda cannot capture a structured binding in every compiler we use.
+        const std::string name = item.key();
+        const auto& v = item.value();
         Asset a;
         a.name = name;
         // A member that is there but not a text is reported, not thrown out of a lookup.
