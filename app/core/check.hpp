@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/game_app.hpp"
+#include "game/crossing/Crossing.hpp"
 
 namespace fl {
 
@@ -65,6 +66,8 @@ struct Agreement {
     std::vector<std::string> differences;
 };
 Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample, std::uint32_t seed);
+// Level `number` of the list read as a value (empty, with `error` set, when it does not load).
+std::optional<crossing::Puzzle> levelPuzzle(const AppOptions& app, int number, std::string* error = nullptr);
 // Number of levels in the content's level list (0 when the main scene does not load).
 int levelCount(const AppOptions& app, std::string* error = nullptr);
 // The one-line summary of a level: number, title, optimum, stored, verdict.
