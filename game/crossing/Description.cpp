@@ -157,6 +157,7 @@ struct Reader {
             }
             if (m.name.empty()) throw DescriptionError(f + ".name", "missing");
             if (m.look.empty()) throw DescriptionError(f + ".look", "missing");
+            if (d.limit && !m.weight) throw DescriptionError(f + ".weight", "missing: the boat weighs every load");
             if (m.timetaken && m.objval) throw DescriptionError(f, "a character has a crossing time or a value, not both");
             if (index.count(m.name)) throw DescriptionError(f + ".name", "\"" + m.name + "\" is in the cast twice");
             index[m.name] = -1;
@@ -280,9 +281,6 @@ struct Reader {
             if (auto* t = std::get_if<TimeGame>(&r)) t->hasBudget = budget;
         d.puzzle.seats = d.seats;
         d.puzzle.weightLimit = d.limit.has_value();
-        if (d.limit)
-            for (std::size_t i = 0; i < d.cast.size(); ++i)
-                if (!d.cast[i].weight) throw DescriptionError("cast." + d.cast[i].name + ".weight", "missing: the boat weighs every load");
     }
 };
 
