@@ -16,8 +16,8 @@
 namespace fl {
 namespace {
 
-using nlohmann::json;
 using crossing::DescriptionError;
+using nlohmann::json;
 
 // The board, as the level layout tool lays it (tools/levels/layout.py): the boat lies half way
 // up the river, the cast stands in two columns from the top down, clear of the top bar and the
@@ -37,16 +37,20 @@ std::vector<std::pair<double, double>> slots(std::size_t n) {
     if (n == 1) return {{columns[0], dockY}};
     const double s = std::min(step, (top - bottom) / static_cast<double>(n - 1));
     const double high = dockY + s * static_cast<double>(n - 1) / 2;
-    for (std::size_t i = 0; i < n; ++i) out.emplace_back(columns[i % 2], round2(high - static_cast<double>(i) * s));
+    for (std::size_t i = 0; i < n; ++i)
+        out.emplace_back(columns[i % 2], round2(high - static_cast<double>(i) * s));
     return out;
 }
 
 // The boat of each seat count and where it docks.
 std::string boatFor(int seats) {
     switch (seats) {
-        case 2: return "prefabs/boat";
-        case 3: return "prefabs/boat3";
-        default: return "prefabs/boat" + std::to_string(seats);
+        case 2:
+            return "prefabs/boat";
+        case 3:
+            return "prefabs/boat3";
+        default:
+            return "prefabs/boat" + std::to_string(seats);
     }
 }
 double dockX(int seats) {
@@ -61,9 +65,9 @@ json badge(const std::string& name, const std::string& sprite, bool small) {
     return json{{"name", name},
                 {"position", {x, y}},
                 {"components", json::array({json{{"type", "SpriteRenderer"},
-                                                  {"sprite", sprite},
-                                                  {"size", {size, size}},
-                                                  {"sortingOrder", small ? 12 : 17}}})}};
+                                                 {"sprite", sprite},
+                                                 {"size", {size, size}},
+                                                 {"sortingOrder", small ? 12 : 17}}})}};
 }
 
 // Words of the shown names and the phrase templates, in both languages.
@@ -74,36 +78,66 @@ struct Words {
 // Shown names of the art set's looks.
 const std::map<std::string, Words>& lookNames() {
     static const std::map<std::string, Words> names = {
-        {"baby", {"Baby", "शिशु"}},          {"bear", {"Bear", "भालू"}},
-        {"boatman", {"Boatman", "नाविक"}},    {"boy", {"Boy", "लड़का"}},
-        {"cabbage", {"Cabbage", "पत्तागोभी"}}, {"cannibal", {"Cannibal", "नरभक्षी"}},
-        {"carrot", {"Carrot", "गाजर"}},       {"cat", {"Cat", "बिल्ली"}},
-        {"chicken", {"Chicken", "मुर्गी"}},    {"cook", {"Cook", "रसोइया"}},
-        {"corn", {"Corn", "मक्का"}},          {"cow", {"Cow", "गाय"}},
-        {"daughter", {"Daughter", "बेटी"}},   {"doctor", {"Doctor", "डॉक्टर"}},
-        {"dog", {"Dog", "कुत्ता"}},           {"farmer", {"Farmer", "किसान"}},
-        {"father", {"Father", "पिता"}},       {"fox", {"Fox", "लोमड़ी"}},
-        {"girl", {"Girl", "लड़की"}},          {"goat", {"Goat", "बकरी"}},
-        {"grandma", {"Grandma", "दादी"}},     {"grandpa", {"Grandpa", "दादा"}},
-        {"guard", {"Guard", "पहरेदार"}},      {"hunter", {"Hunter", "शिकारी"}},
-        {"husband", {"Husband", "पति"}},      {"husband1", {"Husband", "पति"}},
-        {"husband2", {"Husband", "पति"}},     {"husband3", {"Husband", "पति"}},
-        {"husband4", {"Husband", "पति"}},     {"keeper", {"Keeper", "रखवाला"}},
-        {"kid", {"Kid", "बच्चा"}},            {"kid_a", {"Kid", "बच्चा"}},
-        {"kid_b", {"Kid", "बच्चा"}},          {"lion", {"Lion", "शेर"}},
-        {"missionary", {"Missionary", "साधु"}}, {"money_bag", {"Bag", "थैली"}},
-        {"mother", {"Mother", "माँ"}},        {"mother_a", {"Mother", "माँ"}},
-        {"mother_b", {"Mother", "माँ"}},      {"mouse", {"Mouse", "चूहा"}},
-        {"ordinary_man", {"Man", "आदमी"}},    {"pig", {"Pig", "सुअर"}},
-        {"police", {"Police officer", "पुलिसवाला"}}, {"priest", {"Priest", "पुजारी"}},
-        {"prince", {"Prince", "राजकुमार"}},   {"princess", {"Princess", "राजकुमारी"}},
-        {"rabbit", {"Rabbit", "खरगोश"}},      {"sheep", {"Sheep", "भेड़"}},
-        {"son", {"Son", "बेटा"}},             {"strongest_man", {"Strongest man", "सबसे ताक़तवर आदमी"}},
-        {"teen", {"Teen", "किशोर"}},          {"thief", {"Thief", "चोर"}},
-        {"tiger", {"Tiger", "बाघ"}},          {"traitor", {"Traitor", "गद्दार"}},
-        {"wife", {"Wife", "पत्नी"}},          {"wife1", {"Wife", "पत्नी"}},
-        {"wife2", {"Wife", "पत्नी"}},         {"wife3", {"Wife", "पत्नी"}},
-        {"wife4", {"Wife", "पत्नी"}},         {"wolf", {"Wolf", "भेड़िया"}},
+        {"baby", {"Baby", "शिशु"}},
+        {"bear", {"Bear", "भालू"}},
+        {"boatman", {"Boatman", "नाविक"}},
+        {"boy", {"Boy", "लड़का"}},
+        {"cabbage", {"Cabbage", "पत्तागोभी"}},
+        {"cannibal", {"Cannibal", "नरभक्षी"}},
+        {"carrot", {"Carrot", "गाजर"}},
+        {"cat", {"Cat", "बिल्ली"}},
+        {"chicken", {"Chicken", "मुर्गी"}},
+        {"cook", {"Cook", "रसोइया"}},
+        {"corn", {"Corn", "मक्का"}},
+        {"cow", {"Cow", "गाय"}},
+        {"daughter", {"Daughter", "बेटी"}},
+        {"doctor", {"Doctor", "डॉक्टर"}},
+        {"dog", {"Dog", "कुत्ता"}},
+        {"farmer", {"Farmer", "किसान"}},
+        {"father", {"Father", "पिता"}},
+        {"fox", {"Fox", "लोमड़ी"}},
+        {"girl", {"Girl", "लड़की"}},
+        {"goat", {"Goat", "बकरी"}},
+        {"grandma", {"Grandma", "दादी"}},
+        {"grandpa", {"Grandpa", "दादा"}},
+        {"guard", {"Guard", "पहरेदार"}},
+        {"hunter", {"Hunter", "शिकारी"}},
+        {"husband", {"Husband", "पति"}},
+        {"husband1", {"Husband", "पति"}},
+        {"husband2", {"Husband", "पति"}},
+        {"husband3", {"Husband", "पति"}},
+        {"husband4", {"Husband", "पति"}},
+        {"keeper", {"Keeper", "रखवाला"}},
+        {"kid", {"Kid", "बच्चा"}},
+        {"kid_a", {"Kid", "बच्चा"}},
+        {"kid_b", {"Kid", "बच्चा"}},
+        {"lion", {"Lion", "शेर"}},
+        {"missionary", {"Missionary", "साधु"}},
+        {"money_bag", {"Bag", "थैली"}},
+        {"mother", {"Mother", "माँ"}},
+        {"mother_a", {"Mother", "माँ"}},
+        {"mother_b", {"Mother", "माँ"}},
+        {"mouse", {"Mouse", "चूहा"}},
+        {"ordinary_man", {"Man", "आदमी"}},
+        {"pig", {"Pig", "सुअर"}},
+        {"police", {"Police officer", "पुलिसवाला"}},
+        {"priest", {"Priest", "पुजारी"}},
+        {"prince", {"Prince", "राजकुमार"}},
+        {"princess", {"Princess", "राजकुमारी"}},
+        {"rabbit", {"Rabbit", "खरगोश"}},
+        {"sheep", {"Sheep", "भेड़"}},
+        {"son", {"Son", "बेटा"}},
+        {"strongest_man", {"Strongest man", "सबसे ताक़तवर आदमी"}},
+        {"teen", {"Teen", "किशोर"}},
+        {"thief", {"Thief", "चोर"}},
+        {"tiger", {"Tiger", "बाघ"}},
+        {"traitor", {"Traitor", "गद्दार"}},
+        {"wife", {"Wife", "पत्नी"}},
+        {"wife1", {"Wife", "पत्नी"}},
+        {"wife2", {"Wife", "पत्नी"}},
+        {"wife3", {"Wife", "पत्नी"}},
+        {"wife4", {"Wife", "पत्नी"}},
+        {"wolf", {"Wolf", "भेड़िया"}},
     };
     return names;
 }
@@ -118,9 +152,11 @@ Words reasonWords(const std::string& type) {
         return {"{victim} was left with a single hunter, {threat}.",
                 "{victim} को एक अकेले शिकारी, {threat}, के साथ छोड़ दिया गया।"};
     if (type == "dogaandpigsGameover" || type == "lionandfoxGameover")
-        return {"{victim} was left alone with {threat}.", "{victim} को {threat} के साथ अकेला छोड़ दिया गया।"};
+        return {"{victim} was left alone with {threat}.",
+                "{victim} को {threat} के साथ अकेला छोड़ दिया गया।"};
     if (type == "Savior")
-        return {"{threat} got {victim} while {guard} was away.", "{guard} के न रहने पर {threat} ने {victim} को पकड़ लिया।"};
+        return {"{threat} got {victim} while {guard} was away.",
+                "{guard} के न रहने पर {threat} ने {victim} को पकड़ लिया।"};
     if (type == "twomomGame")
         return {"{victim} was left with {threat} while {guard} was away.",
                 "{guard} के न रहने पर {victim} को {threat} के साथ छोड़ दिया गया।"};
@@ -128,32 +164,42 @@ Words reasonWords(const std::string& type) {
         return {"{victim} and the sworn enemies were left alone together.",
                 "{victim} और उसके कट्टर दुश्मन एक साथ अकेले रह गए।"};
     if (type == "StrongestManGo")
-        return {"The boat cannot carry that crew: the strongest man must be aboard, alone or with just one other.",
-                "नाव ऐसे सवारों को नहीं ले जा सकती: नाव में सबसे ताक़तवर आदमी का होना ज़रूरी है, अकेले या सिर्फ़ एक और के साथ।"};
+        return {
+            "The boat cannot carry that crew: the strongest man must be aboard, alone or with just "
+            "one other.",
+            "नाव ऐसे सवारों को नहीं ले जा सकती: नाव में सबसे ताक़तवर आदमी का होना ज़रूरी है, अकेले या सिर्फ़ एक "
+            "और के साथ।"};
     return {};
 }
 Words sideWords(const std::string& type, bool side1) {
     const std::string en = side1 ? "On the left bank, " : "On the right bank, ";
     const std::string hi = side1 ? "बाएँ किनारे पर " : "दाएँ किनारे पर ";
     if (type == "ObjectGo")
-        return {en + "the owners were left with {gold} coins of value, more than their own ({own}): they ran off with it.",
-                hi + "मालिकों के पास {gold} सिक्कों का माल रह गया, जो उनके अपने ({own}) से ज़्यादा था: वे उसे लेकर भाग गए।"};
+        return {en + "the owners were left with {gold} coins of value, more than their own "
+                     "({own}): they ran off with it.",
+                hi + "मालिकों के पास {gold} सिक्कों का माल रह गया, जो उनके अपने ({own}) से ज़्यादा था: वे उसे "
+                     "लेकर भाग गए।"};
     if (type == "gretaernowin2")
-        return {en + "{threat} and the others outnumbered {victim} and the others, and no protector was there.",
-                hi + "{threat} और उनके साथी {victim} और उनके साथियों से ज़्यादा हो गए, और कोई रक्षक वहाँ नहीं था।"};
+        return {en + "{threat} and the others outnumbered {victim} and the others, and no "
+                     "protector was there.",
+                hi + "{threat} और उनके साथी {victim} और उनके साथियों से ज़्यादा हो गए, और कोई रक्षक वहाँ "
+                     "नहीं था।"};
     return {en + "{threat} and the others outnumbered {victim} and the others.",
             hi + "{threat} और उनके साथी {victim} और उनके साथियों से ज़्यादा हो गए।"};
 }
 
 // A sentence of the rules popup for each rule kind.
 Words ruleWords(const std::string& type, const json& r) {
-    auto num = [&](const char* k) { return r.contains(k) ? std::to_string(r[k].get<int>()) : std::string(); };
+    auto num = [&](const char* k) {
+        return r.contains(k) ? std::to_string(r[k].get<int>()) : std::string();
+    };
     if (type == "TraitorScript")
         return {"Never leave anyone alone with a traitor unless someone else is there too.",
                 "किसी को भी गद्दार के साथ अकेला न छोड़ें, जब तक वहाँ कोई और न हो।"};
     if (type == "HuntersandSheepGameOver")
-        return {"A single hunter must never be left with a goat; two hunters keep each other in check.",
-                "किसी अकेले शिकारी को बकरी के साथ कभी न छोड़ें; दो शिकारी एक-दूसरे को रोके रखते हैं।"};
+        return {
+            "A single hunter must never be left with a goat; two hunters keep each other in check.",
+            "किसी अकेले शिकारी को बकरी के साथ कभी न छोड़ें; दो शिकारी एक-दूसरे को रोके रखते हैं।"};
     if (type == "dogaandpigsGameover" || type == "lionandfoxGameover")
         return {"Enemies must never be left alone together.", "दुश्मनों को कभी एक साथ अकेला न छोड़ें।"};
     if (type == "Greaternowin" || type == "gretaernowin2")
@@ -163,13 +209,18 @@ Words ruleWords(const std::string& type, const json& r) {
         return {"The groups must change banks: the boys to the right bank, the girls to the left.",
                 "दोनों दलों को किनारे बदलने हैं: लड़के दाएँ किनारे पर, लड़कियाँ बाएँ किनारे पर।"};
     if (type == "Savior" || type == "twomomGame" || type == "TwoMomGamOver")
-        return {"Nobody may be left with someone who endangers them unless their protector is there (same badge).",
-                "किसी को भी उसके लिए ख़तरनाक के साथ न छोड़ें, जब तक उसका रक्षक (वही निशान) वहाँ न हो।"};
+        return {
+            "Nobody may be left with someone who endangers them unless their protector is there "
+            "(same badge).",
+            "किसी को भी उसके लिए ख़तरनाक के साथ न छोड़ें, जब तक उसका रक्षक (वही निशान) वहाँ न हो।"};
     if (type == "archenimiesGO")
-        return {"The sworn enemies must never be alone together.", "कट्टर दुश्मन कभी एक साथ अकेले न रहें।"};
+        return {"The sworn enemies must never be alone together.",
+                "कट्टर दुश्मन कभी एक साथ अकेले न रहें।"};
     if (type == "ObjectGo")
-        return {"Wherever owners are, the value there must not be more than their own (badges show what is whose).",
-                "जहाँ मालिक हों, वहाँ का माल उनके अपने से ज़्यादा न हो (निशान बताते हैं क्या किसका है)।"};
+        return {
+            "Wherever owners are, the value there must not be more than their own (badges show "
+            "what is whose).",
+            "जहाँ मालिक हों, वहाँ का माल उनके अपने से ज़्यादा न हो (निशान बताते हैं क्या किसका है)।"};
     if (type == "StrongestManGo")
         return {"The strongest man must be aboard, alone or with just one other.",
                 "नाव में सबसे ताक़तवर आदमी का होना ज़रूरी है, अकेले या सिर्फ़ एक और के साथ।"};
@@ -211,12 +262,16 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     crossing::Puzzle puzzle = d.puzzle;
     puzzle.levelName = levelName;
     const crossing::Solution sol = crossing::solve(puzzle, descriptionCap);
-    if (sol.capped) throw DescriptionError("(description)", "too big to prove within the search's cap");
-    if (!sol.solved) throw DescriptionError("(description)", "no solution: no sequence of crossings wins");
+    if (sol.capped)
+        throw DescriptionError("(description)", "too big to prove within the search's cap");
+    if (!sol.solved)
+        throw DescriptionError("(description)", "no solution: no sequence of crossings wins");
     out.optimum = static_cast<int>(sol.crews.size());
     const std::size_t n = d.cast.size();
     const double dock = dockX(d.seats);
-    auto pathOf = [&](std::size_t i) { return std::string(d.cast[i].bank1 ? "@Shore1/" : "@Shore2/") + d.cast[i].name; };
+    auto pathOf = [&](std::size_t i) {
+        return std::string(d.cast[i].bank1 ? "@Shore1/" : "@Shore2/") + d.cast[i].name;
+    };
     std::map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < n; ++i) byName[d.cast[i].name] = i;
     auto refs = [&](const json& names) {
@@ -242,9 +297,15 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
         const auto& c = d.cast[i];
         if (!everyoneRows && c.rows) badges[i].push_back(badge("OarBadge", "art/badges/oar", true));
         if (d.limit && c.weight)
-            badges[i].push_back(badge("WeightBadge", picture("art/badges/kg" + std::to_string(*c.weight), "cast." + c.name + ".weight"), true));
+            badges[i].push_back(badge(
+                "WeightBadge",
+                picture("art/badges/kg" + std::to_string(*c.weight), "cast." + c.name + ".weight"),
+                true));
         if (timed && c.timetaken)
-            badges[i].push_back(badge("TimeBadge", picture("art/badges/time" + std::to_string(*c.timetaken), "cast." + c.name + ".timetaken"), false));
+            badges[i].push_back(badge("TimeBadge",
+                                      picture("art/badges/time" + std::to_string(*c.timetaken),
+                                              "cast." + c.name + ".timetaken"),
+                                      false));
     }
     // Protected characters and their first protector share a mark colour.
     static const char* marks[] = {"red", "blue", "green", "purple"};
@@ -269,8 +330,10 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
             const auto& objects = r.fields["objects"];
             for (std::size_t k = 0; k < objects.size() && k < 3; ++k) {
                 const auto& c = d.cast[byName.at(objects[k].get<std::string>())];
-                const std::string sprite = "art/badges/coin" + std::to_string(c.objval.value_or(0)) + "_" + owners[k];
-                badges[byName.at(c.name)].push_back(badge("ValueBadge", picture(sprite, "cast." + c.name + ".objval"), false));
+                const std::string sprite =
+                    "art/badges/coin" + std::to_string(c.objval.value_or(0)) + "_" + owners[k];
+                badges[byName.at(c.name)].push_back(
+                    badge("ValueBadge", picture(sprite, "cast." + c.name + ".objval"), false));
             }
         }
 
@@ -301,7 +364,9 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
             comp = {{"type", "objects"}, {"objval", *c.objval}};
         }
         if (c.weight) comp["weight"] = *c.weight;
-        json e = {{"use", "prefabs/character"}, {"name", c.name}, {"position", {local, round2(y - dockY)}}};
+        json e = {{"use", "prefabs/character"},
+                  {"name", c.name},
+                  {"position", {local, round2(y - dockY)}}};
         if (!badges[i].empty()) e["children"] = badges[i];
         e["vars"] = {{"look", c.look}};
         e["components"] = json::array({comp});
@@ -320,6 +385,13 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
             c[k] = v.is_array() ? refs(v) : v;
         }
         if (r.type == "win") c["G1"] = "@Shore1";
+        // The component reads an empty list as nobody to wait for: name bank 1's cast.
+        if (r.type == "Timetakenwincondition" && !c.contains("charchater")) {
+            json all = json::array();
+            for (std::size_t i = 0; i < n; ++i)
+                if (d.cast[i].bank1) all.push_back(pathOf(i));
+            c["charchater"] = all;
+        }
         if (r.type == "TimeGame" || r.type == "StrongestManGo") c["boat"] = "@Boat";
         comps.push_back(c);
     }
@@ -337,7 +409,8 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     json gamechar = json::array();
     for (auto& p : steps.characters) gamechar.push_back(p);
     gamechar.push_back("@Boat");
-    comps.push_back(json{{"type", "levelhint"}, {"gamechar", gamechar}, {"steps", json::parse(stepsJson(steps))}});
+    comps.push_back(json{
+        {"type", "levelhint"}, {"gamechar", gamechar}, {"steps", json::parse(stepsJson(steps))}});
     level["components"] = comps;
     level["children"] = json::array({
         json{{"use", "prefabs/scenery"}, {"name", "Scenery"}},
@@ -364,8 +437,10 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
         hi += " सिर्फ़ चप्पू वाले नाव चला सकते हैं।";
     }
     if (d.limit) {
-        en += " The boat carries at most " + std::to_string(*d.limit) + " kg (the badges show the weights).";
-        hi += " नाव ज़्यादा से ज़्यादा " + std::to_string(*d.limit) + " किलो ले जा सकती है (निशान वज़न बताते हैं)।";
+        en += " The boat carries at most " + std::to_string(*d.limit) +
+              " kg (the badges show the weights).";
+        hi += " नाव ज़्यादा से ज़्यादा " + std::to_string(*d.limit) +
+              " किलो ले जा सकती है (निशान वज़न बताते हैं)।";
     }
     std::set<std::string> said;
     for (auto& r : d.rules) {
@@ -397,12 +472,15 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
                     for (auto& th : c.Notcompatible[0]) put(base + th, reasonWords(t));
             }
         } else if (t == "twomomGame") {
-            for (std::size_t i = 0; i < r.fields["Men"].size(); ++i) put(base + std::to_string(i), reasonWords(t));
-        } else if (t == "HuntersandSheepGameOver" || t == "archenimiesGO" || t == "StrongestManGo") {
+            for (std::size_t i = 0; i < r.fields["Men"].size(); ++i)
+                put(base + std::to_string(i), reasonWords(t));
+        } else if (t == "HuntersandSheepGameOver" || t == "archenimiesGO" ||
+                   t == "StrongestManGo") {
             put(base, reasonWords(t));
         } else if (t == "leastmovesGameOver") {
             const std::string m = std::to_string(r.fields["Minimummovesallowed"].get<int>());
-            put(base, {"That was more than " + m + " crossings.", "यह " + m + " से ज़्यादा बार पार जाना हो गया।"});
+            put(base, {"That was more than " + m + " crossings.",
+                       "यह " + m + " से ज़्यादा बार पार जाना हो गया।"});
         }
     }
     const json known = readTable(contentDir / "i18n" / "levels.json");
@@ -428,7 +506,9 @@ std::string levelText(const json& v) {
     struct P {
         static std::string go(const json& v, int indent) {
             std::string flat = v.dump(-1, ' ', false);
-            if (flat.size() + static_cast<std::size_t>(indent) <= 110 || !(v.is_object() || v.is_array())) return flat;
+            if (flat.size() + static_cast<std::size_t>(indent) <= 110 ||
+                !(v.is_object() || v.is_array()))
+                return flat;
             const std::string pad(static_cast<std::size_t>(indent + 2), ' ');
             std::string s = v.is_array() ? "[\n" : "{\n";
             bool first = true;
@@ -439,7 +519,8 @@ std::string levelText(const json& v) {
                 if (v.is_object()) s += json(it.key()).dump() + ": ";
                 s += go(*it, indent + 2);
             }
-            return s + "\n" + std::string(static_cast<std::size_t>(indent), ' ') + (v.is_array() ? "]" : "}");
+            return s + "\n" + std::string(static_cast<std::size_t>(indent), ' ') +
+                   (v.is_array() ? "]" : "}");
         }
     };
     return P::go(v, 0) + "\n";
@@ -463,14 +544,17 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-int runMakeLevel(const std::string& file, const std::string& outPath, std::string texts, const AppOptions& opt) {
+int runMakeLevel(const std::string& file, const std::string& outPath, std::string texts,
+                 const AppOptions& opt) {
     try {
         const std::filesystem::path out(outPath);
         const std::string stem = out.stem().string();
-        const crossing::Description d = crossing::parseDescription(readFile(file), "levels/" + stem);
-        // The content folder the level goes into: where its pictures and texts are.
-        std::filesystem::path content = out.parent_path().parent_path();
-        if (content.empty()) content = opt.contentDir;
+        const crossing::Description d =
+            crossing::parseDescription(readFile(file), "levels/" + stem);
+        // The content folder the level goes into (content/levels/LevelN.json), else the game's.
+        std::filesystem::path content = out.parent_path().filename() == "levels"
+                                            ? out.parent_path().parent_path()
+                                            : opt.contentDir;
         const MadeLevel made = makeLevel(d, "levels/" + stem, content);
         std::ofstream f(out);
         f << levelText(made.level);
@@ -480,7 +564,8 @@ int runMakeLevel(const std::string& file, const std::string& outPath, std::strin
         }
         if (texts.empty()) texts = (content / "i18n" / "made.json").string();
         mergePhrases(texts, made.phrases);
-        std::printf("%s: %d crossings; texts in %s\n", outPath.c_str(), made.optimum, texts.c_str());
+        std::printf("%s: %d crossings; texts in %s\n", outPath.c_str(), made.optimum,
+                    texts.c_str());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrylogic make-level: %s: %s\n", file.c_str(), e.what());
@@ -495,8 +580,9 @@ int solveDescription(const std::string& file) {
         const crossing::Description d = crossing::parseDescription(readFile(file));
         const crossing::Solution s = crossing::solve(d.puzzle, descriptionCap);
         if (s.capped) {
-            std::fprintf(stderr, "ferrylogic solve: %s: the search stopped at its cap of %zu positions\n", file.c_str(),
-                         descriptionCap);
+            std::fprintf(stderr,
+                         "ferrylogic solve: %s: the search stopped at its cap of %zu positions\n",
+                         file.c_str(), descriptionCap);
             return 1;
         }
         if (!s.solved) {
@@ -512,18 +598,21 @@ int solveDescription(const std::string& file) {
 }
 
 void registerMakeLevelCommand() {
-    registerSubcommand({"make-level", "write a level file from a puzzle description",
-                        [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
-                            auto file = std::make_shared<std::string>();
-                            auto out = std::make_shared<std::string>();
-                            auto texts = std::make_shared<std::string>();
-                            cli.add_option("FILE", *file, "the puzzle description (JSON)")->required();
-                            cli.add_option("--out", *out, "the level file to write, e.g. content/levels/Level26.json")
-                                ->required();
-                            cli.add_option("--texts", *texts,
-                                           "the phrase table to add the texts to (default: i18n/made.json of the content)");
-                            return [file, out, texts, &opt] { return runMakeLevel(*file, *out, *texts, opt); };
-                        }});
+    registerSubcommand(
+        {"make-level", "write a level file from a puzzle description",
+         [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
+             auto file = std::make_shared<std::string>();
+             auto out = std::make_shared<std::string>();
+             auto texts = std::make_shared<std::string>();
+             cli.add_option("FILE", *file, "the puzzle description (JSON)")->required();
+             cli.add_option("--out", *out,
+                            "the level file to write, e.g. content/levels/Level26.json")
+                 ->required();
+             cli.add_option(
+                 "--texts", *texts,
+                 "the phrase table to add the texts to (default: i18n/made.json of the content)");
+             return [file, out, texts, &opt] { return runMakeLevel(*file, *out, *texts, opt); };
+         }});
 }
 
 }  // namespace fl

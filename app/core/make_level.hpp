@@ -12,8 +12,9 @@
 namespace fl {
 
 struct MadeLevel {
-    nlohmann::json level;    // the level file
-    nlohmann::json phrases;  // key -> {"English": ..., "Hindi": ...}: rules text, reasons, shown names
+    nlohmann::json level;  // the level file
+    nlohmann::json
+        phrases;  // key -> {"English": ..., "Hindi": ...}: rules text, reasons, shown names
     int optimum = 0;
 };
 

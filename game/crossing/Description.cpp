@@ -29,7 +29,8 @@ const std::map<std::string, std::vector<FieldSpec>, std::less<>>& ruleFields() {
         {"dogaandpigsGameover", {{"people", true, true}}},
         {"lionandfoxGameover", {{"people", true, true}}},
         {"Greaternowin", {{"Dominant", true, true}, {"Weak", true, true}}},
-        {"gretaernowin2", {{"Saviour", true, true}, {"Dominant", true, true}, {"Weak", true, true}}},
+        {"gretaernowin2",
+         {{"Saviour", true, true}, {"Dominant", true, true}, {"Weak", true, true}}},
         {"Boysgirlswincondition", {}},
         {"Savior", {{"charachters", true, true}}},
         {"twomomGame", {{"Men", true, true}, {"charachters", true, true}}},
@@ -49,12 +50,14 @@ const std::map<std::string, std::vector<FieldSpec>, std::less<>>& ruleFields() {
 }
 
 int wholeNumber(const json& v, const std::string& field, int lo, int hi) {
-    if (!v.is_number_integer() && !(v.is_number_float() && v.get<double>() == static_cast<double>(
-                                                                                 static_cast<long long>(v.get<double>()))))
+    if (!v.is_number_integer() &&
+        !(v.is_number_float() &&
+          v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))))
         throw DescriptionError(field, "must be a whole number");
     const double d = v.get<double>();
     if (d < lo || d > hi)
-        throw DescriptionError(field, "must be from " + std::to_string(lo) + " to " + std::to_string(hi));
+        throw DescriptionError(field,
+                               "must be from " + std::to_string(lo) + " to " + std::to_string(hi));
     return static_cast<int>(d);
 }
 
@@ -68,7 +71,8 @@ std::string text(const json& v, const std::string& field) {
 // Object names become paths ("@Shore1/Name") and phrase keys: letters, digits and '_' only.
 bool plainName(const std::string& s) {
     return !s.empty() && s.size() <= 40 && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
     });
 }
 
@@ -79,7 +83,8 @@ struct Reader {
     int character(const json& v, const std::string& field) const {
         const std::string name = text(v, field);
         auto it = index.find(name);
-        if (it == index.end()) throw DescriptionError(field, "no character named \"" + name + "\" in the cast");
+        if (it == index.end())
+            throw DescriptionError(field, "no character named \"" + name + "\" in the cast");
         return it->second;
     }
     List names(const json& v, const std::string& field) const {
@@ -92,7 +97,8 @@ struct Reader {
     void top(const json& j) {
         if (!j.is_object()) throw DescriptionError("(description)", "must be a JSON object");
         for (auto& [k, v] : j.items())
-            if (k != "title" && k != "seats" && k != "limit" && k != "cast" && k != "rules" && k != "comment")
+            if (k != "title" && k != "seats" && k != "limit" && k != "cast" && k != "rules" &&
+                k != "comment")
                 throw DescriptionError(k, "unknown field (title, seats, limit, cast, rules)");
         if (!j.contains("title")) throw DescriptionError("title", "missing");
         d.title = text(j["title"], "title");
@@ -101,8 +107,10 @@ struct Reader {
         if (j.contains("limit")) {
             d.limit = wholeNumber(j["limit"], "limit", 1, 1000);
             if (*d.limit != gameLoadLimit)
-                throw DescriptionError("limit", "the game's scales weigh a load of 1 to " + std::to_string(gameLoadLimit) +
-                                                    " kg: the limit must be " + std::to_string(gameLoadLimit));
+                throw DescriptionError("limit", "the game's scales weigh a load of 1 to " +
+                                                    std::to_string(gameLoadLimit) +
+                                                    " kg: the limit must be " +
+                                                    std::to_string(gameLoadLimit));
         }
         if (!j.contains("cast")) throw DescriptionError("cast", "missing");
         if (!j["cast"].is_array() || j["cast"].empty())
@@ -113,30 +121,39 @@ struct Reader {
         for (std::size_t i = 0; i < j["rules"].size(); ++i) rule(j["rules"][i], at("rules", i));
         bool wins = false;
         for (auto& r : d.puzzle.rules)
-            wins = wins || std::holds_alternative<win>(r) || std::holds_alternative<Timetakenwincondition>(r) ||
+            wins = wins || std::holds_alternative<win>(r) ||
+                   std::holds_alternative<Timetakenwincondition>(r) ||
                    std::holds_alternative<Boysgirlswincondition>(r);
-        if (!wins) throw DescriptionError("rules", "no rule decides the win (win, Timetakenwincondition or Boysgirlswincondition)");
+        if (!wins)
+            throw DescriptionError(
+                "rules",
+                "no rule decides the win (win, Timetakenwincondition or Boysgirlswincondition)");
     }
 
     void castOf(const json& cast) {
         static constexpr std::size_t most = 16;  // what the banks' two columns hold without overlap
         if (cast.size() > most)
-            throw DescriptionError("cast", "at most " + std::to_string(most) + " characters fit on a bank");
+            throw DescriptionError("cast",
+                                   "at most " + std::to_string(most) + " characters fit on a bank");
         std::vector<CastMember> bank1, bank2;
         std::vector<std::string> where1, where2;
         for (std::size_t i = 0; i < cast.size(); ++i) {
             const std::string f = at("cast", i);
             const json& c = cast[i];
-            if (!c.is_object()) throw DescriptionError(f, "must be an object with a name and a look");
+            if (!c.is_object())
+                throw DescriptionError(f, "must be an object with a name and a look");
             CastMember m;
             for (auto& [k, v] : c.items()) {
                 const std::string ff = f + "." + k;
                 if (k == "name") {
                     m.name = text(v, ff);
-                    if (!plainName(m.name)) throw DescriptionError(ff, "letters, digits and _ only, at most 40");
+                    if (!plainName(m.name))
+                        throw DescriptionError(ff, "letters, digits and _ only, at most 40");
                 } else if (k == "look") {
                     m.look = text(v, ff);
-                    if (!plainName(m.look)) throw DescriptionError(ff, "a picture name of art/characters: letters, digits and _");
+                    if (!plainName(m.look))
+                        throw DescriptionError(
+                            ff, "a picture name of art/characters: letters, digits and _");
                 } else if (k == "rows") {
                     if (!v.is_boolean()) throw DescriptionError(ff, "must be true or false");
                     m.rows = v.get<bool>();
@@ -151,15 +168,20 @@ struct Reader {
                 } else if (k == "saviour" || k == "Notcompatible") {
                     // names are checked once the whole cast is known
                 } else {
-                    throw DescriptionError(ff, "unknown field (name, look, rows, bank, weight, timetaken, objval, saviour, "
-                                               "Notcompatible)");
+                    throw DescriptionError(ff,
+                                           "unknown field (name, look, rows, bank, weight, "
+                                           "timetaken, objval, saviour, "
+                                           "Notcompatible)");
                 }
             }
             if (m.name.empty()) throw DescriptionError(f + ".name", "missing");
             if (m.look.empty()) throw DescriptionError(f + ".look", "missing");
-            if (d.limit && !m.weight) throw DescriptionError(f + ".weight", "missing: the boat weighs every load");
-            if (m.timetaken && m.objval) throw DescriptionError(f, "a character has a crossing time or a value, not both");
-            if (index.count(m.name)) throw DescriptionError(f + ".name", "\"" + m.name + "\" is in the cast twice");
+            if (d.limit && !m.weight)
+                throw DescriptionError(f + ".weight", "missing: the boat weighs every load");
+            if (m.timetaken && m.objval)
+                throw DescriptionError(f, "a character has a crossing time or a value, not both");
+            if (index.count(m.name))
+                throw DescriptionError(f + ".name", "\"" + m.name + "\" is in the cast twice");
             index[m.name] = -1;
             (m.bank1 ? bank1 : bank2).push_back(m);
             (m.bank1 ? where1 : where2).push_back(f);
@@ -185,12 +207,14 @@ struct Reader {
             ch.value = m.objval.value_or(0);
             if (c.contains("saviour")) {
                 ch.saviour = names(c["saviour"], where[i] + ".saviour");
-                for (int s : ch.saviour) m.saviour.push_back(d.cast[static_cast<std::size_t>(s)].name);
+                for (int s : ch.saviour)
+                    m.saviour.push_back(d.cast[static_cast<std::size_t>(s)].name);
             }
             if (c.contains("Notcompatible")) {
                 const json& nc = c["Notcompatible"];
                 const std::string f = where[i] + ".Notcompatible";
-                if (!nc.is_array()) throw DescriptionError(f, "must be a list of lists of character names");
+                if (!nc.is_array())
+                    throw DescriptionError(f, "must be a list of lists of character names");
                 for (std::size_t g = 0; g < nc.size(); ++g) {
                     ch.notCompatible.push_back(names(nc[g], at(f, g)));
                     m.Notcompatible.emplace_back();
@@ -199,7 +223,8 @@ struct Reader {
                 }
             }
             if (!m.saviour.empty() && m.Notcompatible.empty())
-                throw DescriptionError(where[i] + ".Notcompatible", "a protected character needs who endangers it");
+                throw DescriptionError(where[i] + ".Notcompatible",
+                                       "a protected character needs who endangers it");
             d.puzzle.characters.push_back(std::move(ch));
         }
     }
@@ -216,7 +241,8 @@ struct Reader {
         if (!r.contains("type")) throw DescriptionError(f + ".type", "missing");
         const std::string type = text(r["type"], f + ".type");
         auto spec = ruleFields().find(type);
-        if (spec == ruleFields().end()) throw DescriptionError(f + ".type", "no rule kind \"" + type + "\"");
+        if (spec == ruleFields().end())
+            throw DescriptionError(f + ".type", "no rule kind \"" + type + "\"");
         for (auto& [k, v] : r.items()) {
             if (k == "type") continue;
             const bool known = std::any_of(spec->second.begin(), spec->second.end(),
@@ -239,44 +265,63 @@ struct Reader {
         d.rules.push_back({type, r});
         if (showsOnly(type)) return;
         Rule v;
-        if (type == "TraitorScript") v = TraitorScript{lists["traitors"], lists["people"]};
-        else if (type == "HuntersandSheepGameOver") v = HuntersandSheepGameOver{lists["Hunters"], lists["goat"]};
-        else if (type == "dogaandpigsGameover") v = dogaandpigsGameover{lists["people"]};
-        else if (type == "lionandfoxGameover") v = lionandfoxGameover{lists["people"]};
-        else if (type == "Greaternowin") v = Greaternowin{lists["Dominant"], lists["Weak"]};
-        else if (type == "gretaernowin2") v = gretaernowin2{lists["Saviour"], lists["Dominant"], lists["Weak"]};
+        if (type == "TraitorScript")
+            v = TraitorScript{lists["traitors"], lists["people"]};
+        else if (type == "HuntersandSheepGameOver")
+            v = HuntersandSheepGameOver{lists["Hunters"], lists["goat"]};
+        else if (type == "dogaandpigsGameover")
+            v = dogaandpigsGameover{lists["people"]};
+        else if (type == "lionandfoxGameover")
+            v = lionandfoxGameover{lists["people"]};
+        else if (type == "Greaternowin")
+            v = Greaternowin{lists["Dominant"], lists["Weak"]};
+        else if (type == "gretaernowin2")
+            v = gretaernowin2{lists["Saviour"], lists["Dominant"], lists["Weak"]};
         else if (type == "Boysgirlswincondition") {
             // It counts the lists of the outnumbering rule beside it.
             const Greaternowin* g = nullptr;
             for (auto& x : d.puzzle.rules)
                 if (auto* gx = std::get_if<Greaternowin>(&x)) g = gx;
-            if (!g) throw DescriptionError(f, "Boysgirlswincondition counts the Dominant and Weak of a Greaternowin rule "
-                                              "written before it");
+            if (!g)
+                throw DescriptionError(
+                    f,
+                    "Boysgirlswincondition counts the Dominant and Weak of a Greaternowin rule "
+                    "written before it");
             v = Boysgirlswincondition{g->Dominant, g->Weak};
-        } else if (type == "Savior") v = Savior{lists["charachters"]};
-        else if (type == "twomomGame") v = twomomGame{lists["Men"], lists["charachters"]};
-        else if (type == "TwoMomGamOver") v = TwoMomGamOver{lists["charcater"]};
-        else if (type == "archenimiesGO") v = archenimiesGO{lists["archEnemies"], lists["otherCharacters"]};
-        else if (type == "ObjectGo") v = ObjectGo{lists["people"], lists["objects"]};
+        } else if (type == "Savior")
+            v = Savior{lists["charachters"]};
+        else if (type == "twomomGame")
+            v = twomomGame{lists["Men"], lists["charachters"]};
+        else if (type == "TwoMomGamOver")
+            v = TwoMomGamOver{lists["charcater"]};
+        else if (type == "archenimiesGO")
+            v = archenimiesGO{lists["archEnemies"], lists["otherCharacters"]};
+        else if (type == "ObjectGo")
+            v = ObjectGo{lists["people"], lists["objects"]};
         else if (type == "StrongestManGo") {
             // The boat's seat anchors are its only children besides whoever rides.
             v = StrongestManGo{d.seats, 0, true};
         } else if (type == "TimeGame") {
             if (d.seats > 3)
-                throw DescriptionError(f, "the game times the crossings of boats of 1 to 3 seats only (seats is " +
-                                              std::to_string(d.seats) + ")");
+                throw DescriptionError(
+                    f, "the game times the crossings of boats of 1 to 3 seats only (seats is " +
+                           std::to_string(d.seats) + ")");
             v = TimeGame{d.seats, true, false};  // its budget is set once every rule is read
         } else if (type == "Timetakenwincondition") {
-            v = Timetakenwincondition{numbers["giventime"],
-                                      r.contains("charchater") ? lists["charchater"] : everyoneOnBank1()};
-        } else if (type == "leastmovesGameOver") v = leastmovesGameOver{numbers["Minimummovesallowed"]};
-        else v = win{everyoneOnBank1()};
+            v = Timetakenwincondition{numbers["giventime"], r.contains("charchater")
+                                                                ? lists["charchater"]
+                                                                : everyoneOnBank1()};
+        } else if (type == "leastmovesGameOver")
+            v = leastmovesGameOver{numbers["Minimummovesallowed"]};
+        else
+            v = win{everyoneOnBank1()};
         d.puzzle.rules.push_back(std::move(v));
     }
 
     void finish() {
         bool budget = false;
-        for (auto& r : d.puzzle.rules) budget = budget || std::holds_alternative<Timetakenwincondition>(r);
+        for (auto& r : d.puzzle.rules)
+            budget = budget || std::holds_alternative<Timetakenwincondition>(r);
         for (auto& r : d.puzzle.rules)
             if (auto* t = std::get_if<TimeGame>(&r)) t->hasBudget = budget;
         d.puzzle.seats = d.seats;
@@ -312,7 +357,8 @@ Description parseDescription(std::string_view text, const std::string& levelName
 Solution solve(const Puzzle& p, std::size_t cap) {
     Solution out;
     bool countsMoves = false;
-    for (auto& r : p.rules) countsMoves = countsMoves || std::holds_alternative<leastmovesGameOver>(r);
+    for (auto& r : p.rules)
+        countsMoves = countsMoves || std::holds_alternative<leastmovesGameOver>(r);
     auto key = [&](const CrossingState& s) {
         const std::uint64_t moves = countsMoves ? static_cast<std::uint64_t>(s.moves) & 0xFFFF : 0;
         return static_cast<std::uint64_t>(s.bank1) | (std::uint64_t{s.boat1} << 32) |
@@ -335,7 +381,8 @@ Solution solve(const Puzzle& p, std::size_t cap) {
             if (v.outcome == Outcome::Won) {
                 out.solved = true;
                 out.crews.push_back(crew);
-                for (std::size_t n = head; n != 0; n = nodes[n].parent) out.crews.push_back(nodes[n].crew);
+                for (std::size_t n = head; n != 0; n = nodes[n].parent)
+                    out.crews.push_back(nodes[n].crew);
                 std::reverse(out.crews.begin(), out.crews.end());
                 out.positions = seen.size();
                 return out;

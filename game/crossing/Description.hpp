@@ -34,7 +34,7 @@ struct CastMember {
     std::optional<int> weight;
     std::optional<int> timetaken;
     std::optional<int> objval;
-    std::vector<std::string> saviour;                    // its protectors
+    std::vector<std::string> saviour;                     // its protectors
     std::vector<std::vector<std::string>> Notcompatible;  // per protector, who endangers it
 };
 
@@ -64,9 +64,9 @@ Description parseDescription(std::string_view text, const std::string& levelName
 // Optimal play on the value, without twins merged (descriptions are small): one shortest win.
 struct Solution {
     bool solved = false;
-    bool capped = false;         // stopped at the cap before it knew
-    std::vector<Mask> crews;     // the crossings of one shortest win
-    std::size_t positions = 0;   // positions reached
+    bool capped = false;        // stopped at the cap before it knew
+    std::vector<Mask> crews;    // the crossings of one shortest win
+    std::size_t positions = 0;  // positions reached
 };
 Solution solve(const Puzzle& p, std::size_t cap);
 

@@ -33,11 +33,14 @@ std::string readFile(const fs::path& p) {
 // too): the verdict, the arrival and the reasons must be the same in `b`. Empty when they are.
 std::string differences(const crossing::Puzzle& a, const crossing::Puzzle& b) {
     using namespace crossing;
-    if (a.size() != b.size()) return "cast of " + std::to_string(a.size()) + " against " + std::to_string(b.size());
+    if (a.size() != b.size())
+        return "cast of " + std::to_string(a.size()) + " against " + std::to_string(b.size());
     for (int i = 0; i < a.size(); ++i)
-        if (a.characters[static_cast<std::size_t>(i)].name != b.characters[static_cast<std::size_t>(i)].name)
-            return "character " + std::to_string(i) + " is " + a.characters[static_cast<std::size_t>(i)].name +
-                   " against " + b.characters[static_cast<std::size_t>(i)].name;
+        if (a.characters[static_cast<std::size_t>(i)].name !=
+            b.characters[static_cast<std::size_t>(i)].name)
+            return "character " + std::to_string(i) + " is " +
+                   a.characters[static_cast<std::size_t>(i)].name + " against " +
+                   b.characters[static_cast<std::size_t>(i)].name;
     if (!(a.start() == b.start())) return "the start differs";
     std::deque<CrossingState> queue{a.start()};
     std::unordered_set<std::uint64_t> seen{a.start().hash()};
@@ -50,16 +53,22 @@ std::string differences(const crossing::Puzzle& a, const crossing::Puzzle& b) {
             const Verdict va = judgeCrossing(a, s, crew, x);
             const Verdict vb = judgeCrossing(b, s, crew, y);
             std::string what;
-            if (va.outcome != vb.outcome || va.refusal != vb.refusal) what = "verdict";
-            else if (!(x == y)) what = "arrival";
-            else if (va.outcome == Outcome::Won && va.winner != vb.winner) what = "winning rule";
-            else if (va.count != vb.count) what = "number of reasons";
+            if (va.outcome != vb.outcome || va.refusal != vb.refusal)
+                what = "verdict";
+            else if (!(x == y))
+                what = "arrival";
+            else if (va.outcome == Outcome::Won && va.winner != vb.winner)
+                what = "winning rule";
+            else if (va.count != vb.count)
+                what = "number of reasons";
             else
                 for (std::size_t i = 0; i < va.count; ++i)
-                    if (!(va.reasons[i] == vb.reasons[i]) || reasonKey(a, va.reasons[i]) != reasonKey(b, vb.reasons[i]))
+                    if (!(va.reasons[i] == vb.reasons[i]) ||
+                        reasonKey(a, va.reasons[i]) != reasonKey(b, vb.reasons[i]))
                         what = "reason " + std::to_string(i);
             if (!what.empty())
-                return what + " differs for crew " + std::to_string(crew) + " from bank1 " + std::to_string(s.bank1) +
+                return what + " differs for crew " + std::to_string(crew) + " from bank1 " +
+                       std::to_string(s.bank1) +
                        (s.boat1 ? " (boat on bank 1)" : " (boat on bank 2)");
             if (va.outcome == Outcome::Goes) {
                 const CrossingState next = settled(x);
@@ -72,7 +81,8 @@ std::string differences(const crossing::Puzzle& a, const crossing::Puzzle& b) {
 }
 
 TEST(PuzzleDescription, FaultsNameTheirField) {
-    const std::string cast = R"("cast": [{"name": "Farmer", "look": "farmer"}, {"name": "Goat", "look": "goat", "rows": false}])";
+    const std::string cast =
+        R"("cast": [{"name": "Farmer", "look": "farmer"}, {"name": "Goat", "look": "goat", "rows": false}])";
     struct Case {
         std::string text;
         std::string field;
@@ -83,9 +93,11 @@ TEST(PuzzleDescription, FaultsNameTheirField) {
         {R"({"title": "T", "seats": 7, )" + cast + R"(, "rules": [{"type": "win"}]})", "seats"},
         {R"({"title": "T", "seats": "2", )" + cast + R"(, "rules": [{"type": "win"}]})", "seats"},
         {R"({"title": "T", "seats": 2.5, )" + cast + R"(, "rules": [{"type": "win"}]})", "seats"},
-        {R"({"title": "T", "seats": 2, "limit": 90, )" + cast + R"(, "rules": [{"type": "win"}]})", "limit"},
+        {R"({"title": "T", "seats": 2, "limit": 90, )" + cast + R"(, "rules": [{"type": "win"}]})",
+         "limit"},
         {R"({"title": "T", "seats": 2, "cast": [], "rules": [{"type": "win"}]})", "cast"},
-        {R"({"title": "T", "seats": 2, "cast": [{"name": "A"}], "rules": [{"type": "win"}]})", "cast[0].look"},
+        {R"({"title": "T", "seats": 2, "cast": [{"name": "A"}], "rules": [{"type": "win"}]})",
+         "cast[0].look"},
         {R"({"title": "T", "seats": 2, "cast": [{"name": "A/B", "look": "goat"}], "rules": [{"type": "win"}]})",
          "cast[0].name"},
         {R"({"title": "T", "seats": 2, "cast": [{"name": "A", "look": "goat", "rows": 1}], "rules": [{"type": "win"}]})",
@@ -99,18 +111,29 @@ TEST(PuzzleDescription, FaultsNameTheirField) {
         {R"({"title": "T", "seats": 2, "cast": [{"name": "A", "look": "goat", "Notcompatible": [["A", 3]]}], "rules": [{"type": "win"}]})",
          "cast[0].Notcompatible[0][1]"},
         {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": []})", "rules"},
-        {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": [{"type": "win"}, {"type": "Fly"}]})", "rules[1].type"},
-        {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": [{"type": "win"}, {"type": "Greaternowin", "Dominant": ["Goat"], "Weak": ["Farmer", "Wolf"]}]})",
+        {R"({"title": "T", "seats": 2, )" + cast +
+             R"(, "rules": [{"type": "win"}, {"type": "Fly"}]})",
+         "rules[1].type"},
+        {R"({"title": "T", "seats": 2, )" + cast +
+             R"(, "rules": [{"type": "win"}, {"type": "Greaternowin", "Dominant": ["Goat"], "Weak": ["Farmer", "Wolf"]}]})",
          "rules[1].Weak[1]"},
-        {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": [{"type": "win"}, {"type": "Greaternowin", "Dominant": ["Goat"]}]})",
+        {R"({"title": "T", "seats": 2, )" + cast +
+             R"(, "rules": [{"type": "win"}, {"type": "Greaternowin", "Dominant": ["Goat"]}]})",
          "rules[1].Weak"},
-        {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": [{"type": "win"}, {"type": "Greaternowin", "Dominant": [], "Weak": [], "Strong": []}]})",
+        {R"({"title": "T", "seats": 2, )" + cast +
+             R"(, "rules": [{"type": "win"}, {"type": "Greaternowin", "Dominant": [], "Weak": [], "Strong": []}]})",
          "rules[1].Strong"},
-        {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": [{"type": "leastmovesGameOver", "Minimummovesallowed": -3}, {"type": "win"}]})",
+        {R"({"title": "T", "seats": 2, )" + cast +
+             R"(, "rules": [{"type": "leastmovesGameOver", "Minimummovesallowed": -3}, {"type": "win"}]})",
          "rules[0].Minimummovesallowed"},
-        {R"({"title": "T", "seats": 4, )" + cast + R"(, "rules": [{"type": "TimeGame"}, {"type": "win"}]})", "rules[0]"},
-        {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": [{"type": "Boysgirlswincondition"}]})", "rules[0]"},
-        {R"({"title": "T", "seats": 2, "limit": 100, )" + cast + R"(, "rules": [{"type": "win"}]})", "cast[0].weight"},
+        {R"({"title": "T", "seats": 4, )" + cast +
+             R"(, "rules": [{"type": "TimeGame"}, {"type": "win"}]})",
+         "rules[0]"},
+        {R"({"title": "T", "seats": 2, )" + cast +
+             R"(, "rules": [{"type": "Boysgirlswincondition"}]})",
+         "rules[0]"},
+        {R"({"title": "T", "seats": 2, "limit": 100, )" + cast + R"(, "rules": [{"type": "win"}]})",
+         "cast[0].weight"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -138,7 +161,8 @@ TEST(PuzzleDescription, SolvesOnTheValue) {
     const auto s = crossing::solve(d.puzzle, descriptionCap);
     ASSERT_TRUE(s.solved);
     EXPECT_EQ(s.crews.size(), 7u);
-    EXPECT_EQ(s.crews.front(), crossing::bit(0) | crossing::bit(2));  // the farmer takes the goat first
+    EXPECT_EQ(s.crews.front(),
+              crossing::bit(0) | crossing::bit(2));  // the farmer takes the goat first
 
     std::string stuck = base;
     stuck.replace(stuck.find(R"("look": "farmer")"), 16, R"("look": "farmer", "rows": false)");
@@ -150,30 +174,37 @@ TEST(PuzzleDescription, SolvesOnTheValue) {
     EXPECT_FALSE(crossing::solve(crossing::parseDescription(one).puzzle, descriptionCap).solved);
 }
 
+// The real content with the levels of the level list made by make-level from `puzzles` (level
+// 1 from the first, ...; the rest of the 25 from their shipped descriptions) and the texts it
+// makes in a table of their own.
+void madeContent(const fs::path& dir, const std::vector<fs::path>& puzzles = {}) {
+    const fs::path real = FERRY_CONTENT_DIR;
+    for (auto& e : fs::directory_iterator(real)) {
+        auto name = e.path().filename();
+        if (name == "levels" || name == "i18n") continue;
+        fs::create_directory_symlink(e.path(), dir / name);
+    }
+    fs::create_directories(dir / "levels");
+    fs::create_directories(dir / "i18n");
+    fs::copy_file(real / "levels/list.json", dir / "levels/list.json");
+    for (const char* t : {"ui.json", "levels.json", "ads.json"})
+        fs::create_symlink(real / "i18n" / t, dir / "i18n" / t);
+    for (std::size_t n = 1; n <= 25; ++n) {
+        const std::string stem = "Level" + std::to_string(n);
+        const fs::path from =
+            n <= puzzles.size() ? puzzles[n - 1] : real / "puzzles" / (stem + ".json");
+        const auto d = crossing::parseDescription(readFile(from));
+        const MadeLevel made = makeLevel(d, "levels/" + stem, dir);
+        std::ofstream(dir / "levels" / (stem + ".json")) << levelText(made.level);
+        mergePhrases(dir / "i18n/made.json", made.phrases);
+    }
+}
+
 struct ShippedDescriptions : ::testing::Test {
     static inline TempDir* content = nullptr;
     static void SetUpTestSuite() {
-        // The real content, with every level replaced by the one make-level makes from its
-        // description and the texts it makes in a table of their own.
         content = new TempDir;
-        const fs::path real = FERRY_CONTENT_DIR;
-        for (auto& e : fs::directory_iterator(real)) {
-            auto name = e.path().filename();
-            if (name == "levels" || name == "i18n") continue;
-            fs::create_directory_symlink(e.path(), content->path / name);
-        }
-        fs::create_directories(content->path / "levels");
-        fs::create_directories(content->path / "i18n");
-        fs::copy_file(real / "levels/list.json", content->path / "levels/list.json");
-        for (const char* t : {"ui.json", "levels.json", "ads.json"})
-            fs::create_symlink(real / "i18n" / t, content->path / "i18n" / t);
-        for (int n = 1; n <= 25; ++n) {
-            const std::string stem = "Level" + std::to_string(n);
-            const auto d = crossing::parseDescription(readFile(real / "puzzles" / (stem + ".json")));
-            const MadeLevel made = makeLevel(d, "levels/" + stem, content->path);
-            std::ofstream(content->path / "levels" / (stem + ".json")) << levelText(made.level);
-            mergePhrases(content->path / "i18n/made.json", made.phrases);
-        }
+        madeContent(content->path);
     }
     static void TearDownTestSuite() {
         delete content;
@@ -195,9 +226,10 @@ TEST_F(ShippedDescriptions, GiveBackEachLevelsPuzzle) {
         std::string err;
         const auto shipped = levelPuzzle(options(FERRY_CONTENT_DIR), n, &err);
         ASSERT_TRUE(shipped) << err;
-        auto described =
-            crossing::parseDescription(readFile(fs::path(FERRY_CONTENT_DIR) / "puzzles" / (stem + ".json")), shipped->levelName)
-                .puzzle;
+        auto described = crossing::parseDescription(
+                             readFile(fs::path(FERRY_CONTENT_DIR) / "puzzles" / (stem + ".json")),
+                             shipped->levelName)
+                             .puzzle;
         EXPECT_EQ(differences(*shipped, described), "");
         const auto made = levelPuzzle(options(content->path), n, &err);
         ASSERT_TRUE(made) << err;
@@ -216,6 +248,57 @@ TEST_F(ShippedDescriptions, MadeLevelsAreProvedWithTheShippedOptimum) {
         ASSERT_TRUE(shipped.optimum && made.optimum);
         EXPECT_EQ(*made.optimum, *shipped.optimum);
         EXPECT_EQ(made.stored, *shipped.optimum);
+    }
+}
+
+// Boats of every size, a cast beginning on both banks, defaults the level file must spell out
+// (who the time budget waits for): the level made is the puzzle described, and proved.
+TEST_F(ShippedDescriptions, MadeLevelIsThePuzzleDescribed) {
+    const fs::path dir = fixtures() / "puzzles";
+    const std::vector<fs::path> puzzles = {dir / "one_seat.json", dir / "river.json",
+                                           dir / "six_missionaries.json", dir / "night.json",
+                                           dir / "six_seats.json"};
+    TempDir made;
+    madeContent(made.path, puzzles);
+    for (std::size_t i = 0; i < puzzles.size(); ++i) {
+        const int n = static_cast<int>(i + 1);
+        SCOPED_TRACE(puzzles[i].filename().string());
+        const auto d =
+            crossing::parseDescription(readFile(puzzles[i]), "levels/Level" + std::to_string(n));
+        std::string err;
+        const auto loaded = levelPuzzle(options(made.path), n, &err);
+        ASSERT_TRUE(loaded) << err;
+        EXPECT_EQ(differences(d.puzzle, *loaded), "");
+        const LevelCheck c = checkLevel(options(made.path), n);
+        std::string faults;
+        for (auto& f : c.faults) faults += f + "\n";
+        EXPECT_TRUE(c.ok()) << faults;
+        ASSERT_TRUE(c.optimum);
+        EXPECT_EQ(static_cast<std::size_t>(*c.optimum),
+                  crossing::solve(d.puzzle, descriptionCap).crews.size());
+    }
+}
+
+TEST(MakeLevel, RefusesWhatItCannotShow) {
+    TempDir none;
+    struct Case {
+        std::string text, field;
+    } cases[] = {
+        // No badge picture for this weight.
+        {R"({"title": "T", "seats": 2, "limit": 100, "cast": [{"name": "A", "look": "father", "weight": 70}],
+             "rules": [{"type": "win"}]})",
+         "cast.A.weight"},
+        {R"({"title": "T", "seats": 2, "cast": [{"name": "A", "look": "goat", "rows": false}], "rules": [{"type": "win"}]})",
+         "(description)"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            makeLevel(crossing::parseDescription(c.text), "levels/Level1", FERRY_CONTENT_DIR);
+            ADD_FAILURE() << "made a level";
+        } catch (const DescriptionError& e) {
+            EXPECT_EQ(e.field(), c.field) << e.what();
+        }
     }
 }
 
