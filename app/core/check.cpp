@@ -26,6 +26,7 @@
 
 #include "app/core/check_spots.hpp"
 #include "app/core/commands.hpp"
+#include "app/core/generate.hpp"
 #include "app/core/make_level.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
@@ -1374,6 +1375,7 @@ void registerCheckCommands() {
                             };
                         }});
     registerMakeLevelCommand();
+    registerGenerateCommand();
 }
 
 }  // namespace fl
