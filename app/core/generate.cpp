@@ -349,17 +349,20 @@ void swornEnemies(std::vector<json>& out, Dice& dice) {
 
 // Owners and their bags: wherever owners are, the value there must not be more than theirs.
 void thieves(std::vector<json>& out, Dice& dice) {
-    static const std::vector<int> values = {3, 5, 8};
     for (int n = 2; n <= 3; ++n)
         for (int seats = 2; seats <= 3; ++seats)
             for (int variant = 0; variant < 2; ++variant) {
                 json cast = json::array();
                 for (int i = 1; i <= n; ++i) cast.push_back(person(numbered("Thief", i), "thief"));
+                // Values told apart by their colour: each value once, in an order of the seed's.
+                std::vector<int> v = {8, 5, 3};
+                if (variant)
+                    for (std::size_t k = v.size() - 1; k > 0; --k)
+                        std::swap(v[k],
+                                  v[static_cast<std::size_t>(dice.below(static_cast<int>(k) + 1))]);
                 for (int i = 1; i <= n; ++i) {
                     json b = person(numbered("Bag", i), "money_bag", false);
-                    // The coin pictures pair a value with an owner's colour.
-                    b["objval"] = values[static_cast<std::size_t>(
-                        2 - ((i - 1 + variant * dice.below(2)) % 3))];
+                    b["objval"] = v[static_cast<std::size_t>(i - 1)];
                     cast.push_back(b);
                 }
                 const std::size_t m = static_cast<std::size_t>(n);

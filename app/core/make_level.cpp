@@ -322,18 +322,35 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     if (owned)
         for (auto& r : d.rules) {
             if (r.type != "ObjectGo") continue;
-            static const char* owners[] = {"red", "blue", "green"};
+            // An owner and its object share a colour, and the coin pictures come one colour per
+            // value: the colour follows the value.
+            static const std::map<int, std::string> colours = {
+                {3, "green"}, {5, "blue"}, {8, "red"}};
             const auto& people = r.fields["people"];
-            for (std::size_t k = 0; k < people.size() && k < 3; ++k)
-                badges[byName.at(people[k].get<std::string>())].push_back(
-                    badge("OwnerBadge", std::string("art/badges/owner_") + owners[k], false));
             const auto& objects = r.fields["objects"];
-            for (std::size_t k = 0; k < objects.size() && k < 3; ++k) {
+            std::set<int> valuesSeen;
+            for (std::size_t k = 0; k < objects.size(); ++k) {
                 const auto& c = d.cast[byName.at(objects[k].get<std::string>())];
-                const std::string sprite =
-                    "art/badges/coin" + std::to_string(c.objval.value_or(0)) + "_" + owners[k];
+                const int v = c.objval.value_or(0);
+                auto colour = colours.find(v);
+                if (colour == colours.end())
+                    throw DescriptionError(
+                        "cast." + c.name + ".objval",
+                        "no badge picture for a value of " + std::to_string(v) + " (3, 5 or 8)");
+                if (!valuesSeen.insert(v).second)
+                    throw DescriptionError(
+                        "cast." + c.name + ".objval",
+                        "two objects of one value cannot be told apart by their colour");
                 badges[byName.at(c.name)].push_back(
-                    badge("ValueBadge", picture(sprite, "cast." + c.name + ".objval"), false));
+                    badge("ValueBadge",
+                          picture("art/badges/coin" + std::to_string(v) + "_" + colour->second,
+                                  "cast." + c.name + ".objval"),
+                          false));
+                if (k < people.size())
+                    badges[byName.at(people[k].get<std::string>())].push_back(badge(
+                        "OwnerBadge",
+                        picture("art/badges/owner_" + colour->second, "cast." + c.name + ".objval"),
+                        false));
             }
         }
 
