@@ -31,7 +31,7 @@ ferry_cli_test(solve_puzzle_misnamed 2 "rules\\[1\\]\\.Weak\\[0\\]: no character
                solve --puzzle ${FERRY_CLI_PUZZLES}/misnamed.json)
 ferry_cli_test(solve_level_and_puzzle 2 "excludes" solve 3 --puzzle ${FERRY_CLI_PUZZLES}/river.json)
 ferry_cli_test(generate 0 "^[0-9]+ puzzles in [^\n]*catalogue\\.json; left out: [0-9]+ duplicate"
-               generate --seed 3 --out ${CMAKE_CURRENT_BINARY_DIR}/clidata/catalogue.json)
+               generate --seed 3 --out ${CMAKE_CURRENT_BINARY_DIR}/catalogue.json)
 ferry_cli_test(make_level_unsolvable 1 "stuck\\.json: \\(description\\): no solution"
                make-level ${FERRY_CLI_PUZZLES}/stuck.json --out ${CMAKE_CURRENT_BINARY_DIR}/clidata/Stuck.json)
 ferry_cli_test(script_two_files 2 "unexpected \"b\\.script\"\nusage: ferrylogic script FILE" script a.script b.script)
