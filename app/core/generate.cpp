@@ -395,7 +395,7 @@ void lantern(std::vector<json>& out, Dice& dice) {
     static const std::vector<std::string> looks = {"kid",    "teen",    "mother",
                                                    "father", "grandpa", "grandma"};
     for (int n = 3; n <= 6; ++n)
-        for (int seats = 2; seats <= 3; ++seats)
+        for (int seats = 2; seats <= 2; ++seats)
             for (int variant = 0; variant < 3; ++variant) {
                 std::set<int> chosen;
                 while (static_cast<int>(chosen.size()) < n) chosen.insert(dice.pick(times));
@@ -410,12 +410,20 @@ void lantern(std::vector<json>& out, Dice& dice) {
                     cast.push_back(c);
                     total += t;
                 }
-                // Budgets from tight to loose; the grading finds which are solvable.
-                const int budget = total - 2 + variant * 2 - (n - 3) * 2;
-                out.push_back(puzzle(
-                    "The lantern", seats, cast,
-                    json::array({json{{"type", "TimeGame"}},
-                                 json{{"type", "Timetakenwincondition"}, {"giventime", budget}}})));
+                // The least time that still wins, found by the solver, and a looser budget.
+                auto withBudget = [&](int budget) {
+                    return puzzle("The lantern", seats, cast,
+                                  json::array({json{{"type", "TimeGame"}},
+                                               json{{"type", "Timetakenwincondition"},
+                                                    {"giventime", budget}}}));
+                };
+                for (int budget = 1; budget <= total * 2; ++budget) {
+                    const auto d = crossing::parseDescription(withBudget(budget).dump());
+                    if (!crossing::solve(d.puzzle, 100'000).solved) continue;
+                    out.push_back(withBudget(budget));
+                    out.push_back(withBudget(budget + 3));
+                    break;
+                }
             }
 }
 
@@ -570,8 +578,10 @@ Catalogue generate(std::uint32_t seed, std::size_t cap) {
                 ++c.rejected["unsolvable"];
                 continue;
             }
-            // Trivial: won in a few crossings, or with no crossing that can lose or strand.
-            if (k.grade.optimum <= 3 || (k.grade.losses == 0 && k.grade.deadEnds == 0)) {
+            // Trivial: won in a few crossings, or with no crossing that can lose, be refused by
+            // the scales or strand the player.
+            if (k.grade.optimum <= 3 ||
+                (k.grade.losses == 0 && k.grade.overloads == 0 && k.grade.deadEnds == 0)) {
                 ++c.rejected["trivial"];
                 continue;
             }
@@ -593,6 +603,7 @@ json catalogueJson(const Catalogue& c) {
                               {"positions", g.positions},
                               {"branching", std::round(g.branching * 100) / 100},
                               {"losingCrossings", g.losses},
+                              {"overloadedCrossings", g.overloads},
                               {"bringsBack", g.bringsBack}}},
                             {"description", k.description}});
     }

@@ -302,10 +302,13 @@ struct Reader {
             // The boat's seat anchors are its only children besides whoever rides.
             v = StrongestManGo{d.seats, 0, true};
         } else if (type == "TimeGame") {
-            if (d.seats > 3)
-                throw DescriptionError(
-                    f, "the game times the crossings of boats of 1 to 3 seats only (seats is " +
-                           std::to_string(d.seats) + ")");
+            // The game's clock adds nothing for a crossing of three or more, and nothing at all
+            // on boats of more than three seats: a wider boat would cross for free.
+            if (d.seats > 2)
+                throw DescriptionError(f,
+                                       "the game times crossings of one or two passengers only: a "
+                                       "boat of 1 or 2 seats (seats is " +
+                                           std::to_string(d.seats) + ")");
             v = TimeGame{d.seats, true, false};  // its budget is set once every rule is read
         } else if (type == "Timetakenwincondition") {
             v = Timetakenwincondition{numbers["giventime"], r.contains("charchater")

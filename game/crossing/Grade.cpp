@@ -60,6 +60,7 @@ Grade grade(const Puzzle& p, std::size_t cap) {
             CrossingState after;
             const Verdict v = judgeCrossing(p, s, crew, after);
             if (v.outcome == Outcome::Lost) ++g.losses;
+            if (v.refusal == Refusal::Load) ++g.overloads;
             if (v.outcome == Outcome::Won) {
                 ++goOn;
                 wins[head] = true;

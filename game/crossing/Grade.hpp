@@ -19,6 +19,7 @@ struct Grade {
     double deadEnds = 0;          // share of them from which no win can be reached
     double branching = 0;         // crossings that go on or win, per position
     std::size_t losses = 0;       // crossings that lose, over every position
+    std::size_t overloads = 0;    // crossings the scales refuse, over every position
     int bringsBack = 0;  // crossings of one shortest win that carry back more than one rower
 };
 
