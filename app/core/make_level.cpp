@@ -307,10 +307,14 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
                                               "cast." + c.name + ".timetaken"),
                                       false));
     }
-    // Protected characters and their first protector share a mark colour.
+    // Protected characters and their first protector share a mark colour. Where a protector is
+    // protected too (guards of guards) one mark cannot say both: none is drawn.
     static const char* marks[] = {"red", "blue", "green", "purple"};
     std::map<std::string, int> family;
-    for (std::size_t i = 0; i < n; ++i) {
+    bool layered = false;
+    for (auto& c : d.cast)
+        for (auto& s : c.saviour) layered = layered || !d.cast[byName.at(s)].saviour.empty();
+    for (std::size_t i = 0; i < n && !layered; ++i) {
         const auto& c = d.cast[i];
         if (c.saviour.empty()) continue;
         auto [it, fresh] = family.emplace(c.saviour[0], static_cast<int>(family.size()));
