@@ -189,7 +189,7 @@ Words sideWords(const std::string& type, bool side1) {
 }
 
 // A sentence of the rules popup for each rule kind.
-Words ruleWords(const std::string& type, const json& r) {
+Words ruleWords(const std::string& type, const json& r, bool marked) {
     auto num = [&](const char* k) {
         return r.contains(k) ? std::to_string(r[k].get<int>()) : std::string();
     };
@@ -209,10 +209,11 @@ Words ruleWords(const std::string& type, const json& r) {
         return {"The groups must change banks: the boys to the right bank, the girls to the left.",
                 "दोनों दलों को किनारे बदलने हैं: लड़के दाएँ किनारे पर, लड़कियाँ बाएँ किनारे पर।"};
     if (type == "Savior" || type == "twomomGame" || type == "TwoMomGamOver")
-        return {
-            "Nobody may be left with someone who endangers them unless their protector is there "
-            "(same badge).",
-            "किसी को भी उसके लिए ख़तरनाक के साथ न छोड़ें, जब तक उसका रक्षक (वही निशान) वहाँ न हो।"};
+        return {std::string("Nobody may be left with someone who endangers them unless their "
+                            "protector is there") +
+                    (marked ? " (same badge)." : "."),
+                std::string("किसी को भी उसके लिए ख़तरनाक के साथ न छोड़ें, जब तक उसका रक्षक") +
+                    (marked ? " (वही निशान)" : "") + " वहाँ न हो।"};
     if (type == "archenimiesGO")
         return {"The sworn enemies must never be alone together.",
                 "कट्टर दुश्मन कभी एक साथ अकेले न रहें।"};
@@ -465,7 +466,7 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     }
     std::set<std::string> said;
     for (auto& r : d.rules) {
-        const Words w = ruleWords(r.type, r.fields);
+        Words w = ruleWords(r.type, r.fields, !layered);
         if (w.en.empty() || !said.insert(w.en).second) continue;
         en += " " + w.en;
         hi += " " + w.hi;
