@@ -17,7 +17,7 @@ namespace fl {
 namespace {
 
 using crossing::DescriptionError;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The board, as the level layout tool lays it (tools/levels/layout.py): the boat lies half way
 // up the river, the cast stands in two columns from the top down, clear of the top bar and the
@@ -404,7 +404,7 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
         json c = {{"type", r.type}};
         for (auto& [k, v] : r.fields.items()) {
             if (k == "type") continue;
-            c[k] = v.is_array() ? refs(v) : v;
+            c[k] = v.is_array() ? refs(v) : json(v);
         }
         if (r.type == "win") c["G1"] = "@Shore1";
         // The component reads an empty list as nobody to wait for: name bank 1's cast.
@@ -445,7 +445,8 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     out.level = level;
 
     // Texts: the rules popup, every reason a rule can write, the shown names.
-    json& ph = out.phrases = json::object();
+    out.phrases = json::object();
+    json& ph = out.phrases;
     std::string en = "Get everyone to the other bank.", hi = "सबको उस पार पहुँचाएँ।";
     if (d.seats == 1) {
         en += " The boat has room for one.";
@@ -523,29 +524,43 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     return out;
 }
 
-std::string levelText(const json& v) {
+namespace {
+// One line, spaced as the level files are: {"name": "Boat", "position": [1.1, 0.0]}.
+std::string flat(const json& v) {
+    std::string s;
+    if (v.is_object()) {
+        s = "{";
+        for (auto it = v.begin(); it != v.end(); ++it)
+            s += (it == v.begin() ? "" : ", ") + json(it.key()).dump() + ": " + flat(*it);
+        return s + "}";
+    }
+    if (v.is_array()) {
+        s = "[";
+        for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + flat(v[i]);
+        return s + "]";
+    }
+    return v.dump(-1, ' ', false);
+}
+std::string laidOut(const json& v, int indent) {
     // One line per character, marker or component: short enough to read and to diff.
-    struct P {
-        static std::string go(const json& v, int indent) {
-            std::string flat = v.dump(-1, ' ', false);
-            if (flat.size() + static_cast<std::size_t>(indent) <= 110 ||
-                !(v.is_object() || v.is_array()))
-                return flat;
-            const std::string pad(static_cast<std::size_t>(indent + 2), ' ');
-            std::string s = v.is_array() ? "[\n" : "{\n";
-            bool first = true;
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                if (!first) s += ",\n";
-                first = false;
-                s += pad;
-                if (v.is_object()) s += json(it.key()).dump() + ": ";
-                s += go(*it, indent + 2);
-            }
-            return s + "\n" + std::string(static_cast<std::size_t>(indent), ' ') +
-                   (v.is_array() ? "]" : "}");
-        }
-    };
-    return P::go(v, 0) + "\n";
+    std::string one = flat(v);
+    if (one.size() + static_cast<std::size_t>(indent) <= 110 || !(v.is_object() || v.is_array()))
+        return one;
+    const std::string pad(static_cast<std::size_t>(indent + 2), ' ');
+    std::string s = v.is_array() ? "[\n" : "{\n";
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it != v.begin()) s += ",\n";
+        s += pad;
+        if (v.is_object()) s += json(it.key()).dump() + ": ";
+        s += laidOut(*it, indent + 2);
+    }
+    return s + "\n" + std::string(static_cast<std::size_t>(indent), ' ') +
+           (v.is_array() ? "]" : "}");
+}
+}  // namespace
+
+std::string levelText(const json& v) {
+    return laidOut(v, 0) + "\n";
 }
 
 void mergePhrases(const std::filesystem::path& table, const json& phrases) {

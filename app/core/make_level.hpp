@@ -12,8 +12,9 @@
 namespace fl {
 
 struct MadeLevel {
-    nlohmann::json level;  // the level file
-    nlohmann::json
+    // In the order the level files write their fields (name first).
+    nlohmann::ordered_json level;
+    nlohmann::ordered_json
         phrases;  // key -> {"English": ..., "Hindi": ...}: rules text, reasons, shown names
     int optimum = 0;
 };
@@ -25,10 +26,10 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
                     const std::filesystem::path& contentDir);
 
 // The level file as text, one line per character, marker or component.
-std::string levelText(const nlohmann::json& level);
+std::string levelText(const nlohmann::ordered_json& level);
 
 // Adds the phrases to a table file (created when missing); a key the table has is replaced.
-void mergePhrases(const std::filesystem::path& table, const nlohmann::json& phrases);
+void mergePhrases(const std::filesystem::path& table, const nlohmann::ordered_json& phrases);
 
 // The search cap of the description tools: the level checker's own.
 constexpr std::size_t descriptionCap = 4'000'000;
