@@ -1,9 +1,20 @@
 // The yardstick for the game's start-up, memory and CPU: a bare SDL2 program that opens the
-// game's 540x960 window with the game's renderer choice and presents frames, and nothing else.
+// game's 540x960 window, makes one renderer, clears and presents frames, and nothing else.
+// Which renderer is asked for on the command line, so the bench can measure it on the path
+// the game itself took (ferry_measure reads that from the game's log):
 //
-//   ferry_bare_sdl                 present one frame and quit
-//   ferry_bare_sdl --idle S        present once, then wait for events for S seconds
-//   ferry_bare_sdl --present S     clear and present at 60 frames a second for S seconds
+//   --renderer software   SDL's software renderer with SDL_HINT_FRAMEBUFFER_ACCELERATION off,
+//                         the window's pixels shown as they are (the game's path without a
+//                         graphics device, or where OpenGL would draw on the processor)
+//   --renderer any        (the default) the first accelerated renderer with vsync, which SDL
+//                         picks (OpenGL, on the processor's rasterizer where there is no
+//                         graphics device), the software one only where none can be made
+//
+//   ferry_bare_sdl [--renderer R]               present one frame and quit
+//   ferry_bare_sdl [--renderer R] --idle S      present once, then wait for events for S seconds
+//   ferry_bare_sdl [--renderer R] --present S   clear and present 60 frames a second for S seconds
+//
+// It prints the renderer it got: "bare: renderer NAME", plus ", framebuffer acceleration off".
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,10 +23,20 @@
 
 int main(int argc, char* argv[]) {
     double idle = 0, present = 0;
+    bool software = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--idle") == 0) idle = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--present") == 0) present = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--renderer") == 0) {
+            software = std::strcmp(argv[i + 1], "software") == 0;
+            if (!software && std::strcmp(argv[i + 1], "any") != 0) {
+                std::fprintf(stderr, "bare: --renderer is software or any, not %s\n", argv[i + 1]);
+                return 2;
+            }
+        }
     }
+    // Before the window: SDL reads it when the window's surface is first made.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());
         return 1;
@@ -27,12 +48,18 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     SDL_Renderer* r =
-        SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+        software ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE)
+                 : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r && !software) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    std::printf("bare: renderer %s%s\n", info.name,
+                software ? ", framebuffer acceleration off" : "");
+    std::fflush(stdout);
     SDL_RenderSetLogicalSize(r, 1080, 1920);
     auto frame = [r] {
         SDL_SetRenderDrawColor(r, 126, 196, 240, 255);

@@ -3,6 +3,13 @@
 // the busiest level from the frame benchmarks, and the level checker, printed as one table
 // with the ratios and the goals.
 //
+// The bare program runs twice for each figure, side by side with the game: on the same path
+// as the game (the renderer the game's log says it drew with: SDL's software renderer with
+// framebuffer acceleration off where the game took that one, which it does without a
+// graphics device), and as the older yardstick, SDL's first accelerated renderer (OpenGL,
+// which without a graphics device draws on the processor and costs far more to start). The
+// goals are judged against the same path.
+//
 //   ferry_measure --game FERRYLOGIC --bare BARE --frames FRAME_BENCH [--runs N] [--idle SECONDS]
 //
 // Needs an X display (the wrapper starts Xvfb) and xdotool for the clicks into the window.
@@ -77,8 +84,8 @@ pid_t spawn(const std::vector<std::string>& args, const fs::path& log) {
 }
 
 struct Ended {
-    double wall = NAN;      // seconds from start to exit
-    double peakMiB = NAN;   // peak resident memory
+    double wall = NAN;     // seconds from start to exit
+    double peakMiB = NAN;  // peak resident memory
     int status = -1;
 };
 
@@ -159,8 +166,8 @@ void clickAt(const std::string& wid, fl::Vec2 p) {
                        static_cast<float>(g.h) / fl::kScreenHeight);
     int x = static_cast<int>((static_cast<float>(g.w) - fl::kScreenWidth * s) / 2 + p.x * s);
     int y = static_cast<int>((static_cast<float>(g.h) - fl::kScreenHeight * s) / 2 + p.y * s);
-    shell("xdotool mousemove --window " + wid + " " + std::to_string(x) + " " +
-          std::to_string(y) + " click 1");
+    shell("xdotool mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(y) +
+          " click 1");
 }
 
 void seedLevel21(const fs::path& dir) {
@@ -207,8 +214,8 @@ Plan planLevel21(const fs::path& dataDir) {
         // Level 5 has the same kind of cast, in case the map cannot show level 21's button.
         for (int n : {21, 5}) {
             plan.levelNo = n;
-            for (int notches : {0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 8, -8, 10, -10, 12,
-                                -12, 16, -16, 20, -20, 25, -25, 32, -32}) {
+            for (int notches : {0,  1,  -1,  2,  -2,  3,  -3,  4,  -4,  5,  -5,  6,  -6, 8,
+                                -8, 10, -10, 12, -12, 16, -16, 20, -20, 25, -25, 32, -32}) {
                 sv->scroll = std::clamp(initial - static_cast<float>(notches) * 120, 0.0f, most);
                 w.step();
                 spot(("LevelButton" + std::to_string(n)).c_str(), plan.level);
@@ -235,8 +242,8 @@ Plan planLevel21(const fs::path& dataDir) {
         play("click RowButton\nwait 2\nexpect moves 1\n");
         plan.ok = true;
     } catch (const std::exception& e) {
-        plan.error = "cannot plan the way into level " + std::to_string(plan.levelNo) + ": " +
-                     e.what();
+        plan.error =
+            "cannot plan the way into level " + std::to_string(plan.levelNo) + ": " + e.what();
     }
     return plan;
 }
@@ -248,6 +255,7 @@ struct Row {
     double goalRatio = NAN;  // game / bare at most this
     double goalAbs = NAN;    // or game at most this (no bare figure)
     double enough = NAN;     // a figure this small meets the goal whatever the ratio
+    double old = NAN;        // the bare program on the older yardstick (SDL's accelerated renderer)
 };
 
 std::string num(double v, const std::string& unit) {
@@ -266,8 +274,19 @@ std::string num(double v, const std::string& unit) {
     return b;
 }
 
-void printTable(const std::vector<Row>& rows) {
-    std::printf("\n| figure | game | bare SDL2 | ratio | goal | met |\n|---|---|---|---|---|---|\n");
+std::string ratioOf(double game, double bare) {
+    if (std::isnan(game) || std::isnan(bare) || bare <= 0) return "—";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f×", game / bare);
+    return b;
+}
+
+void printTable(const std::vector<Row>& rows, const std::string& same, const std::string& old) {
+    std::printf("\nbare SDL2, same path: %s\nbare SDL2, old yardstick: %s\n", same.c_str(),
+                old.c_str());
+    std::printf(
+        "\n| figure | game | bare, same path | ratio | bare, old yardstick | ratio | goal | met |\n"
+        "|---|---|---|---|---|---|---|---|\n");
     for (auto& r : rows) {
         std::string ratio = "—", goal, met = "—";
         if (!std::isnan(r.goalRatio)) {
@@ -280,15 +299,18 @@ void printTable(const std::vector<Row>& rows) {
                 ratio = b;
                 met = k <= r.goalRatio ? "yes" : "no";
             }
-            if (r.game <= r.enough) met = "yes";
-            else if (!std::isnan(r.enough) && !std::isnan(r.game) && met == "—") met = "no";
+            if (r.game <= r.enough)
+                met = "yes";
+            else if (!std::isnan(r.enough) && !std::isnan(r.game) && met == "—")
+                met = "no";
         } else if (!std::isnan(r.goalAbs)) {
             goal = "≤ " + num(r.goalAbs, r.unit);
             if (!std::isnan(r.game)) met = r.game <= r.goalAbs ? "yes" : "no";
         }
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(),
                     num(r.game, r.unit).c_str(), num(r.bare, r.unit).c_str(), ratio.c_str(),
-                    goal.c_str(), met.c_str());
+                    num(r.old, r.unit).c_str(), ratioOf(r.game, r.old).c_str(), goal.c_str(),
+                    met.c_str());
     }
 }
 
@@ -319,16 +341,23 @@ int main(int argc, char* argv[]) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];
-        if (a == "--game") o.game = v;
-        else if (a == "--bare") o.bare = v;
-        else if (a == "--frames") o.frames = v;
-        else if (a == "--runs") o.runs = std::max(1, std::atoi(v.c_str()));
-        else if (a == "--idle") o.idle = std::max(1.0, std::atof(v.c_str()));
-        else if (a == "--parts") o.parts = v;
+        if (a == "--game")
+            o.game = v;
+        else if (a == "--bare")
+            o.bare = v;
+        else if (a == "--frames")
+            o.frames = v;
+        else if (a == "--runs")
+            o.runs = std::max(1, std::atoi(v.c_str()));
+        else if (a == "--idle")
+            o.idle = std::max(1.0, std::atof(v.c_str()));
+        else if (a == "--parts")
+            o.parts = v;
     }
     if (o.game.empty() || o.bare.empty() || o.frames.empty()) {
-        std::fprintf(stderr, "usage: ferry_measure --game EXE --bare EXE --frames EXE [--runs N] "
-                             "[--idle SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: ferry_measure --game EXE --bare EXE --frames EXE [--runs N] "
+                     "[--idle SECONDS]\n");
         return 2;
     }
     if (!std::getenv("DISPLAY")) {
@@ -350,22 +379,57 @@ int main(int argc, char* argv[]) {
     };
     std::vector<Row> rows;
 
-    // 1. Start to the first presented frame, and the peak memory of that run, in pairs.
-    std::fprintf(stderr, "start-up: %d pairs\n", o.runs);
-    std::vector<double> bareWall, gameWall, bareMem, gameMem;
+    // 0. The path the game takes here, from its log, for the bare program to take too.
+    std::string drew = "?";
+    if (runToEnd(gameArgs(fresh(), {"--quit-after", "0"}), work / "path.log").status == 0) {
+        std::ifstream in(work / "path.log");
+        for (std::string line; std::getline(in, line);)
+            if (auto at = line.find("window: renderer "); at != std::string::npos) {
+                drew = line.substr(at + 17);
+                drew = drew.substr(0, drew.find(' '));
+            }
+    }
+    const std::string path = drew == "software" ? "software" : "any";
+    auto bareSame = [&](std::vector<std::string> more) {
+        std::vector<std::string> a{o.bare, "--renderer", path};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    auto bareOld = [&](std::vector<std::string> more) {
+        std::vector<std::string> a{o.bare, "--renderer", "any"};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    // What the bare program says it drew with, for the table's head.
+    auto saidBy = [](const fs::path& log) {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("bare: renderer ", 0) == 0) return line.substr(15);
+        return std::string("?");
+    };
+    std::fprintf(stderr, "the game draws with the %s renderer here\n", drew.c_str());
+
+    // 1. Start to the first presented frame, and the peak memory of that run, in threes.
+    std::fprintf(stderr, "start-up: %d runs of each\n", o.runs);
+    std::vector<double> bareWall, gameWall, bareMem, gameMem, oldWall, oldMem;
     for (int i = 0; o.wants("start") && i < o.runs; ++i) {
-        Ended b = runToEnd({o.bare}, work / "bare.log");
+        Ended b = runToEnd(bareSame({}), work / "bare.log");
+        Ended k = runToEnd(bareOld({}), work / "bare_old.log");
         Ended g = runToEnd(gameArgs(fresh(), {"--quit-after", "0"}), work / "game.log");
-        if (b.status != 0 || g.status != 0) {
-            std::fprintf(stderr, "ferry_measure: a run failed (bare %d, game %d); see %s\n",
-                         b.status, g.status, work.c_str());
+        if (b.status != 0 || k.status != 0 || g.status != 0) {
+            std::fprintf(stderr,
+                         "ferry_measure: a run failed (bare %d, bare old %d, game %d); see %s\n",
+                         b.status, k.status, g.status, work.c_str());
             return 1;
         }
-        bareWall.push_back(b.wall), gameWall.push_back(g.wall);
-        bareMem.push_back(b.peakMiB), gameMem.push_back(g.peakMiB);
+        bareWall.push_back(b.wall), gameWall.push_back(g.wall), oldWall.push_back(k.wall);
+        bareMem.push_back(b.peakMiB), gameMem.push_back(g.peakMiB), oldMem.push_back(k.peakMiB);
     }
-    rows.push_back({"start to the first presented frame (`play --quit-after 0`)", median(gameWall),
-                    median(bareWall), "s", 1.2});
+    const std::string sameName = saidBy(work / "bare.log"), oldName = saidBy(work / "bare_old.log");
+    Row start{"start to the first presented frame (`play --quit-after 0`)", median(gameWall),
+              median(bareWall), "s", 1.2};
+    start.old = median(oldWall);
+    rows.push_back(start);
 
     // 2. The map, left alone: idle CPU and peak memory.
     std::fprintf(stderr, "idle: %.0f s each\n", o.idle);
@@ -381,16 +445,20 @@ int main(int argc, char* argv[]) {
         kill(pid, SIGTERM);
         peak = waitFor(pid, start).peakMiB;
     };
-    double gameIdle = NAN, bareIdle = NAN, mapPeak = NAN, barePeak = NAN;
+    double gameIdle = NAN, bareIdle = NAN, mapPeak = NAN, barePeak = NAN, oldIdle = NAN,
+           oldPeak = NAN;
     if (o.wants("idle")) {
         idleRun(gameArgs(fresh(), {}), gameIdle, mapPeak);
-        idleRun({o.bare, "--idle", std::to_string(o.idle + 10)}, bareIdle, barePeak);
+        idleRun(bareSame({"--idle", std::to_string(o.idle + 10)}), bareIdle, barePeak);
+        idleRun(bareOld({"--idle", std::to_string(o.idle + 10)}), oldIdle, oldPeak);
     }
-    rows.push_back({"peak memory at the map", median(gameMem), median(bareMem), "MiB", 1.5});
+    Row mem{"peak memory at the map", median(gameMem), median(bareMem), "MiB", 1.5};
+    mem.old = median(oldMem);
+    rows.push_back(mem);
 
     // 3. Level 21 reached through the map with the mouse; the boat crosses back and forth.
     std::fprintf(stderr, "a level in the window\n");
-    double crossCpu = NAN, levelPeak = NAN, bareCross = NAN;
+    double crossCpu = NAN, levelPeak = NAN, bareCross = NAN, oldCross = NAN;
     Plan plan;
     if (o.wants("level")) plan = planLevel21(fresh());
     if (!o.wants("level")) {
@@ -431,20 +499,32 @@ int main(int argc, char* argv[]) {
             shell("/usr/bin/import -window " + wid + " " + (work / "crossed.png").string());
         kill(pid, SIGTERM);
         levelPeak = waitFor(pid, start).peakMiB;
-        pid_t bp = spawn({o.bare, "--present", "8"}, work / "bare_present.log");
-        windowOf(bp);
-        sleepFor(1);
-        double b0 = cpuOf(bp);
-        auto bt = Clock::now();
-        sleepFor(5);
-        bareCross = (cpuOf(bp) - b0) / since(bt) * 100;
-        waitFor(bp, Clock::now());
+        auto presenting = [&](std::vector<std::string> args, const char* log) {
+            pid_t bp = spawn(args, work / log);
+            windowOf(bp);
+            sleepFor(1);
+            double b0 = cpuOf(bp);
+            auto bt = Clock::now();
+            sleepFor(5);
+            double share = (cpuOf(bp) - b0) / since(bt) * 100;
+            waitFor(bp, Clock::now());
+            return share;
+        };
+        bareCross = presenting(bareSame({"--present", "8"}), "bare_present.log");
+        oldCross = presenting(bareOld({"--present", "8"}), "bare_old_present.log");
     }
-    rows.push_back({"peak memory after playing level " + std::to_string(plan.levelNo), levelPeak, median(bareMem), "MiB", 1.5});
+    Row level{"peak memory after playing level " + std::to_string(plan.levelNo), levelPeak,
+              median(bareMem), "MiB", 1.5};
+    level.old = median(oldMem);
+    rows.push_back(level);
     // The bare program's idle CPU rounds to nothing here: below 1 % of a core counts as met.
-    rows.push_back({"idle CPU on the map, " + num(o.idle, "s"), gameIdle, bareIdle, "%", 2, NAN, 1});
-    rows.push_back({"CPU while the boat crosses (window; bare presents 60/s)", crossCpu, bareCross,
-                    "%", 3});
+    Row idle{"idle CPU on the map, " + num(o.idle, "s"), gameIdle, bareIdle, "%", 2, NAN, 1};
+    idle.old = oldIdle;
+    rows.push_back(idle);
+    Row cross{"CPU while the boat crosses (window; bare presents 60/s)", crossCpu, bareCross, "%",
+              1.5};
+    cross.old = oldCross;
+    rows.push_back(cross);
 
     // 4. Frames of level 21 headless, and the checker.
     std::fprintf(stderr, "frame benchmarks\n");
@@ -479,7 +559,7 @@ int main(int argc, char* argv[]) {
     rc.goalAbs = 5;
     rows.push_back(rc);
 
-    printTable(rows);
+    printTable(rows, sameName + " (the game: " + drew + ")", oldName);
     std::error_code ec;
     if (!std::getenv("FERRY_MEASURE_KEEP")) fs::remove_all(work, ec);
     return 0;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
+#include <vector>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,10 +20,11 @@ namespace {
 struct Scratch {
     std::filesystem::path path;
     Scratch() {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() /
-               ("ferry-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path);
+        // A name of the same length in every run: paths reach texts the game builds, and a
+        // longer one takes other branches in them, which would steer a fixed-seed run apart.
+        std::string name = (std::filesystem::temp_directory_path() / "ferry-fuzz-XXXXXX").string();
+        if (!::mkdtemp(name.data())) broken("cannot make a scratch folder in " + name);
+        path = name;
     }
     ~Scratch() {
         std::error_code ec;
@@ -104,6 +105,17 @@ void registerGame() {
         return true;
     }();
     (void)once;
+}
+
+void keepsGameAcrossInputs(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char leaks[] = "-detect_leaks=0", entropic[] = "-entropic=0";
+    args.assign(*argv, *argv + *argc);
+    // After the program's name, so that the same flags given on the command line come later.
+    args.insert(args.begin() + 1, {leaks, entropic});
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
 }
 
 void broken(const std::string& what) {

@@ -34,6 +34,14 @@ void expectStableRewrite(const std::filesystem::path& file, const std::function<
 // Registers the game's commands and types once, as the executable's main does.
 void registerGame();
 
+// For LLVMFuzzerInitialize of a target that keeps one game for the whole run: the fuzzing
+// engine's checks that assume each input frees what it took are turned off (flags given on the
+// command line still win). Such a game keeps memory from input to input by design, so the
+// engine would search the whole heap for a leak after almost every input, and weighing every
+// feature of every run (its default scheduling) would cost more than the run itself. Leaks
+// are still reported when the program ends.
+void keepsGameAcrossInputs(int* argc, char*** argv);
+
 // A property of the code under test that an input broke: reported and the run stops.
 [[noreturn]] void broken(const std::string& what);
 

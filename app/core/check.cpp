@@ -24,6 +24,7 @@
 #include <utility>
 #include <unordered_map>
 
+#include "app/core/check_assets.hpp"
 #include "app/core/check_spots.hpp"
 #include "app/core/commands.hpp"
 #include "app/core/generate.hpp"
@@ -635,7 +636,7 @@ struct Node {
     int depth = 0;
 };
 
-void search(Judge& j, LevelCheck& out) {
+void search(Judge& j, LevelCheck& out, std::size_t maxSituations) {
     const int seats = j.seats();
     const Families fam = families(j);
     out.twinsOff = fam.off;
@@ -679,12 +680,22 @@ void search(Judge& j, LevelCheck& out) {
             if (v == Verdict::Continue) {
                 StateKey next = keyOf(fam, after, countsMoves ? depth + 1 : -1);
                 if (!seen.count(next)) {
+                    if (seen.size() >= maxSituations) {
+                        out.situations = seen.size();
+                        out.faults.push_back("the search gave up after " + std::to_string(maxSituations) +
+                                             " situations: the crossing times or move limits let the situations "
+                                             "grow without end");
+                        if (!goalParent) return;
+                        queue.clear();
+                        break;
+                    }
                     seen[next] = Node{k, pick, depth + 1};
                     queue.push_back(next);
                 }
             }
         }
     }
+    out.situations = seen.size();
     out.judged = j.judged();
     out.trace = j.trace();
     out.positions = seen.size();
@@ -1037,10 +1048,13 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
     if (!value.unjudged.empty()) out.onScene = value.unjudged.front() + " judges in a way only the scene knows";
     else if (settings.onScene) out.onScene = "asked to";
     if (out.onScene.empty()) valueSearch(j, value, out, settings);
-    else search(j, out);
+    else search(j, out, settings.maxSituations);
     if (out.faults.size() > before) return false;
     if (!out.optimum) out.faults.push_back("unsolvable: no sequence of crossings wins under the level's rules");
-    if (settings.checkTexts) checkTexts(j.world(), out, levelName);
+    if (settings.checkTexts) {
+        checkTexts(j.world(), out, levelName);
+        checkAssets(j.world(), *j.level(), out.faults);
+    }
     return storedUsable;
 }
 
@@ -1297,9 +1311,31 @@ std::string stepsJson(const LevelCheck& c) {
 
 namespace {
 
+}  // namespace
+
+std::vector<std::string> mainSceneAssetFaults(const AppOptions& app) {
+    ScratchDir scratch;
+    AppOptions o = app;
+    o.dataDir = scratch.path;
+    o.log = nullptr;
+    o.echoLog = false;
+    GameApp game(o);
+    if (!game.loadError().empty()) return {"the main scene does not load: " + game.loadError()};
+    std::vector<std::string> faults;
+    for (Object* top : game.world().topLevel()) checkAssets(game.world(), *top, faults);
+    return faults;
+}
+
+namespace {
+
 int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
     std::string err;
+    int bad = 0;
     if (levels.empty()) {
+        auto faults = mainSceneAssetFaults(opt);
+        std::printf("     %-29s %s\n", "main scene", faults.empty() ? "ok" : "FAULT");
+        for (auto& f : faults) std::printf("       - %s\n", f.c_str());
+        if (!faults.empty()) ++bad;
         int n = levelCount(opt, &err);
         if (n == 0) {
             std::fprintf(stderr, "ferrylogic check: %s\n", err.empty() ? "the level list is empty" : err.c_str());
@@ -1307,7 +1343,6 @@ int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
         }
         for (int i = 1; i <= n; ++i) levels.push_back(i);
     }
-    int bad = 0;
     for (int n : levels) {
         auto t0 = std::chrono::steady_clock::now();
         LevelCheck c = checkLevel(opt, n);
@@ -1315,9 +1350,9 @@ int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
         std::printf("%s\n", summaryLine(c).c_str());
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
-            std::printf("       judged %d crossings, %zu positions in %.2f s%s%s%s%s; reasons:", c.judged, c.positions,
-                        secs, c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str(),
-                        c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
+            std::printf("       judged %d crossings, %zu positions in %.2f s%s%s%s%s; reasons:", c.judged,
+                        std::max(c.positions, c.situations), secs, c.twinsOff.empty() ? "" : "; no look-alikes: ",
+                        c.twinsOff.c_str(), c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
             std::printf("\n");
         }

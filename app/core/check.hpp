@@ -28,6 +28,7 @@ struct LevelCheck {
     std::vector<Crossing> solution;       // an optimal one, when solvable
     std::set<std::string> reasonKeys;     // failure-reason keys written during the search
     int judged = 0;                       // crossings judged by the rule components
+    std::size_t situations = 0;           // distinct situations the search reached
     std::uint64_t trace = 0;              // digest of every judgement: verdict, result, frame
     std::string twinsOff;                 // why look-alike characters were told apart (empty: they were not)
     std::string onScene;                  // why the search played the scene (empty: it searched the value)
@@ -52,6 +53,10 @@ struct CheckSettings {
     bool onScene = false;
     // The search stops, with a fault that says so, after this many positions.
     std::size_t maxPositions = 4'000'000;
+    // The scene search gives up, with a fault, beyond this many situations: a level whose numbers
+    // let the time or the moves grow without end would otherwise search until memory runs out.
+    // The shipped levels need at most a few thousand.
+    std::size_t maxSituations = 200000;
 };
 
 // Checks one level of the list of the content dir in `app` (a fresh data dir is used).
@@ -68,6 +73,9 @@ struct Agreement {
 Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample, std::uint32_t seed);
 // Level `number` of the list read as a value (empty, with `error` set, when it does not load).
 std::optional<crossing::Puzzle> levelPuzzle(const AppOptions& app, int number, std::string* error = nullptr);
+// The pictures, sounds and phrases the main scene (map, popups, notices) uses and the content
+// lacks; `check` of the whole catalogue reports them first.
+std::vector<std::string> mainSceneAssetFaults(const AppOptions& app);
 // Number of levels in the content's level list (0 when the main scene does not load).
 int levelCount(const AppOptions& app, std::string* error = nullptr);
 // The one-line summary of a level: number, title, optimum, stored, verdict.

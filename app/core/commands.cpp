@@ -105,11 +105,7 @@ ScreenshotFn& screenshotHook() {
 const CLI::Validator& levelNumber() {
     static const CLI::Validator v(
         [](std::string& word) -> std::string {
-            try {
-                std::size_t used = 0;
-                if (std::stoi(word, &used) >= 1 && used == word.size()) return "";
-            } catch (...) {
-            }
+            if (auto n = wholeNumber(word); n && *n >= 1) return "";
             return "expected a level number, got \"" + word + "\"";
         },
         "");
@@ -160,10 +156,11 @@ int runCommandLine(int argc, char** argv) {
     }
     for (auto& settings : ads) {
         std::string error;
-        if (!setAdNetworkOverride(settings, error)) {
+        if (!checkAdNetworkSettings(settings, error)) {
             std::fprintf(stderr, "ferrylogic: --ads: %s\n", error.c_str());
             return 2;
         }
+        opt.adSettings += (opt.adSettings.empty() ? "" : ",") + settings;
     }
     opt.contentDir = contentDir;
     opt.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);

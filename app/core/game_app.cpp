@@ -24,6 +24,7 @@ void GameApp::boot() {
     cfg.log = log_;
     cfg.contentDir = options_.contentDir;
     cfg.dataDir = options_.dataDir;
+    cfg.adSettings = options_.adSettings;
     if (options_.makeAudio) cfg.audio = options_.makeAudio();
     world_ = std::make_unique<World>(std::move(cfg));
     if (options_.templateErrorsToStderr)
@@ -43,6 +44,7 @@ void GameApp::boot() {
 }
 
 void GameApp::restart() {
+    options_.adSettings = world_->adSettings();
     world_.reset();
     boot();
 }

@@ -18,6 +18,9 @@ struct AppOptions {
     std::shared_ptr<Log> log;
     // Template errors met while playing (a broken level file) go to standard error too.
     bool templateErrorsToStderr = false;
+    // Settings of the local ad network over its file's, for every start (--ads); a restart
+    // also keeps what the game changed of them (a script's `ad fill 0`).
+    std::string adSettings;
     // Makes the audio backend for each start; null: the silent, recording one.
     std::function<std::unique_ptr<AudioBackend>()> makeAudio;
 };

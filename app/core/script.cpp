@@ -1,6 +1,8 @@
 #include "app/core/script.hpp"
 #include "app/core/register.hpp"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
@@ -77,9 +80,10 @@ void printTree(World& w) {
 
 }  // namespace
 
-// What a finger pressing the middle of the visible part of NAME would press: NAME itself, or
-// the script fails as a player would (scrolled out of view, under a popup or another thing).
-void needReachable(ScriptEnv& env, Object& o, const std::string& name) {
+// Where a finger pressing the middle of the visible part of NAME lands in the scene, when it
+// presses NAME itself; else the script fails as a player would (scrolled out of view, under a
+// popup or another thing, not on the screen).
+Vec2 reachablePoint(ScriptEnv& env, Object& o, const std::string& name) {
     SceneLayout layout = SceneLayout::build(env.world());
     Vec2 at;
     if (const UIElement* e = layout.element(&o)) {
@@ -87,11 +91,32 @@ void needReachable(ScriptEnv& env, Object& o, const std::string& name) {
         if (seen.empty()) throw ScriptError{name + " is out of view (scroll to it first)"};
         at = seen.centre();
     } else if (!screenPosition(layout, o, at)) {
-        return;
+        throw ScriptError{name + " is not on the screen"};
     }
     Hit h = hitTest(layout, at);
-    if (h.object == &o) return;
+    if (h.object == &o) return at;
     throw ScriptError{name + " is covered by " + (h.object ? h.object->name() : std::string("nothing that takes a press"))};
+}
+
+// A press and release at a scene point through the pointer input a player's finger uses: the
+// ads on screen take it first, so what an ad covers cannot be pressed.
+void pressAt(ScriptEnv& env, Vec2 scenePoint, const std::string& name) {
+    AdScreen ads = currentAdScreen(env.world());
+    Vec2 screen = sceneViewport(ads).toScreen(scenePoint);
+    switch (adHitAt(ads, screen)) {
+        case AdHit::None:
+            break;
+        case AdHit::Banner:
+            throw ScriptError{name + " is covered by the banner ad"};
+        case AdHit::FullScreen:
+        case AdHit::Close:
+        case AdHit::Covered:
+            throw ScriptError{name + " is covered by the full-screen ad"};
+    }
+    PointerInput finger;
+    finger.press(env.world(), screen);
+    finger.release(env.world(), screen);
+    env.frame();
 }
 
 void registerBuiltinScriptCommands() {
@@ -99,29 +124,18 @@ void registerBuiltinScriptCommands() {
         Object& o = env.object(a[0]);
         auto* col = o.getComponent<BoxCollider2D>();
         if (!col || !col->enabled()) throw ScriptError{a[0] + " is not tappable (no enabled collider)"};
-        needReachable(env, o, a[0]);
-        env.world().queueTap(o);
-        env.frame();
+        pressAt(env, reachablePoint(env, o, a[0]), a[0]);
     });
     registerScriptCommand("click", "click NAME", [](ScriptEnv& env, const std::vector<std::string>& a) {
         Object& o = env.object(a[0]);
-        needReachable(env, o, a[0]);
         if (auto* b = o.getComponent<Button>()) {
             if (!b->interactable || !b->enabled()) throw ScriptError{a[0] + " is not interactable"};
-            Ref<Button> rb(b);
-            env.world().queueInput([rb] {
-                if (rb) rb->click();
-            });
         } else if (auto* t = o.getComponent<Toggle>()) {
             if (!t->interactable || !t->enabled()) throw ScriptError{a[0] + " is not interactable"};
-            Ref<Toggle> rt(t);
-            env.world().queueInput([rt] {
-                if (rt) rt->click();
-            });
         } else {
             throw ScriptError{a[0] + " is not a button or toggle"};
         }
-        env.frame();
+        pressAt(env, reachablePoint(env, o, a[0]), a[0]);
     });
     // A finger drag starting on NAME by DX, DY design pixels (y down) over 0.3 s, through the
     // window's pointer input.
@@ -131,17 +145,19 @@ void registerBuiltinScriptCommands() {
         float dy = static_cast<float>(scriptInt(a[2], "a number of pixels"));
         Vec2 from;
         if (!screenPosition(SceneLayout::build(env.world()), o, from)) throw ScriptError{a[0] + " is not on the screen"};
+        // Scene points to where the finger is on the screen, beside the banner strip if shown.
+        auto onScreen = [&](Vec2 p) { return sceneViewport(currentAdScreen(env.world())).toScreen(p); };
         PointerInput finger;
-        finger.press(env.world(), from);
+        finger.press(env.world(), onScreen(from));
         const int steps = static_cast<int>(std::lround(0.3 / env.world().fixedDelta()));
         Vec2 at = from;
         for (int i = 1; i <= steps; ++i) {
             float f = static_cast<float>(i) / static_cast<float>(steps);
             at = {from.x + dx * f, from.y + dy * f};
-            finger.move(env.world(), at);
+            finger.move(env.world(), onScreen(at));
             env.frame();
         }
-        finger.release(env.world(), at);
+        finger.release(env.world(), onScreen(at));
         env.frame();
     });
     registerScriptCommand("wait", "wait SECONDS", [](ScriptEnv& env, const std::vector<std::string>& a) {
@@ -220,21 +236,26 @@ void registerBuiltinScriptCommands() {
 
 std::string inQuotes(const std::string& word) { return "\"" + word + "\""; }
 
+std::optional<int> wholeNumber(const std::string& word) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || word.empty()) return std::nullopt;
+    return v;
+}
+
 int scriptInt(const std::string& word, const std::string& what) {
-    try {
-        std::size_t used = 0;
-        int v = std::stoi(word, &used);
-        if (used == word.size()) return v;
-    } catch (...) {
-    }
+    if (auto v = wholeNumber(word)) return *v;
     throw ScriptError{"expected " + what + ", got " + inQuotes(word)};
 }
 
 double scriptSeconds(const std::string& word) {
     double v = -1;
+    // No leading space or "+" and no hex, which the C parser would also take.
+    bool plain = !word.empty() && !std::isspace(static_cast<unsigned char>(word[0])) && word[0] != '+' &&
+                 word.find_first_of("xX") == std::string::npos;
     try {
         std::size_t used = 0;
-        v = std::stod(word, &used);
+        if (plain) v = std::stod(word, &used);
         if (used != word.size()) v = -1;
     } catch (...) {
     }
@@ -325,6 +346,16 @@ int ScriptRunner::runFile(const std::string& path, std::string& err) {
         err = path + ": is a folder, not a script";
         return 2;
     }
+    // A script is a page of commands; a FIFO would block the read, a huge file take the memory.
+    constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        err = path + ": not a regular file";
+        return 2;
+    }
+    if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
+        err = path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, not a script";
+        return 2;
+    }
     std::ifstream in(path);
     if (!in) {
         err = path + ": cannot open the script";
@@ -339,6 +370,42 @@ int ScriptRunner::runFile(const std::string& path, std::string& err) {
     return runText(ss.str(), path, err);
 }
 
+bool readScriptLine(const std::string& line, ScriptLine& out, std::string& error) {
+    out = {};
+    std::vector<std::string> words;
+    if (!splitScriptLine(line, words, error)) return false;
+    if (words.empty()) return true;
+    std::string key = words[0];
+    std::size_t argStart = 1;
+    if (auto second = secondWordsOf(key); !second.empty()) {
+        std::string choices = key + " " + join(second, "|") + " ...";
+        if (words.size() < 2) {
+            error = "expected `" + key + " WHAT ...`, got " + inQuotes(line);
+            return false;
+        }
+        key += " " + words[1];
+        argStart = 2;
+        if (!findCommand(key)) {
+            error = "expected `" + choices + "`, got " + inQuotes(words[1]);
+            return false;
+        }
+    }
+    std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
+    const Command* command = findCommand(key);
+    if (!command) {
+        error = "expected a command, got unknown " + inQuotes(key);
+        return false;
+    }
+    if (command->more ? args.size() < command->args : args.size() != command->args) {
+        error = "expected `" + command->usage + "`, got " + std::to_string(args.size()) +
+                (args.size() == 1 ? " argument" : " arguments");
+        return false;
+    }
+    out.command = std::move(key);
+    out.args = std::move(args);
+    return true;
+}
+
 int ScriptRunner::runText(const std::string& text, const std::string& fileName, std::string& err) {
     std::istringstream in(text);
     std::string line;
@@ -346,43 +413,17 @@ int ScriptRunner::runText(const std::string& text, const std::string& fileName, 
     logMark = app_.log().size();
     while (std::getline(in, line)) {
         ++lineNo;
-        std::vector<std::string> words;
-        std::string splitErr;
         auto where = fileName + ":" + std::to_string(lineNo) + ": ";
-        if (!splitScriptLine(line, words, splitErr)) {
-            err = where + splitErr;
+        ScriptLine read;
+        std::string readErr;
+        if (!readScriptLine(line, read, readErr)) {
+            err = where + readErr;
             return 1;
         }
-        if (words.empty()) continue;
-        std::string key = words[0];
-        std::size_t argStart = 1;
-        if (auto second = secondWordsOf(key); !second.empty()) {
-            std::string choices = key + " " + join(second, "|") + " ...";
-            if (words.size() < 2) {
-                err = where + "expected `" + key + " WHAT ...`, got " + inQuotes(line);
-                return 1;
-            }
-            key += " " + words[1];
-            argStart = 2;
-            if (!findCommand(key)) {
-                err = where + "expected `" + choices + "`, got " + inQuotes(words[1]);
-                return 1;
-            }
-        }
-        std::vector<std::string> args(words.begin() + static_cast<long>(argStart), words.end());
-        const Command* command = findCommand(key);
-        if (!command) {
-            err = where + "expected a command, got unknown " + inQuotes(key);
-            return 1;
-        }
-        if (command->more ? args.size() < command->args : args.size() != command->args) {
-            err = where + "expected `" + command->usage + "`, got " + std::to_string(args.size()) +
-                  (args.size() == 1 ? " argument" : " arguments");
-            return 1;
-        }
+        if (read.command.empty()) continue;
         ScriptEnv env{app_, *this};
         try {
-            command->handler(env, args);
+            findCommand(read.command)->handler(env, read.args);
         } catch (const ScriptFailure& f) {
             err = where + "expected " + f.expected + ", got " + f.got;
             return 1;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,22 @@ private:
 // Reading an argument, for every command handler: each throws ScriptError in the driver's one
 // wording ("expected WHAT, got \"WORD\"").
 int scriptInt(const std::string& word, const std::string& what = "a number");
+// The whole word as a decimal int (an optional "-", then digits; no space, "+" or hex); empty
+// when it is not one or does not fit.
+std::optional<int> wholeNumber(const std::string& word);
 double scriptSeconds(const std::string& word);  // from 0 to an hour of game time
 bool scriptOnOff(const std::string& word);
 std::string inQuotes(const std::string& word);
+
+// A line as the driver reads it before running it: the command it names ("tap", "expect state";
+// empty for a blank or comment line) and the command's arguments.
+struct ScriptLine {
+    std::string command;
+    std::vector<std::string> args;
+};
+// Reads one line; false with `error` (no FILE:LINE) for a line that names no command or gives
+// it the wrong number of arguments. The arguments themselves are read by the command.
+bool readScriptLine(const std::string& line, ScriptLine& out, std::string& error);
 
 // Splits a line into words; "quoted text" (with \" and \\) is one word.
 bool splitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);

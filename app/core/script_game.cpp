@@ -3,6 +3,7 @@
 #include "app/core/register.hpp"
 #include "engine/core/world.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
+#include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/CharacterMovement.hpp"
@@ -24,6 +25,13 @@ void registerGameScriptCommands() {
         int n = scriptInt(a[0]);
         if (!levelmanager1::instance(env.world())) throw ScriptError{"the main scene has no level manager"};
         Ref<levelmanager1> lm = levelmanager1::instance(env.world());
+        // The game quietly shows the map for a number it has no level of; a script means a level.
+        const DataLevels* list = lm->levelData.get();
+        if (!list || !list->GetLevel(n)) {
+            std::size_t count = list ? list->lsLevel.size() : 0;
+            throw ScriptError{"no level " + a[0] + " in the level list" +
+                              (count ? " (levels 1 to " + std::to_string(count) + ")" : std::string(", which is empty"))};
+        }
         env.world().queueInput([lm, n] {
             if (lm) lm->LevelLoader(n);
         });

@@ -97,7 +97,12 @@ void registerHintScriptCommands() {
             std::string line;
             while (std::getline(in, line)) {
                 auto doc = nlohmann::json::parse(line, nullptr, false);
-                if (doc.is_object() && doc.value("ad", "") == a[0] && doc.value("location", "") == a[1]) ++got;
+                // A line whose members are not texts (the file is outside input) counts as no event.
+                auto is = [&](const char* key, const std::string& want) {
+                    auto it = doc.find(key);
+                    return it != doc.end() && it->is_string() && it->get_ref<const std::string&>() == want;
+                };
+                if (doc.is_object() && is("ad", a[0]) && is("location", a[1])) ++got;
             }
             if (got != want)
                 throw ScriptFailure{std::to_string(want) + " ad events " + a[0] + " at " + a[1], std::to_string(got)};

@@ -69,9 +69,11 @@
     return Promise.all(files.map(one));
   }
 
+  // A script already fetched (packed) runs from its bytes.
+  const fetchedScripts = {};
   const loadScript = (src) => new Promise((ok, fail) => {
     const s = document.createElement('script');
-    s.src = src;
+    s.src = fetchedScripts[src] || src;
     s.onload = ok;
     s.onerror = () => fail(new Error(src + ' did not load'));
     document.body.appendChild(s);
@@ -240,11 +242,15 @@
   async function start() {
     const site = await manifest();
     const fetched = (f) => (gunzip && f.gz ? f.gz.size : f.size);
-    const big = fetched(site.wasm) + fetched(site.data);
-    const total = site.files.reduce((n, f) => n + f.size, 0) - site.wasm.size - site.data.size + big;
+    // The scripts come packed too and run from what was fetched.
+    const packed = [site.wasm, site.data, site.loader, site.js];
+    const big = packed.reduce((n, f) => n + fetched(f), 0);
+    const total = site.files.reduce((n, f) => n + f.size, 0) - packed.reduce((n, f) => n + f.size, 0) + big;
     ferry.downloadBytes = total;
     console.log('ferry: download ' + total + ' bytes');
-    const [wasm, data] = await download([site.wasm, site.data], total, total - big);
+    const [wasm, data, loader, js] = await download(packed, total, total - big);
+    fetchedScripts[site.data.loader] = URL.createObjectURL(new Blob([loader], {type: 'text/javascript'}));
+    fetchedScripts[site.js.name] = URL.createObjectURL(new Blob([js], {type: 'text/javascript'}));
     sizeLine.textContent = megabytes(total) + ' downloaded; starting';
 
     window.Module = {

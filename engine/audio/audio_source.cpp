@@ -64,6 +64,9 @@ void AudioSource::setPitch(float p) {
 
 FL_REGISTER(AudioSource, "", [](auto& t) {
     t.field("clip", &AudioSource::clip);
+    t.usesAssets([](const AudioSource& c, AssetUses& u) {
+        if (!c.clip.empty()) u.sound(c.clip);
+    });
     t.field("mute", &AudioSource::mute);
     t.field("loop", &AudioSource::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake);

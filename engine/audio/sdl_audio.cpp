@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 #include "engine/core/log.hpp"
 
@@ -19,6 +23,37 @@ constexpr std::uint64_t kOne = 1 << 16;  // one frame in a voice's fixed-point p
 float gainOfDecibels(float db) {
     return db >= 0 ? 1.0f : db <= -80 ? 0.0f : std::pow(10.0f, db / 20);
 }
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA writes a line to standard error for every device it fails to find: about ten where a
+// machine has no sound card, saying less than the one line the game writes. Its error handler
+// is quieted while the device is opened. SDL loads ALSA at run time; so does this, and where
+// there is no ALSA there is nothing to quiet.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        lib_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        set_ = reinterpret_cast<SetHandler>(::dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(&ignore);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // ALSA's own handler again
+        if (lib_) ::dlclose(lib_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    void* lib_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+#else
+struct QuietAlsa {};
+#endif
 
 }  // namespace
 
@@ -46,6 +81,7 @@ bool SdlAudioBackend::start() {
     if (tried_) return started();
     tried_ = true;
     std::string error;
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
     } else {
@@ -75,7 +111,11 @@ bool SdlAudioBackend::start() {
         c.oneShots.clear();
     }
     static bool reported = false;
-    if (!reported) processLog().write("audio: no sound device (" + error + "); the game plays silently");
+    if (!reported) {
+        // The one line a player sees about it (ALSA's own were quieted above).
+        std::fprintf(stderr, "ferrylogic: no sound device (%s); the game plays silently\n", error.c_str());
+        processLog().write("audio: no sound device (" + error + "); the game plays silently");
+    }
     reported = true;
     return false;
 }
@@ -91,28 +131,20 @@ const SdlAudioBackend::Channel* SdlAudioBackend::find(int id) const {
 
 namespace {
 
-// A WAV file in the mixer's format: 16-bit at the mixer's rate, mono kept mono.
-bool loadWav(const std::filesystem::path& file, std::vector<std::int16_t>& samples, int& channels,
+// Samples of any format SDL knows, in the mixer's: 16-bit at the mixer's rate, mono kept mono.
+bool convert(SDL_AudioFormat format, int fileChannels, int rate, const Uint8* data,
+             std::size_t length, std::vector<std::int16_t>& samples, int& channels,
              std::string& error) {
-    SDL_AudioSpec spec;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
-        error = SDL_GetError();
-        return false;
-    }
-    channels = spec.channels == 1 ? 1 : SdlAudioBackend::kChannels;
+    channels = fileChannels == 1 ? 1 : SdlAudioBackend::kChannels;
     SDL_AudioCVT cvt;
-    int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+    int need = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(fileChannels), rate, AUDIO_S16SYS,
                                  static_cast<Uint8>(channels), SdlAudioBackend::kRate);
     if (need < 0) {
         error = SDL_GetError();
-        SDL_FreeWAV(data);
         return false;
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::vector<Uint8> work(length * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     std::memcpy(work.data(), data, length);
-    SDL_FreeWAV(data);
     std::size_t bytes = length;
     if (need > 0) {
         cvt.buf = work.data();
@@ -128,26 +160,97 @@ bool loadWav(const std::filesystem::path& file, std::vector<std::int16_t>& sampl
     return true;
 }
 
+bool loadWav(const std::filesystem::path& file, std::vector<std::int16_t>& samples, int& channels,
+             std::string& error) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok =
+        convert(spec.format, spec.channels, spec.freq, data, length, samples, channels, error);
+    SDL_FreeWAV(data);
+    return ok;
+}
+
+// Decoding ahead of the voice by this many frames at a time keeps the decoder's calls few.
+constexpr std::size_t kDecodeAhead = 4096;
+
 }  // namespace
 
-const SdlAudioBackend::Clip* SdlAudioBackend::clip(const std::string& name) {
+// An Ogg clip at the mixer's rate stays compressed and is decoded as it plays (on the sound
+// device's thread, a little ahead of the voices); one at another rate, with more sides than
+// two or without a known length, is decoded and converted whole here.
+bool SdlAudioBackend::loadOgg(const std::filesystem::path& file, Clip& c, std::string& error) {
+    auto s = VorbisStream::open(file, error);
+    if (!s) return false;
+    if (s->rate() == kRate && s->channels() <= kChannels && s->frames() > 0) {
+        c.channels = s->channels();
+        c.frames = s->frames();
+        c.samples.reserve(c.frames * static_cast<std::size_t>(c.channels));
+        c.stream = std::move(s);
+        return true;
+    }
+    std::vector<std::int16_t> whole;
+    whole.reserve(s->frames() * static_cast<std::size_t>(s->channels()));
+    while (s->decode(whole, kDecodeAhead) > 0) {
+    }
+    if (whole.empty()) {
+        error = "no sound in the file";
+        return false;
+    }
+    if (!convert(AUDIO_S16SYS, s->channels(), s->rate(),
+                 reinterpret_cast<const Uint8*>(whole.data()), whole.size() * sizeof(std::int16_t),
+                 c.samples, c.channels, error))
+        return false;
+    c.frames = c.samples.size() / static_cast<std::size_t>(c.channels);
+    c.ready = c.frames;
+    return true;
+}
+
+void SdlAudioBackend::Clip::decodeTo(std::size_t frame) {
+    if (!stream || frame <= ready) return;
+    std::size_t want = std::max(frame - ready, kDecodeAhead);
+    want = std::min(want, frames - ready);
+    std::size_t got = stream->decode(samples, want);
+    ready += got;
+    // A file shorter than its last page said ends where its data does.
+    if (got < want) frames = ready;
+    if (ready >= frames) stream.reset();
+}
+
+SdlAudioBackend::Clip* SdlAudioBackend::clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
     std::unique_ptr<Clip> c;
     std::error_code ec;
+    bool found = false;
     for (auto& d : dirs_) {
-        auto f = d / (name + ".wav");
-        if (!std::filesystem::is_regular_file(f, ec)) continue;
+        // The music and long sounds ship as Ogg Vorbis, short ones as WAV.
+        std::filesystem::path f;
+        for (const char* ext : {".ogg", ".wav"})
+            if (f.empty() && std::filesystem::is_regular_file(d / (name + ext), ec))
+                f = d / (name + ext);
+        if (f.empty()) continue;
+        found = true;
         auto loaded = std::make_unique<Clip>();
         std::string error;
-        if (loadWav(f, loaded->samples, loaded->channels, error)) {
-            loaded->frames = loaded->samples.size() / static_cast<std::size_t>(loaded->channels);
+        bool ok = f.extension() == ".ogg" ? loadOgg(f, *loaded, error)
+                                          : loadWav(f, loaded->samples, loaded->channels, error);
+        if (ok) {
+            if (f.extension() == ".wav") {
+                loaded->frames =
+                    loaded->samples.size() / static_cast<std::size_t>(loaded->channels);
+                loaded->ready = loaded->frames;
+            }
             c = std::move(loaded);
         } else {
             processLog().write("audio: cannot load " + f.string() + ": " + error);
         }
         break;
     }
-    if (!c) processLog().write("audio: no sound file for " + name);
+    if (!found) processLog().write("audio: no sound file for " + name);
     return (clips_[name] = std::move(c)).get();
 }
 
@@ -171,7 +274,7 @@ void SdlAudioBackend::applyGain(Channel& c) const {
 
 void SdlAudioBackend::play(int id, const std::string& name, bool loop) {
     if (!find(id) || silent_) return;
-    const Clip* k = clip(name);
+    Clip* k = clip(name);
     Lock lock(*this);
     Channel* c = find(id);
     c->voice = {};
@@ -184,7 +287,7 @@ void SdlAudioBackend::play(int id, const std::string& name, bool loop) {
 
 void SdlAudioBackend::playOneShot(int id, const std::string& name) {
     if (!find(id) || silent_) return;
-    const Clip* k = clip(name);
+    Clip* k = clip(name);
     if (!k) return;
     Lock lock(*this);
     std::size_t sounding = 0;
@@ -260,11 +363,14 @@ float SdlAudioBackend::mixerParameter(const std::string& name) const {
 bool SdlAudioBackend::mixVoice(Voice& v, float gain, float pitch, float* acc, int frames) {
     if (!v.active()) return false;
     if (v.paused) return true;
-    const Clip& c = *v.clip;
+    Clip& c = *v.clip;
+    const std::uint64_t step = std::max<std::uint64_t>(
+        1, static_cast<std::uint64_t>(std::lround(std::clamp(pitch, 0.01f, 100.0f) * kOne)));
+    // The frames this call reads, and the one after them that the last may lean on.
+    c.decodeTo(
+        static_cast<std::size_t>((v.pos + step * static_cast<std::uint64_t>(frames)) / kOne) + 2);
     const std::uint64_t end = static_cast<std::uint64_t>(c.frames) * kOne;
     if (end == 0) return false;
-    const std::uint64_t step =
-        std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::lround(std::clamp(pitch, 0.01f, 100.0f) * kOne)));
     const bool stereo = c.channels == 2;
     for (int i = 0; i < frames; ++i) {
         if (v.pos >= end) {
@@ -293,15 +399,17 @@ void SdlAudioBackend::mix(std::int16_t* out, int frames) {
     for (auto& entry : channels_) {
         Channel& c = entry.second;
         if (!mixVoice(c.voice, c.gain, c.pitch, acc_.data(), frames)) c.voice = {};
-        std::erase_if(c.oneShots, [&](Voice& v) { return !mixVoice(v, c.gain, c.pitch, acc_.data(), frames); });
+        std::erase_if(c.oneShots,
+                      [&](Voice& v) { return !mixVoice(v, c.gain, c.pitch, acc_.data(), frames); });
     }
     for (std::size_t i = 0; i < n; ++i)
         out[i] = static_cast<std::int16_t>(std::lround(std::clamp(acc_[i], -32768.0f, 32767.0f)));
 }
 
 void SdlAudioBackend::callback(void* self, Uint8* stream, int len) {
-    static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<std::int16_t*>(stream),
-                                             len / static_cast<int>(sizeof(std::int16_t) * kChannels));
+    static_cast<SdlAudioBackend*>(self)->mix(
+        reinterpret_cast<std::int16_t*>(stream),
+        len / static_cast<int>(sizeof(std::int16_t) * kChannels));
 }
 
 int SdlAudioBackend::voicesPlaying() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Sound through SDL's audio device and a small mixer of our own. Clips are WAV files, read and
-// converted to the device's format once, when first played. Each channel of the game has one
+// converted to the device's format once, when first played, or Ogg Vorbis files (the music),
+// kept compressed and decoded while they play. Each channel of the game has one
 // voice for the clip it plays (play replaces it) and any number of overlapping one-shot voices.
 // Mute and volume act on all of them; muting never stops or restarts anything.
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "engine/audio/vorbis_stream.hpp"
 
 namespace fl {
 
@@ -59,12 +61,16 @@ public:
 
 private:
     struct Clip {
-        std::vector<std::int16_t> samples;  // interleaved frames of `channels` samples
-        int channels = 1;                   // 1, or kChannels
-        std::size_t frames = 0;
+        std::vector<std::int16_t> samples;     // interleaved frames of `channels` samples
+        int channels = 1;                      // 1, or kChannels
+        std::size_t frames = 0;                // the whole clip's
+        std::size_t ready = 0;                 // frames in `samples` so far
+        std::unique_ptr<VorbisStream> stream;  // what is still to decode; null once all is
+        // Decodes (ahead) until `frame` is ready or the clip ends.
+        void decodeTo(std::size_t frame);
     };
     struct Voice {
-        const Clip* clip = nullptr;
+        Clip* clip = nullptr;
         std::uint64_t pos = 0;  // in frames, 16.16 fixed point (pitch steps it)
         bool loop = false, paused = false;
         bool active() const { return clip != nullptr; }
@@ -76,7 +82,8 @@ private:
         float volume = 1, pitch = 1;
         float gain = 1;  // what the voices are multiplied by, from the above and the mixer
     };
-    const Clip* clip(const std::string& name);
+    Clip* clip(const std::string& name);
+    static bool loadOgg(const std::filesystem::path& file, Clip& c, std::string& error);
     void applyGain(Channel& c) const;
     Channel* find(int id);
     const Channel* find(int id) const;

@@ -44,9 +44,14 @@ World::World(WorldConfig config)
     : dataDir_(config.dataDir),
       log_(config.log ? std::move(config.log) : std::make_shared<Log>()),
       services_(std::move(config.services)),
+      adSettings_(std::move(config.adSettings)),
       fixedDelta_(config.fixedDelta),
       dt_(config.fixedDelta) {
-    settings_ = std::make_unique<Settings>(dataDir_ / "settings.json");
+    dataLock_ = std::make_unique<DataFolderLock>(dataDir_);
+    if (!dataLock_->owned())
+        log_->write("data folder " + dataDir_.string() +
+                    " is in use by another running copy of the game; no progress or setting is saved from this one");
+    settings_ = std::make_unique<Settings>(dataDir_ / "settings.json", dataLock_->owned());
     resources_ = std::make_unique<Resources>(config.contentDir);
     audio_ = config.audio ? std::move(config.audio) : std::make_unique<RecordingAudioBackend>();
     root_ = std::make_unique<Object>(*this, "<scene>");

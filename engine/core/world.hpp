@@ -14,6 +14,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/data/resources.hpp"
+#include "engine/store/data_lock.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/tween/tween.hpp"
 
@@ -43,6 +44,9 @@ struct WorldConfig {
     std::unique_ptr<AudioBackend> audio;  // null: a silent, recording backend
     std::shared_ptr<Log> log;             // null: a log of the world's own
     WorldServices services;
+    // Settings of the local ad network over its file's ("fill=0,latency=0.5"): the game's own
+    // (its --ads), so another game in the process does not inherit them.
+    std::string adSettings;
 };
 
 // The scene and its frame loop. One frame, in this fixed order:
@@ -111,10 +115,16 @@ public:
     TweenSystem& tweens() { return tweens_; }
     AudioBackend& audio() { return *audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // False while another running copy of the game owns the data directory: this game then
+    // writes nothing there (see DataFolderLock).
+    bool ownsDataDir() const { return dataLock_->owned(); }
     // The debug log of this world's game; shared so service threads can keep writing to it.
     Log& log() { return *log_; }
     const std::shared_ptr<Log>& sharedLog() const { return log_; }
     const WorldServices& services() const { return services_; }
+    // The ad network settings of this game (WorldConfig::adSettings and what was changed since).
+    const std::string& adSettings() const { return adSettings_; }
+    void addAdSettings(const std::string& text) { adSettings_ += (adSettings_.empty() ? "" : ",") + text; }
 
     // Called at the end of each frame (the window front-end draws here).
     std::function<void()> onRender;
@@ -210,6 +220,7 @@ private:
     std::filesystem::path dataDir_;
     std::shared_ptr<Log> log_;
     WorldServices services_;
+    std::string adSettings_;
     double fixedDelta_;
     double time_ = 0, dt_;
     long frame_ = 0;
@@ -218,6 +229,7 @@ private:
     std::vector<Ref<Object>> heldBack_;  // created inside a batch, waiting to wake
     long seq_ = 0;
     int nextRoutineId_ = 0;
+    std::unique_ptr<DataFolderLock> dataLock_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<AudioBackend> audio_;

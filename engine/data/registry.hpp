@@ -220,10 +220,45 @@ bool registerRecord(const char* name, Fn build) {
     return true;
 }
 
+// What a field may hold beyond its kind, checked when a template is loaded, so a value the
+// rules cannot work with (a negative crossing time, a list of millions) is refused there,
+// named by file, object and field, instead of hanging or exhausting what uses it.
+struct Within {
+    int min, max;  // an integer field: from min to max inclusive
+};
+struct AtMost {
+    std::size_t items;  // a list field: no more entries than this
+};
+
 template <class C>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
+
+    template <class Owner>
+    TypeBuilder& field(const char* name, int Owner::*member, Within range) {
+        std::string expected = "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max);
+        t_.fields.push_back(FieldInfo{
+            name, expected, [member, range, expected](Component* target, const Json& v, LoadContext& ctx) {
+                int value = 0;
+                Codec<int>::apply(&value, v, ctx);
+                if (value < range.min || value > range.max) throw FieldError{"expected " + expected + ", got " + data::dump(v)};
+                if (target) static_cast<C*>(target)->*member = value;
+            }});
+        return *this;
+    }
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, std::vector<F> Owner::*member, AtMost limit) {
+        std::string expected = Codec<std::vector<F>>::expected() + ", at most " + std::to_string(limit.items);
+        t_.fields.push_back(FieldInfo{
+            name, expected, [member, limit](Component* target, const Json& v, LoadContext& ctx) {
+                if (data::isArray(v) && data::size(v) > limit.items)
+                    throw FieldError{"expected at most " + std::to_string(limit.items) + " entries, got " +
+                                     std::to_string(data::size(v))};
+                Codec<std::vector<F>>::apply(target ? &(static_cast<C*>(target)->*member) : nullptr, v, ctx);
+            }});
+        return *this;
+    }
 
     template <class F, class Owner>
     TypeBuilder& field(const char* name, F Owner::*member) {
@@ -262,6 +297,13 @@ public:
 
     // The type being declared, for what other libraries keep of it beside the registry.
     const std::string& name() const { return t_.name; }
+    // For the level checker: fn(const C&, AssetUses&) names the pictures, sounds and phrases
+    // it uses.
+    template <class F>
+    TypeBuilder& usesAssets(F fn) {
+        t_.assets = [fn](const Component& c, AssetUses& u) { fn(static_cast<const C&>(c), u); };
+        return *this;
+    }
 
 private:
     // A call with an argument of another kind does not apply and is ignored.

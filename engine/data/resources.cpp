@@ -45,8 +45,17 @@ bool Resources::exists(std::string_view path, std::string_view ext) const {
 
 std::string Resources::readText(std::string_view path, std::string_view ext) const {
     auto f = file(path, ext);
+    std::error_code ec;
+    auto status = std::filesystem::status(f, ec);
+    if (ec || !std::filesystem::exists(status)) throw LoadError(f.string() + ": no such file in the content directory");
+    // A FIFO would block the read for ever; a huge file would take the memory of many copies.
+    if (!std::filesystem::is_regular_file(status)) throw LoadError(f.string() + ": not a regular file");
+    auto size = std::filesystem::file_size(f, ec);
+    if (!ec && size > kMaxContentFileBytes)
+        throw LoadError(f.string() + ": larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MiB (" +
+                        std::to_string(size) + " bytes)");
     std::ifstream in(f, std::ios::binary);
-    if (!in) throw LoadError(f.string() + ": no such file in the content directory");
+    if (!in) throw LoadError(f.string() + ": could not be read");
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -543,6 +552,12 @@ Object* Resources::instantiate(World& world, std::string_view path, Object* pare
     std::vector<std::string> faults;  // none: the template was checked
     applyValues(*root, true, faults);
     return obj;
+}
+
+void Resources::forget(std::string_view path) {
+    if (auto it = cache_->json.find(path); it != cache_->json.end()) cache_->json.erase(it);
+    if (auto it = cache_->placeholders.find(path); it != cache_->placeholders.end()) cache_->placeholders.erase(it);
+    if (auto it = cache_->checked.find(path); it != cache_->checked.end()) cache_->checked.erase(it);
 }
 
 // Here, where the cached templates' type is complete.

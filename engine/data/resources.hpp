@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,12 +21,18 @@ public:
     // The file behind a resources path, for the given extension (".json", ".png", ...).
     std::filesystem::path file(std::string_view path, std::string_view ext) const;
     bool exists(std::string_view path, std::string_view ext) const;
-    // Whole text of a content file; throws LoadError when missing.
+    // Whole text of a content file; throws LoadError when missing, not a regular file, or
+    // larger than kMaxContentFileBytes (the largest shipped file is a few dozen KiB).
     std::string readText(std::string_view path, std::string_view ext) const;
+    static constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;
 
     // Templates: check the whole file (throws LoadError), then build it. Never half-built.
     Object* instantiate(World& world, std::string_view path, Object* parent = nullptr);
     void check(World& world, std::string_view path);
+    // Forgets what was read of one file, so that its next use reads it again. Content does not
+    // change while the game runs; tools that change a file on purpose (a fuzz target giving one
+    // game many level lists) say so here. Templates built from it earlier keep what they read.
+    void forget(std::string_view path);
 
     struct Cache;
 

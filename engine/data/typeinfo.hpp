@@ -32,6 +32,16 @@ struct OpInfo {
     std::function<void(Component&, const OpArg&)> call;
 };
 
+// Told the content files a component uses by resources path: the checker looks for each one,
+// where the game would (a picture ".png", a sound, a phrase in every language).
+class AssetUses {
+public:
+    virtual ~AssetUses() = default;
+    virtual void picture(const std::string& path) = 0;
+    virtual void sound(const std::string& path) = 0;
+    virtual void phrase(const std::string& key) = 0;
+};
+
 struct TypeInfo {
     std::string name;
     std::string baseName;
@@ -46,6 +56,8 @@ struct TypeInfo {
     bool handlesCollisions = false;  // it reacts to the start of a 2D overlap
     // Declared by types that update: true while an update would change nothing.
     std::function<bool(const Component&)> resting;
+    // The content files a component of this type uses, for the level checker to look for.
+    std::function<void(const Component&, AssetUses&)> assets;
 
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;

@@ -50,16 +50,27 @@ const std::vector<FontLibrary::Asset>& FontLibrary::assets() {
         processLog().write("text: no font assets (fonts/fonts.json is missing or not JSON)");
         return assets_;
     }
-    for (auto& [name, v] : doc.items()) {
+    for (auto item : doc.items()) {
+        // Named, not bound: a lambda cannot capture a structured binding in every compiler we use.
+        const std::string name = item.key();
+        const auto& v = item.value();
         Asset a;
         a.name = name;
-        std::string script = v.is_object() ? v.value("script", "") : "";
+        // A member that is there but not a text is reported, not thrown out of a lookup.
+        auto text = [&](const char* key, const std::string& absent) -> std::string {
+            auto it = v.is_object() ? v.find(key) : v.end();
+            if (!v.is_object() || it == v.end()) return v.is_object() ? absent : "";
+            if (it->is_string()) return it->get<std::string>();
+            processLog().write("text: font asset " + name + ": \"" + key + "\": expected a text, got " + it->dump());
+            return "";
+        };
+        std::string script = text("script", "");
         if (script == "Devanagari")
             a.script = Script::Devanagari;
         else if (script != "Latin")
             processLog().write("text: font asset " + name + ": expected script Latin or Devanagari, got \"" + script + "\"");
-        a.regular = v.is_object() ? v.value("regular", "") : "";
-        a.bold = v.is_object() ? v.value("bold", a.regular) : "";
+        a.regular = text("regular", "");
+        a.bold = text("bold", a.regular);
         assets_.push_back(std::move(a));
     }
     return assets_;

@@ -651,22 +651,16 @@ const PerWorld<Installed> installedIn;
 // Main thread only: the game sets them, the front end draws them.
 const PerWorld<HouseAds> houseAdsIn;
 
-// The command line's settings hold for the whole run, every game of it included.
-struct Override {
-    std::mutex mutex;
-    std::string text;
-};
-
-Override& commandLineOverride() {
-    static Override o;
-    return o;
-}
-
 AdNetworkSettings settingsFor(World& world, const std::string& overrideText) {
     AdNetworkSettings settings;
     auto file = world.dataDir() / kAdNetworkSettingsFile;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) {
+    // A settings file is a few lines; anything far larger is not one.
+    constexpr std::uintmax_t kMaxSettingsBytes = 64u << 10;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > kMaxSettingsBytes) {
+        world.log().write("Ad network settings " + file.string() + ": larger than 64 KiB; using the defaults",
+                          LogLevel::Error);
+    } else if (std::filesystem::is_regular_file(file, ec)) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -680,12 +674,6 @@ AdNetworkSettings settingsFor(World& world, const std::string& overrideText) {
     return settings;
 }
 
-std::string overrideText() {
-    Override& o = commandLineOverride();
-    std::lock_guard lock(o.mutex);
-    return o.text;
-}
-
 }  // namespace
 
 std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world) {
@@ -694,7 +682,7 @@ std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world) {
     {
         std::lock_guard lock(s.mutex);
         if (s.network) return s.network;
-        s.network = std::make_shared<LocalAdNetwork>(settingsFor(world, overrideText()));
+        s.network = std::make_shared<LocalAdNetwork>(settingsFor(world, world.adSettings()));
         created = s.network;
     }
     created->setCreatives(static_cast<int>(houseAdsIn(world).ads.size()));
@@ -722,29 +710,20 @@ std::shared_ptr<LocalAdNetwork> adNetworkIfRunning(const World& world) {
     return s.network;
 }
 
-bool setAdNetworkOverride(const std::string& text, std::string& error) {
+bool checkAdNetworkSettings(const std::string& text, std::string& error) {
     AdNetworkSettings probe;
-    if (!parseAdNetworkSettings(text, probe, error)) return false;
-    Override& o = commandLineOverride();
-    std::lock_guard lock(o.mutex);
-    o.text += (o.text.empty() ? "" : ",") + text;
-    return true;
+    return parseAdNetworkSettings(text, probe, error);
 }
 
 bool changeAdNetworkSettings(World& world, const std::string& text, std::string& error) {
-    if (!setAdNetworkOverride(text, error)) return false;
+    if (!checkAdNetworkSettings(text, error)) return false;
+    world.addAdSettings(text);
     if (auto live = adNetworkIfRunning(world)) {
         AdNetworkSettings current = live->settings();
         parseAdNetworkSettings(text, current, error);
         live->setSettings(current);
     }
     return true;
-}
-
-void clearAdNetworkOverride() {
-    Override& o = commandLineOverride();
-    std::lock_guard lock(o.mutex);
-    o.text.clear();
 }
 
 void pumpAds(World& world) {

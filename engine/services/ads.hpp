@@ -288,20 +288,18 @@ private:
 };
 
 // A world's network: created for its data directory with the settings of its adnetwork.json
-// and the command-line override, and pumped by that world at the start of every frame. Each
+// and the world's own ad settings over them (World::adSettings), and pumped by that world at the start of every frame. Each
 // world has its own; a game restart makes a new one.
 LocalAdNetwork& adNetwork(World& world);
 std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world);
 // The network if the world's game has started it, else null: for the front end, which only
 // shows ads.
 std::shared_ptr<LocalAdNetwork> adNetworkIfRunning(const World& world);
-// Settings text from the command line (`--ads`), applied over the file's by every network made
-// from then on. Returns false (with `error`) for settings that do not parse.
-bool setAdNetworkOverride(const std::string& text, std::string& error);
-// The same, applied at once to the world's running network too: what scripts change, so a
-// restart keeps it.
+// True when settings text (`--ads`) parses; false with `error` otherwise.
+bool checkAdNetworkSettings(const std::string& text, std::string& error);
+// Adds settings to the world's own and applies them at once to its running network: what
+// scripts change. The game's restart keeps them; no other game sees them.
 bool changeAdNetworkSettings(World& world, const std::string& text, std::string& error);
-void clearAdNetworkOverride();
 // Delivers the network's queued events; the world runs it at the start of every frame.
 void pumpAds(World& world);
 

@@ -57,6 +57,8 @@ void JsonLinesFile::append(const std::string& jsonLine) {
     std::lock_guard lock(mutex_);
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);
+    // Something other than a file in its place (a FIFO would block the open for ever) is left be.
+    if (std::filesystem::exists(path_, ec) && !std::filesystem::is_regular_file(path_, ec)) return;
     // Opened per line: every event is on disk once the call returns, and a crash loses nothing.
     std::ofstream out(path_, std::ios::app | std::ios::binary);
     out << jsonLine << '\n';
@@ -107,6 +109,10 @@ ServiceTask<std::string> LocalAnalytics::fetchAppInstanceId() {
     std::lock_guard lock(mutex_);
     const auto path = dir_ / "instance_id";
     std::string id;
+    std::error_code ec;
+    // Only a file is read: a FIFO in its place would block the read for ever.
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return ServiceTask<std::string>::completed(randomHex(32));
     if (std::ifstream in(path); in) std::getline(in, id);
     if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) {
         id = randomHex(32);

@@ -195,6 +195,11 @@ FL_REGISTER(Localization, "", [](auto& t) {
     t.field("defaultLanguage", &Localization::defaultLanguage);
     t.field("deviceLanguages", &Localization::deviceLanguages);
 });
-FL_REGISTER(LocalizedText, "", [](auto& t) { t.field("key", &LocalizedText::key); });
+FL_REGISTER(LocalizedText, "", [](auto& t) {
+    t.field("key", &LocalizedText::key);
+    t.usesAssets([](const LocalizedText& c, AssetUses& u) {
+        if (!c.key.empty()) u.phrase(c.key);
+    });
+});
 
 }  // namespace fl

@@ -79,8 +79,11 @@ void LocalPushMessaging::reject(const std::filesystem::path& path, const std::st
     std::filesystem::rename(path, target, ec);
     if (ec) std::filesystem::remove(path, ec);
     std::lock_guard lock(mutex_);
-    notices_.push_back("Push inbox: " + path.filename().string() + " " + why + "; moved to rejected" +
-                       (target.filename() != path.filename() ? " as " + target.filename().string() : std::string()));
+    // The file's name is whoever dropped it there's choice: escaped, it stays one line.
+    notices_.push_back("Push inbox: " + escapeForLog(path.filename().string(), 256) + " " + escapeForLog(why, 1024) +
+                       "; moved to rejected" +
+                       (target.filename() != path.filename() ? " as " + escapeForLog(target.filename().string(), 256)
+                                                             : std::string()));
 }
 
 void LocalPushMessaging::scanOnce() {

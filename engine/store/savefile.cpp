@@ -8,13 +8,14 @@
 
 namespace fl {
 
-SaveFile::SaveFile(const std::filesystem::path& dataDir, const std::string& name)
-    : file_(dataDir / name) {}
+SaveFile::SaveFile(const std::filesystem::path& dataDir, const std::string& name, bool owner)
+    : file_(dataDir / name), owner_(owner) {}
 
 void SaveFile::load() {
     values_.clear();
     failing_ = false;
     dirty_ = false;
+    if (owner_) removeLeftoverTemporaries(file_);
     auto read = readStoredObject(file_, "savefile", [this](const std::string& key, const nlohmann::json& v) {
         if (v.is_boolean()) {
             values_[key] = v.get<bool>();
@@ -23,13 +24,15 @@ void SaveFile::load() {
         auto i = storedInt(v);
         if (i) values_[key] = *i;
         return i.has_value();
-    });
-    if (read == StoredRead::Unreadable) values_.clear();
+    }, owner_);
+    readResult_ = read;
+    if (read == StoredRead::Unreadable || read == StoredRead::Refused) values_.clear();
     // Rewrite the file without what was rejected, so the copy aside is made once.
     if (read == StoredRead::Partly) dirty_ = true;
 }
 
 bool SaveFile::save() {
+    if (!writable()) return !dirty_;
     std::error_code ec;
     if (!dirty_ && std::filesystem::exists(file_, ec)) return true;
     nlohmann::json j = nlohmann::json::object();

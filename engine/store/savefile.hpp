@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/store/stored_file.hpp"
+
 namespace fl {
 
 // A small key-value save file: integers and booleans by key, one JSON map per named file in
@@ -24,12 +26,16 @@ public:
     virtual void setBool(const std::string& key, bool v) = 0;
     // Changes in memory that the last save could not write.
     virtual bool unsaved() const = 0;
+    // What the last load made of the file.
+    virtual StoredRead readResult() const = 0;
 };
 
 class SaveFile : public KeyValueStore {
 public:
-    // `name` is the file's name inside `dataDir`.
-    SaveFile(const std::filesystem::path& dataDir, const std::string& name);
+    // `name` is the file's name inside `dataDir`. Without `owner` (another running copy of the
+    // game holds the folder), and after a load that found the file there but unreadable, the
+    // file is never written: the map lives in memory only.
+    SaveFile(const std::filesystem::path& dataDir, const std::string& name, bool owner = true);
 
     void load() override;
     bool save() override;
@@ -41,6 +47,8 @@ public:
     void setInt(const std::string& key, int v) override { set(key, v); }
     void setBool(const std::string& key, bool v) override { set(key, v); }
     bool unsaved() const override { return dirty_ && failing_; }
+    StoredRead readResult() const override { return readResult_; }
+    bool writable() const { return owner_ && readResult_ != StoredRead::Refused; }
 
     const std::filesystem::path& file() const { return file_; }
     std::size_t size() const { return values_.size(); }
@@ -54,6 +62,8 @@ private:
         dirty_ = true;
     }
     std::filesystem::path file_;
+    bool owner_;
+    StoredRead readResult_ = StoredRead::Missing;
     std::map<std::string, Value> values_;
     // Only a changed map is written: readers open, read and close the file all the time.
     bool dirty_ = false;

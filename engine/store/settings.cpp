@@ -1,6 +1,7 @@
 #include "engine/store/settings.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +12,7 @@
 
 namespace fl {
 
-Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { load(); }
+Settings::Settings(std::filesystem::path file, bool owner) : file_(std::move(file)) { load(owner); }
 
 Settings::~Settings() { save(); }
 
@@ -30,7 +31,8 @@ std::optional<float> storedFloat(const nlohmann::json& v) {
 
 }  // namespace
 
-void Settings::load() {
+void Settings::load(bool owner) {
+    if (owner) removeLeftoverTemporaries(file_);
     auto read = readStoredObject(file_, "settings", [this](const std::string& key, const nlohmann::json& v) {
         if (v.is_number_integer()) {
             auto i = storedInt(v);
@@ -40,10 +42,12 @@ void Settings::load() {
         if (v.is_number()) {
             auto f = storedFloat(v);
             if (f) values_[key] = *f;
+            if (f && storedInt(v)) handWritten_.insert(key);  // the game tags its floats
             return f.has_value();
         }
         if (v.is_string()) {
             values_[key] = v.get<std::string>();
+            handWritten_.insert(key);
             return true;
         }
         if (v.is_object() && v.size() == 1 && v.contains("float")) {
@@ -52,14 +56,20 @@ void Settings::load() {
             return f.has_value();
         }
         return false;
-    });
-    if (read == StoredRead::Unreadable) values_.clear();
+    }, owner);
+    readResult_ = read;
+    writable_ = owner && read != StoredRead::Refused;
+    if (read == StoredRead::Unreadable || read == StoredRead::Refused) {
+        values_.clear();
+        handWritten_.clear();
+    }
     // Rewrite the file without what was rejected, so the copy aside is made once.
     if (read == StoredRead::Partly) dirty_ = true;
 }
 
 bool Settings::save() {
     if (!dirty_) return true;
+    if (!writable_) return false;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v)) j[k] = *i;
@@ -81,6 +91,7 @@ bool Settings::save() {
 
 bool Settings::saveWhenDue(double now) {
     if (!dirty_) return true;
+    if (!writable_) return false;
     if (retryDelay_ > 0 && now < retryAt_) return false;
     bool ok = save();
     if (!ok) retryAt_ = now + retryDelay_;
@@ -91,6 +102,15 @@ int Settings::getInt(const std::string& key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
+    if (!handWritten_.count(key)) return def;
+    if (auto* f = std::get_if<float>(&it->second)) {
+        auto whole = storedInt(nlohmann::json(static_cast<double>(*f)));
+        return whole ? *whole : def;
+    }
+    const std::string& text = std::get<std::string>(it->second);
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return n;
     return def;
 }
 float Settings::getFloat(const std::string& key, float def) const {
@@ -110,6 +130,7 @@ void Settings::setInt(const std::string& key, int v) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == nv) return;  // nothing new to write
     values_[key] = std::move(nv);
+    handWritten_.erase(key);
     dirty_ = true;
 }
 void Settings::setFloat(const std::string& key, float v) {
@@ -122,6 +143,7 @@ void Settings::setFloat(const std::string& key, float v) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == nv) return;  // nothing new to write
     values_[key] = std::move(nv);
+    handWritten_.erase(key);
     dirty_ = true;
 }
 void Settings::setString(const std::string& key, const std::string& v) {
@@ -129,13 +151,16 @@ void Settings::setString(const std::string& key, const std::string& v) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == nv) return;  // nothing new to write
     values_[key] = std::move(nv);
+    handWritten_.erase(key);
     dirty_ = true;
 }
 void Settings::deleteKey(const std::string& key) {
+    handWritten_.erase(key);
     if (values_.erase(key)) dirty_ = true;
 }
 void Settings::deleteAll() {
     values_.clear();
+    handWritten_.clear();
     dirty_ = true;
 }
 

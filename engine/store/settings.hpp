@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -17,11 +18,16 @@ namespace fl {
 // in the debug log, and the game starts from defaults; a value out of its kind's range
 // (an integer beyond 32 bits, a float beyond the float range) reads as absent, and the file
 // is copied aside before it is rewritten without it. Non-finite floats are never stored.
+// A file that is there but cannot be read (no permission, not a regular file) is never written
+// over; nor is the file of a data folder that another running copy of the game owns
+// (`owner` false): such a game plays from what it could read and keeps its changes in memory.
 class Settings {
 public:
-    explicit Settings(std::filesystem::path file);
+    explicit Settings(std::filesystem::path file, bool owner = true);
     ~Settings();
 
+    // A value of another kind reads as the default, except what a hand-edited file says where
+    // the game writes integers: a bare 5.0 and a text "5" read as the integer 5.
     int getInt(const std::string& key, int def = 0) const;
     float getFloat(const std::string& key, float def = 0.0f) const;
     std::string getString(const std::string& key, const std::string& def = {}) const;
@@ -43,13 +49,20 @@ public:
     bool dirty() const { return dirty_; }
     // The last write failed and the changes are still waiting to be written.
     bool failing() const { return dirty_ && retryDelay_ > 0; }
+    // False when nothing is written in this run (see above).
+    bool writable() const { return writable_; }
+    // What was made of the file at start.
+    StoredRead readResult() const { return readResult_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
-    void load();
+    void load(bool owner);
     std::filesystem::path file_;
+    bool writable_ = true;
+    StoredRead readResult_ = StoredRead::Missing;
     std::map<std::string, Value> values_;
+    std::set<std::string> handWritten_;  // keys read as a bare whole float or a number's text
     bool dirty_ = false;
     double retryDelay_ = 0;  // 0 while writes succeed
     double retryAt_ = 0;

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <limits>
 #include <fcntl.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/log.hpp"
@@ -23,12 +26,32 @@ std::function<void()>& storedFileListener() {
 }
 }  // namespace
 
+std::filesystem::path temporaryFileOf(const std::filesystem::path& file) {
+    auto tmp = file;
+    tmp += ".tmp-" + std::to_string(static_cast<long>(::getpid()));
+    return tmp;
+}
+
+void removeLeftoverTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp";
+    auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::vector<std::filesystem::path> leftovers;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code kindEc;
+        if (name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(kindEc)) leftovers.push_back(it->path());
+    }
+    for (auto& p : leftovers) std::filesystem::remove(p, ec);
+}
+
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    auto tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto tmp = temporaryFileOf(file);
+    // O_NOFOLLOW: a link planted at the temporary name cannot redirect the write elsewhere.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     const char* p = text.data();
     std::size_t left = text.size();
@@ -75,6 +98,12 @@ bool storageLasting() { return lastingStorage; }
 
 // A stored integer must fit the game's 32-bit numbers; anything else is not a value it wrote.
 std::optional<int> storedInt(const nlohmann::json& v) {
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != std::floor(d))
+            return std::nullopt;
+        return static_cast<int>(d);
+    }
     if (!v.is_number_integer()) return std::nullopt;
     if (v.is_number_unsigned()) {
         auto u = v.get<std::uint64_t>();
@@ -137,7 +166,13 @@ std::filesystem::path keepAside(const std::filesystem::path& file, bool move) {
         auto order = copyOrder(copy.filename().string().substr(prefix.size()));
         if (order.first == stamp) n = std::max(n, order.second);
     }
-    std::filesystem::path aside = dir / (prefix + stamp + (n > 0 ? "-" + std::to_string(n + 1) : std::string()));
+    // Appended piece by piece: `"-" + std::to_string(...)` trips g++ 12's -Wrestrict at -O3.
+    std::string name = prefix + stamp;
+    if (n > 0) {
+        name += '-';
+        name += std::to_string(n + 1);
+    }
+    std::filesystem::path aside = dir / name;
     std::error_code ec;
     if (move) {
         std::filesystem::rename(file, aside, ec);
@@ -154,33 +189,188 @@ std::filesystem::path keepAside(const std::filesystem::path& file, bool move) {
     return aside;
 }
 
-StoredRead readStoredObject(const std::filesystem::path& file, const std::string& what,
-                            const std::function<bool(const std::string&, const nlohmann::json&)>& take) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return StoredRead::Missing;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        auto aside = keepAside(file, true);
-        std::string reason = j.is_discarded() ? "not JSON" : "not an object";
-        processLog().write(what + ": " + file.string() + " could not be read (" + reason + "); " +
-                (aside.empty() ? std::string("it could not be kept") : "kept as " + aside.filename().string()) +
-                ", starting from defaults");
-        return StoredRead::Unreadable;
+namespace {
+
+// Collects the entries of a stored object as the parser meets them, keeping only what may be
+// taken: scalars, and containers of scalars one level down (the tagged {"float": x}). Whatever
+// is dropped is never built, so a huge list or text costs no more than its own reading.
+class EntryReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    struct Entry {
+        std::string key;
+        nlohmann::json value;
+        const char* dropped = nullptr;  // why the entry cannot be taken, or null
+    };
+    std::vector<Entry> entries;
+    std::size_t beyondLimit = 0;  // entries past kMaxStoredEntries, counted and not kept
+    bool notAnObject = false;
+
+    bool null() override { return put(nullptr); }
+    bool boolean(bool v) override { return put(v); }
+    bool number_integer(number_integer_t v) override { return put(v); }
+    bool number_unsigned(number_unsigned_t v) override { return put(v); }
+    bool number_float(number_float_t v, const string_t&) override { return put(v); }
+    bool string(string_t& v) override {
+        if (v.size() > kMaxStoredTextBytes) {
+            drop("a text too long");
+            return put(nullptr);
+        }
+        return put(std::move(v));
     }
+    bool binary(binary_t&) override { return put(nullptr); }
+    bool start_object(std::size_t) override { return open(nlohmann::json::object()); }
+    bool start_array(std::size_t) override { return open(nlohmann::json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        if (depth_ == 1) {
+            current_ = Entry{};
+            if (k.size() > kMaxStoredKeyBytes) {
+                current_.key = k.substr(0, kMaxStoredKeyBytes);
+                current_.dropped = "a key too long";
+            } else {
+                current_.key = std::move(k);
+            }
+            if (entries.size() >= kMaxStoredEntries) current_.dropped = kBeyondLimit;
+        } else if (depth_ == 2) {
+            member_ = std::move(k);
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    static constexpr std::size_t kMaxMembers = 8;
+
+    void drop(const char* why) {
+        if (depth_ >= 1 && !current_.dropped) current_.dropped = why;
+    }
+    bool put(nlohmann::json v) {
+        if (depth_ == 0) {
+            notAnObject = true;
+            return false;
+        }
+        if (depth_ == 1) {
+            if (!current_.dropped) current_.value = std::move(v);
+            finish();
+            return true;
+        }
+        if (depth_ == 2 && !current_.dropped) {
+            if (++members_ > kMaxMembers) {
+                current_.dropped = "too large";
+                current_.value = nullptr;
+            } else if (current_.value.is_object()) {
+                current_.value[member_] = std::move(v);
+            } else {
+                current_.value.push_back(std::move(v));
+            }
+        }
+        return true;
+    }
+    bool open(nlohmann::json empty) {
+        if (depth_ == 0 && !empty.is_object()) {
+            notAnObject = true;
+            return false;
+        }
+        if (depth_ == 1 && !current_.dropped) {
+            current_.value = std::move(empty);
+            members_ = 0;
+        } else if (depth_ == 2) {
+            drop("nested too deep");
+            current_.value = nullptr;
+        }
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        if (depth_ == 1) finish();
+        return true;
+    }
+    void finish() {
+        if (current_.dropped == kBeyondLimit)
+            ++beyondLimit;
+        else
+            entries.push_back(std::move(current_));
+    }
+    static constexpr const char* kBeyondLimit = "beyond the number of entries kept";
+
+    int depth_ = 0;
+    std::size_t members_ = 0;
+    Entry current_;
+    std::string member_;
+};
+
+}  // namespace
+
+StoredRead readStoredObject(const std::filesystem::path& file, const std::string& what,
+                            const std::function<bool(const std::string&, const nlohmann::json&)>& take,
+                            bool owner) {
+    auto refuse = [&](const std::string& why) {
+        processLog().write(what + ": " + escapeForLog(file.string()) + " " + why +
+                           "; it is left as it is and nothing is written over it");
+        return StoredRead::Refused;
+    };
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return StoredRead::Missing;
+        return refuse(std::string("could not be opened (") + std::strerror(errno) + ")");
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("is not a regular file");
+    }
+    auto unreadable = [&](const std::string& reason) {
+        if (!owner) {
+            processLog().write(what + ": " + escapeForLog(file.string()) + " could not be read (" + reason +
+                               "); another copy of the game owns it, starting from defaults");
+            return StoredRead::Unreadable;
+        }
+        auto aside = keepAside(file, true);
+        // What could be neither read nor put aside is still somebody's: it is not written over.
+        if (aside.empty()) return refuse("could not be read (" + reason + ") nor kept aside");
+        processLog().write(what + ": " + escapeForLog(file.string()) + " could not be read (" + reason + "); kept as " +
+                           escapeForLog(aside.filename().string()) + ", starting from defaults");
+        return StoredRead::Unreadable;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxStoredFileBytes) {
+        ::close(fd);
+        return unreadable("larger than " + std::to_string(kMaxStoredFileBytes >> 20) + " MiB");
+    }
+    std::FILE* in = ::fdopen(fd, "rb");
+    if (!in) {
+        ::close(fd);
+        return refuse("could not be read");
+    }
+    EntryReader reader;
+    bool parsed = nlohmann::json::sax_parse(in, &reader);
+    bool ioError = std::ferror(in) != 0;
+    std::fclose(in);
+    if (ioError) return refuse("could not be read (an input error)");
+    if (!parsed) return unreadable(reader.notAnObject ? "not an object" : "not JSON");
     std::vector<std::string> rejected;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!take(it.key(), it.value())) rejected.push_back(it.key());
+    for (auto& e : reader.entries) {
+        if (e.dropped) {
+            rejected.push_back(escapeForLog(e.key, 40) + " (" + e.dropped + ")");
+            continue;
+        }
+        if (!take(e.key, e.value)) rejected.push_back(escapeForLog(e.key, 40));
+    }
+    if (reader.beyondLimit > 0)
+        rejected.push_back(std::to_string(reader.beyondLimit) + " entries beyond the first " +
+                           std::to_string(kMaxStoredEntries));
     if (rejected.empty()) return StoredRead::Read;
-    auto aside = keepAside(file, false);
+    auto aside = owner ? keepAside(file, false) : std::filesystem::path();
     std::string keys;
     for (std::size_t i = 0; i < rejected.size() && i < 5; ++i) keys += (i ? ", " : "") + rejected[i];
     if (rejected.size() > 5) keys += " and " + std::to_string(rejected.size() - 5) + " more";
-    processLog().write(what + ": " + file.string() + " has values that cannot be used (" + keys + "); " +
-            (aside.empty() ? std::string("the file could not be copied") : "the file is kept as " + aside.filename().string()) +
-            ", the other values are read");
+    processLog().write(what + ": " + escapeForLog(file.string()) + " has values that cannot be used (" + keys +
+                       "); they are dropped; " +
+                       (aside.empty() ? std::string("the file could not be copied")
+                                      : "the file is kept as " + escapeForLog(aside.filename().string())) +
+                       ", the other values are read");
     return StoredRead::Partly;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -9,8 +11,14 @@
 namespace fl {
 
 // Writes `text` to `file` atomically: a temporary file, flushed to disk, renamed over the old
-// one, then the folder flushed so the rename itself survives a power cut.
+// one, then the folder flushed so the rename itself survives a power cut. The temporary file
+// is this process's own (temporaryFileOf), so two writers never write into one another's.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+// "<file>.tmp-<process id>": where this process writes `file` before renaming it into place.
+std::filesystem::path temporaryFileOf(const std::filesystem::path& file);
+// Removes the temporary files of `file` that writers which stopped half-way left behind; only
+// for the holder of the data folder's lock, while no other writer can be at work.
+void removeLeftoverTemporaries(const std::filesystem::path& file);
 // Called after each file written that way: a browser copies its files to persistent storage.
 void setStoredFileListener(std::function<void()> listener);
 // Whether what is stored outlives this run: true until a browser reports that the page has
@@ -32,19 +40,33 @@ std::filesystem::path keepAside(const std::filesystem::path& file, bool move);
 std::vector<std::filesystem::path> keptCopies(const std::filesystem::path& file);
 
 enum class StoredRead {
-    Missing,    // never saved yet
-    Read,       // every entry taken
-    Partly,     // some entries rejected: they read as absent; the file was copied aside
-    Unreadable  // not a JSON object: moved aside, reads as empty
+    Missing,     // never saved yet
+    Read,        // every entry taken
+    Partly,      // some entries rejected: they read as absent; the file was copied aside
+    Unreadable,  // not a JSON object, or too large: moved aside, reads as empty
+    Refused      // there but not readable (no permission, not a regular file, an I/O error):
+                 // left as it is, reads as empty, and must not be written over
 };
 
-// Reads a stored JSON object entry by entry; `take` returns false for a value it cannot take
-// (a wrong kind, out of range). Anything put aside is reported once in the debug log as
-// `what`.
-StoredRead readStoredObject(const std::filesystem::path& file, const std::string& what,
-                            const std::function<bool(const std::string&, const nlohmann::json&)>& take);
+// Bounds on what a stored file may hold: the game writes a few dozen short entries, so anything
+// near these is not its own. A file beyond kMaxStoredFileBytes is not parsed at all; an entry
+// whose key or text is longer, or that nests deeper than a tagged value, is dropped.
+inline constexpr std::uintmax_t kMaxStoredFileBytes = 128u << 20;
+inline constexpr std::size_t kMaxStoredKeyBytes = 256;
+inline constexpr std::size_t kMaxStoredTextBytes = 4096;
+inline constexpr std::size_t kMaxStoredEntries = 4096;
 
-// A stored JSON integer as the game's 32-bit integer; nullopt when it is not one or does not fit.
+// Reads a stored JSON object entry by entry, streaming, so no entry costs more memory than its
+// own text; `take` returns false for a value it cannot take (a wrong kind, out of range).
+// A FIFO or other special file is never opened for a blocking read. Anything put aside or
+// refused is reported once in the debug log as `what`.
+// Only the `owner` of the data folder puts files aside; any other reader leaves them be.
+StoredRead readStoredObject(const std::filesystem::path& file, const std::string& what,
+                            const std::function<bool(const std::string&, const nlohmann::json&)>& take,
+                            bool owner = true);
+
+// A stored JSON number as the game's 32-bit integer: an integer, or a float with no fraction
+// (5.0, as an editor may write it); nullopt when it is neither or does not fit.
 std::optional<int> storedInt(const nlohmann::json& value);
 
 }  // namespace fl

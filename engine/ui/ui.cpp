@@ -149,20 +149,34 @@ struct Codec<UICall> {
     }
 };
 
+namespace {
+// The value of one hex digit, -1 for anything else: no sign, space or "0x", which a number
+// parse would let in.
+int hexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
 template <>
 struct Codec<Color> {
     static std::string expected() { return "a colour [r, g, b, a] (0..1) or \"#rrggbb[aa]\""; }
     static void apply(Color* out, const Json& v, LoadContext&) {
         Color c;
         if (v.is_string()) {
-            std::string s = v.get<std::string>();
+            const std::string& s = v.get_ref<const std::string&>();
             if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
                 throw FieldError{"expected " + expected() + ", got " + v.dump()};
-            auto hex = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+            for (std::size_t i = 1; i < s.size(); ++i)
+                if (hexDigit(s[i]) < 0) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+            auto hex = [&](std::size_t i) { return static_cast<float>(hexDigit(s[i]) * 16 + hexDigit(s[i + 1])) / 255; };
             c = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             for (auto& e : v)
-                if (!e.is_number()) throw FieldError{"expected " + expected() + ", got " + v.dump()};
+                if (!e.is_number() || !(e.get<double>() >= 0 && e.get<double>() <= 1))
+                    throw FieldError{"expected " + expected() + ", got " + v.dump()};
             c = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
         } else {
             throw FieldError{"expected " + expected() + ", got " + v.dump()};
@@ -213,6 +227,9 @@ FL_REGISTER(Image, "", [](auto& t) {
     t.field("preserveAspect", &Image::preserveAspect);
     t.field("placeholder", &Image::placeholder);
     t.field("raycastTarget", &Image::raycastTarget);
+    t.usesAssets([](const Image& c, AssetUses& u) {
+        if (!c.sprite.empty()) u.picture(c.sprite);
+    });
 });
 FL_REGISTER(Button, "", [](auto& t) {
     t.field("interactable", &Button::interactable);
@@ -222,6 +239,10 @@ FL_REGISTER(Button, "", [](auto& t) {
     t.field("disabledSprite", &Button::disabledSprite);
     t.field("cancel", &Button::cancel);
     t.op("click", &Button::click);
+    t.usesAssets([](const Button& c, AssetUses& u) {
+        for (const std::string* s : {&c.sprite, &c.pressedSprite, &c.disabledSprite})
+            if (!s->empty()) u.picture(*s);
+    });
 });
 FL_REGISTER(Toggle, "", [](auto& t) {
     t.field("isOn", &Toggle::isOn);
@@ -242,6 +263,9 @@ FL_REGISTER(SpriteRenderer, "", [](auto& t) {
     t.field("flipX", &SpriteRenderer::flipX);
     t.field("placeholder", &SpriteRenderer::placeholder);
     t.field("flowing", &SpriteRenderer::flowing);
+    t.usesAssets([](const SpriteRenderer& c, AssetUses& u) {
+        if (!c.sprite.empty()) u.picture(c.sprite);
+    });
 });
 FL_REGISTER(Animator, "", [](auto& t) {
     t.field("controller", &Animator::controller);

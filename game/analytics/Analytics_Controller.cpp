@@ -144,15 +144,17 @@ void Analytics_Controller::OnTokenReceived(const std::string& /*token*/) {
 
 void Analytics_Controller::OnMessageReceived(const fl::PushMessage& message) {
     logLine("Received a new message");
+    // Every part comes from whoever sent the message: escaped, one line each.
+    auto part = [](const std::string& text) { return fl::escapeForLog(text, 2048); };
     if (message.notification) {
-        logLine("title: " + message.notification->title);
-        logLine("body: " + message.notification->body);
+        logLine("title: " + part(message.notification->title));
+        logLine("body: " + part(message.notification->body));
     }
-    if (!message.from.empty()) logLine("from: " + message.from);
-    if (message.link) logLine("link: " + *message.link);
+    if (!message.from.empty()) logLine("from: " + part(message.from));
+    if (message.link) logLine("link: " + part(*message.link));
     if (message.data.empty()) return;
     logLine("data:");
-    for (const auto& [k, v] : message.data) logLine("  " + k + ": " + v);
+    for (const auto& [k, v] : message.data) logLine("  " + part(k) + ": " + part(v));
 }
 
 void Analytics_Controller::ToggleTokenOnInit() {

@@ -71,4 +71,9 @@ FL_REGISTER(SoundManager, "", [](auto& t) {
     t.op("playsfxsounds", &SoundManager::playsfxsounds);
     t.op("Togglemusic", &SoundManager::Togglemusic);
     t.op("ToggleSfx", &SoundManager::ToggleSfx);
+    t.usesAssets([](const SoundManager& c, fl::AssetUses& u) {
+        for (auto* list : {&c.musicSounds, &c.sfxSounds})
+            for (auto& s : *list)
+                if (!s.clip.empty()) u.sound(s.clip);
+    });
 });

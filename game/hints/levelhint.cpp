@@ -313,9 +313,9 @@ FL_REGISTER_DATA(GameStep) {
 }
 
 FL_REGISTER(levelhint, "", [](auto& t) {
-    t.field("Minumumnoofmovestowingame", &levelhint::Minumumnoofmovestowingame);
+    t.field("Minumumnoofmovestowingame", &levelhint::Minumumnoofmovestowingame, fl::Within{0, 10000});
     t.field("gamechar", &levelhint::gamechar);
-    t.field("steps", &levelhint::steps);
+    t.field("steps", &levelhint::steps, fl::AtMost{10000});
     t.op("ShowNextStep1", &levelhint::ShowNextStep1);
     t.op("shownextstep", &levelhint::shownextstep);
     t.op("Showpreviousstep", &levelhint::Showpreviousstep);

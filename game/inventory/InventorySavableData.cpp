@@ -21,7 +21,7 @@ fl::KeyValueStore& InventorySavableData::Load(fl::World& world) {
     // disk, or newer (changes the disk refused, which the next cycle writes again).
     auto& database = InventorySavableData::database(world).store;
     if (database) return *database;
-    database = std::make_unique<fl::SaveFile>(world.dataDir(), DATABASE_NAME);
+    database = std::make_unique<fl::SaveFile>(world.dataDir(), DATABASE_NAME, world.ownsDataDir());
     database->load();
     return *database;
 }
@@ -34,6 +34,11 @@ void InventorySavableData::Dispose(fl::World& world) {
 bool InventorySavableData::Unsaved(fl::World& world) {
     auto& database = InventorySavableData::database(world).store;
     return database && database->unsaved();
+}
+
+fl::StoredRead InventorySavableData::ReadResult(fl::World& world) {
+    auto& database = InventorySavableData::database(world).store;
+    return database ? database->readResult() : fl::StoredRead::Missing;
 }
 
 bool InventorySavableData::IsItemUnLocked(fl::World& world, const Item& item) {

@@ -31,6 +31,8 @@ public:
     static void Dispose(fl::World& world);
     // A change is waiting in memory because the file could not be written.
     static bool Unsaved(fl::World& world);
+    // What was made of the file when the game first read it (Missing before that).
+    static fl::StoredRead ReadResult(fl::World& world);
 };
 
 }  // namespace Korv::Inventory

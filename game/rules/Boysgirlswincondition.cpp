@@ -6,10 +6,9 @@
 #include "game/flow/GameManager.hpp"
 #include "game/rules/Greaternowin.hpp"
 
-void Boysgirlswincondition::start() {
+void Boysgirlswincondition::onStart() {
     greaternowin = getComponent<Greaternowin>();
     count[0] = count[1] = 0;
-    RuleFrame::start();
 }
 
 bool Boysgirlswincondition::countReached(bool logIt) {

@@ -13,7 +13,7 @@ public:
     bool girlreached = false;
     bool Gamewon = false;
 
-    void start() override;
+    void onStart() override;
     void update() override;
     bool resting() const;
 

@@ -4,9 +4,8 @@
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 
-void HuntersandSheepGameOver::start() {
+void HuntersandSheepGameOver::onStart() {
     gameOver = false;
-    RuleFrame::start();
 }
 
 void HuntersandSheepGameOver::Gameovercondition() {

@@ -9,7 +9,7 @@ public:
     fl::Ref<fl::Object> Cloud;
     bool gameOver = false;
 
-    void start() override;
+    void onStart() override;
     void Gameovercondition();
     void playcharachtermovement(fl::Object* person);
     void GameOver();

@@ -17,6 +17,7 @@
 #include "game/world/movboat.hpp"
 
 void RuleFrame::start() {
+    onStart();
     if (!checksCrossings() || attached_) return;
     movboat::OnBoatMoved.add(this, &RuleFrame::crossed);
     attached_ = true;

@@ -30,7 +30,9 @@ using CharacterList = std::vector<fl::Ref<fl::Object>>;
 // pieces of the failure scene (row button, colliders, moods, the run, the cloud, the end).
 class RuleFrame : public fl::Component {
 public:
-    void start() override;
+    // Final: a rule cannot leave out the attaching by overriding it. Its own start-up goes in
+    // onStart, which runs first.
+    void start() final;
     void onDisable() override;
     void onDestroy() override;
 
@@ -88,6 +90,8 @@ public:
 protected:
     // Clears the rule's own latch; rules that keep one say so.
     virtual void resume() {}
+    // The rule's own start-up, before it attaches to the boat's arrival.
+    virtual void onStart() {}
 
     // This rule's judgement of what is on screen, by the value's function for its kind: the
     // game, the checker and the solver judge alike. The level is read afresh at every call

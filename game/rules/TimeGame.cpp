@@ -8,8 +8,7 @@
 #include "game/rules/Timetakenwincondition.hpp"
 #include "game/world/Timetaken.hpp"
 
-void TimeGame::start() {
-    RuleFrame::start();
+void TimeGame::onStart() {
     win = getComponent<Timetakenwincondition>();
 }
 

@@ -11,7 +11,7 @@ public:
     fl::Ref<fl::Object> boat;
     fl::Ref<Timetakenwincondition> win;
 
-    void start() override;
+    void onStart() override;
     void timelevel();
 
 protected:

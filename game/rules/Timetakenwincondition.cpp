@@ -7,10 +7,9 @@
 #include "game/flow/GameManager.hpp"
 #include "game/hints/levelhint.hpp"
 
-void Timetakenwincondition::start() {
+void Timetakenwincondition::onStart() {
     timetaken = 0;
     levelhint = getComponent<::levelhint>();
-    RuleFrame::start();
 }
 
 void Timetakenwincondition::Timetaken(int T) {
@@ -50,7 +49,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
 }
 
 FL_REGISTER(Timetakenwincondition, "", [](auto& t) {
-    t.field("giventime", &Timetakenwincondition::giventime);
+    t.field("giventime", &Timetakenwincondition::giventime, fl::Within{1, 100000});
     t.field("charchater", &Timetakenwincondition::charchater);
     t.op("CHECKGAMEOVERCONDITION", &Timetakenwincondition::CHECKGAMEOVERCONDITION);
     readsCharacters(t, [](const Timetakenwincondition& r, CharacterFacts& f) { f.members("charchater", r.charchater); });

@@ -12,7 +12,7 @@ public:
     int giventime = 0;
     CharacterList charchater;
 
-    void start() override;
+    void onStart() override;
     void CHECKGAMEOVERCONDITION();
     bool allcharreachatshore2();
     void Timetaken(int T);

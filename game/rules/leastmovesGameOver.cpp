@@ -24,7 +24,7 @@ bool leastmovesGameOver::resting() const {
 void leastmovesGameOver::writegameovercondition() { writeReason(""); }
 
 FL_REGISTER(leastmovesGameOver, "", [](auto& t) {
-    t.field("Minimummovesallowed", &leastmovesGameOver::Minimummovesallowed);
+    t.field("Minimummovesallowed", &leastmovesGameOver::Minimummovesallowed, fl::Within{1, 10000});
     t.restsWhen(&leastmovesGameOver::resting);
     readsNoCharacters(t);
     readsMoveCount(t);

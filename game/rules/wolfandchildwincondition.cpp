@@ -4,7 +4,7 @@
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 
-void wolfandchildwincondition::start() { count = 0; }
+void wolfandchildwincondition::onStart() { count = 0; }
 
 void wolfandchildwincondition::update() {
     count = countnoatshore1(players, false);

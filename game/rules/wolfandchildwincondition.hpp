@@ -7,7 +7,7 @@ public:
     CharacterList players;
     int count = 0;
 
-    void start() override;
+    void onStart() override;
     void update() override;
     bool resting() const;
 

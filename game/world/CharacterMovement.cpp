@@ -103,7 +103,7 @@ const char* placeOf(const CharacterMovement& c) {
 
 FL_REGISTER(CharacterMovement, "", [](auto& t) {
     readsCharacters(t, [](const CharacterMovement& c, CharacterFacts& f) { f.value("weight", c.weight); });
-    t.field("weight", &CharacterMovement::weight);
+    t.field("weight", &CharacterMovement::weight, fl::Within{0, 100});
     t.field("boat", &CharacterMovement::boat);
     t.field("ground1", &CharacterMovement::ground1);
     t.field("ground2", &CharacterMovement::ground2);

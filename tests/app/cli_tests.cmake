@@ -57,6 +57,15 @@ ferry_cli_test(script_clicks_out_of_view 1 "out_of_view\\.script:5: LevelButton1
                script ${FERRY_CLI_SCRIPTS}/out_of_view.script)
 ferry_cli_test(script_malformed 1 "malformed\\.script:2: expected a number of seconds, got \"soon\""
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/malformed.script)
+# A level the list does not have is the script's error, at its line, not a quiet return to the map.
+foreach(case zero negative beyond)
+  ferry_cli_test(script_level_${case} 1 "level_${case}\\.script:[23]: no level -?[0-9]+ in the level list \\(levels 1 to 25\\)\n$"
+                 script ${FERRY_CLI_SCRIPTS}/level_${case}.script)
+endforeach()
+# Presses go through the player's pointer path, ads first: nothing under an interstitial is pressed.
+ferry_cli_test(script_clicks_under_interstitial 1
+               "click_under_interstitial\\.script:33: NextButton is covered by the full-screen ad\n$"
+               script ${FERRY_CLI_SCRIPTS}/click_under_interstitial.script)
 ferry_cli_test(missing_content 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"
                --log --content-dir ${FERRY_CLI_CONTENT}/missing script ${FERRY_CLI_SCRIPTS}/pass.script)
 ferry_cli_test(ads_bad_settings 2 "--ads: fill: expected a share from 0 to 1, got \"2\"" --ads fill=2 script x.script)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include "../engine/test_support.hpp"
@@ -231,6 +234,22 @@ expect text Count "3"
     EXPECT_EQ(again.world().find("Counter")->getComponent<ScriptCounter>()->count, 3);
 }
 
+// The analytics file is outside input: lines that are not JSON, or whose members are not texts,
+// count as no event instead of throwing out of the lookup.
+TEST_F(ScriptDriver, AdEventsCountOnlyWellFormedLines) {
+    std::filesystem::create_directories(data.path / "analytics");
+    std::ofstream(data.path / "analytics" / "progress.jsonl")
+        << R"({"ad": "Interstitial", "location": "Win"})" "\n"
+        << R"({"ad": 5, "location": "Win"})" "\n"
+        << R"({"ad": "Interstitial", "location": ["Win"]})" "\n"
+        << R"([1, 2])" "\n"
+        << "not json\n"
+        << R"({"ad": "Interstitial", "location": "Win", "extra": null})" "\n";
+    EXPECT_EQ(run("expect adevents Interstitial Win 2"), 0) << err;
+    EXPECT_EQ(run("expect adevents Interstitial Win 3"), 1);
+    EXPECT_EQ(err, "play.script:1: expected 3 ad events Interstitial at Win, got 2");
+}
+
 TEST_F(ScriptDriver, PrintShowsTheTreeAndNewLogLines) {
     ::testing::internal::CaptureStdout();
     int rc = run("tap Goat\nprint tree\nprint log\nprint state");
@@ -272,10 +291,50 @@ TEST_F(ScriptDriver, AScriptFileThatCannotBeOpenedIsAnError) {
     EXPECT_EQ(runner.runFile(data.path.string(), err), 2);
     EXPECT_EQ(err, data.path.string() + ": is a folder, not a script");
 
+    // A FIFO would block the read; a file of many megabytes is no script.
+    auto fifo = data.path / "fifo.script";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(runner.runFile(fifo.string(), err), 2);
+    EXPECT_EQ(err, fifo.string() + ": not a regular file");
+    auto huge = data.path / "huge.script";
+    std::ofstream(huge) << "wait 1\n";
+    std::filesystem::resize_file(huge, (4u << 20) + 1);
+    EXPECT_EQ(runner.runFile(huge.string(), err), 2);
+    EXPECT_EQ(err, huge.string() + ": larger than 4 MiB, not a script");
+
     auto file = data.path / "ok.script";
     std::ofstream(file) << "tap Goat\nexpect text Count \"2\"\n";
     EXPECT_EQ(runner.runFile(file.string(), err), 1);
     EXPECT_EQ(err, file.string() + ":2: expected text \"2\", got \"1\"");
+}
+
+// Numbers in scripts and on the command line are plain decimals: what the C parsers let in
+// besides (a leading space or "+", hex, "nan") is refused, never read as something else.
+TEST(ScriptNumbers, WholeNumbersArePlainDecimals) {
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+        {"5", 5},         {"-3", -3},      {"0", 0},           {"2147483647", 2147483647},
+        {"2147483648", {}}, {"+5", {}},    {" 5", {}},         {"5 ", {}},
+        {"0x1", {}},      {"1e3", {}},     {"", {}},           {"-", {}},
+        {"5a", {}},       {"1.0", {}},     {"99999999999999999999", {}}};
+    for (auto& [word, want] : cases) {
+        EXPECT_EQ(wholeNumber(word), want) << inQuotes(word);
+        if (!want) {
+            try {
+                scriptInt(word, "a level number");
+                ADD_FAILURE() << inQuotes(word) << " read as a number";
+            } catch (const ScriptError& e) {
+                EXPECT_EQ(e.message, "expected a level number, got " + inQuotes(word));
+            }
+        }
+    }
+}
+
+TEST(ScriptNumbers, SecondsArePlainDecimalsUpToAnHour) {
+    const std::vector<std::pair<std::string, double>> good = {{"0.5", 0.5}, {".25", 0.25}, {"3", 3}, {"1e2", 100},
+                                                             {"3600", 3600}};
+    for (auto& [word, want] : good) EXPECT_EQ(scriptSeconds(word), want) << word;
+    for (std::string word : {" 1", "+1", "-1", "nan", "inf", "0x10", "1e400", "1s", "", "3601"})
+        EXPECT_THROW(scriptSeconds(word), ScriptError) << inQuotes(word);
 }
 
 TEST(ScriptLines, SplitIntoWordsWithQuotesEscapesAndComments) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/services/analytics.hpp"
+#include "engine/store/stored_file.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {
@@ -60,8 +63,19 @@ TEST(LocalAnalytics, AMissingOrDamagedInstanceIdIsReplacedByRenameNeverRewritten
     std::string old;
     std::getline(std::ifstream(dir.path / "before"), old);
     EXPECT_EQ(old, "half-writ");
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "instance_id.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryFileOf(dir.path / "instance_id")));
     EXPECT_EQ(LocalAnalytics(dir.path).fetchAppInstanceId().result(), id);
+}
+
+// FIFOs in place of the analytics files: nothing waits for a writer or reader that never comes.
+TEST(LocalAnalytics, AFifoInPlaceOfItsFilesNeitherBlocksNorIsReplaced) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "instance_id").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir.path / "progress.jsonl").c_str(), 0644), 0);
+    EXPECT_EQ(LocalAnalytics(dir.path).fetchAppInstanceId().result().size(), 32u);
+    LocalProgressAnalytics(dir.path).customEvent("level_Completed", std::string("1"));
+    EXPECT_EQ(std::filesystem::status(dir.path / "instance_id").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::status(dir.path / "progress.jsonl").type(), std::filesystem::file_type::fifo);
 }
 
 TEST(LocalProgressAnalytics, EachKindOfEventIsOneLineInCallOrder) {

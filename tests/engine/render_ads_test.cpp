@@ -20,7 +20,6 @@ struct AdScreens : ::testing::Test {
     PointerInput pointer;
 
     void SetUp() override {
-        clearAdNetworkOverride();
         AppOptions opt;
         opt.contentDir = bundledContent();
         opt.dataDir = data.path;

@@ -50,18 +50,13 @@ struct Repaint : ::testing::Test {
     void start(bool banner) {
         app.reset();
         data = std::make_unique<TempDir>();
-        clearAdNetworkOverride();
-        std::string err;
-        if (!banner) {
-            ASSERT_TRUE(setAdNetworkOverride("fill=0", err)) << err;
-        }
         AppOptions opt;
+        if (!banner) opt.adSettings = "fill=0";
         opt.contentDir = bundledContent();
         opt.dataDir = data->path;
         app = std::make_unique<GameApp>(opt);
         ASSERT_EQ(app->loadError(), "");
     }
-    void TearDown() override { clearAdNetworkOverride(); }
     void play(const std::string& script) {
         ScriptRunner runner(*app);
         std::string err;

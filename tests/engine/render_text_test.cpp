@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/core/log.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/render/script_runs.hpp"
 #include "engine/render/text_renderer.hpp"
@@ -104,6 +105,28 @@ TEST(FontTable, DeclaresEachAssetsScriptAndFaces) {
     EXPECT_EQ(fonts.fileOf(D, "fonts/body", true).filename(), "NotoSansDevanagari-Regular.ttf")
         << "an asset without a bold face draws bold with its regular one";
     EXPECT_EQ(fonts.fileOf(L, "fonts/body", true).filename(), "NotoSans-Bold.ttf");
+}
+
+// Members of the wrong kind are reported and the asset read without them: the table is content,
+// and a number where a text belongs once threw out of the lookup and ended the program.
+TEST(FontTable, MembersOfTheWrongKindAreReportedNotThrown) {
+    TempDir content;
+    std::filesystem::create_directories(content.path / "fonts");
+    std::ofstream(content.path / "fonts/fonts.json") << R"({
+      "fonts/plain": {"script": 5, "regular": ["fonts/NotoSans-Regular.ttf"], "bold": "fonts/NotoSans-Bold.ttf"},
+      "fonts/body": {"script": "Devanagari", "regular": "fonts/NotoSansDevanagari-Regular.ttf", "bold": null},
+      "fonts/odd": 7
+    })";
+    processLog().clear();
+    FontLibrary fonts({content.path, bundledContent()});
+    EXPECT_EQ(fonts.scriptOf("fonts/plain"), L);
+    EXPECT_EQ(fonts.scriptOf("fonts/body"), D);
+    EXPECT_EQ(fonts.fileOf(L, "fonts/plain", true).filename(), "NotoSans-Bold.ttf");
+    EXPECT_TRUE(fonts.fileOf(L, "fonts/plain", false).empty());
+    EXPECT_TRUE(processLog().contains("text: font asset fonts/plain: \"script\": expected a text, got 5"));
+    EXPECT_TRUE(processLog().contains("text: font asset fonts/plain: \"regular\": expected a text, got "
+                                      "[\"fonts/NotoSans-Regular.ttf\"]"));
+    EXPECT_TRUE(processLog().contains("text: font asset fonts/body: \"bold\": expected a text, got null"));
 }
 
 // Shaped text joins a conjunct into one narrower form; glyph-by-glyph drawing would put the

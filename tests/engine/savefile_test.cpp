@@ -27,7 +27,7 @@ TEST_F(SaveFileTest, AMissingFileIsAnEmptyMapAndTheFirstSaveCreatesIt) {
     EXPECT_FALSE(std::filesystem::exists(file())) << "loading alone writes nothing";
     ASSERT_TRUE(f.save());
     EXPECT_TRUE(std::filesystem::exists(file()));
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "Inventory.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryFileOf(dir.path / "Inventory")));
     EXPECT_TRUE(processLog().lines().empty());
 }
 

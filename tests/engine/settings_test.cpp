@@ -43,7 +43,7 @@ struct SettingsTest : ::testing::Test {
         auto copies = keptCopies(file());
         return copies.size() == 1 ? copies[0] : std::filesystem::path();
     }
-    std::filesystem::path tmp() const { return dir.path / "settings.json.tmp"; }
+    std::filesystem::path tmp() const { return temporaryFileOf(file()); }
     void SetUp() override { processLog().clear(); }
 };
 

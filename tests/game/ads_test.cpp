@@ -58,13 +58,8 @@ struct Ads : GameFixture {
     std::shared_ptr<LoggingProgress> progress;
 
     void SetUp() override {
-        clearAdNetworkOverride();
         GameFixture::SetUp();
         installProgress();
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        clearAdNetworkOverride();
     }
     void installProgress() {
         progress = std::make_shared<LoggingProgress>(log());
@@ -436,6 +431,47 @@ TEST_F(Ads, TheSecondCopyOfEitherComponentDestroysItself) {
     EXPECT_EQ(world().find("Copy", false), nullptr);
     until(3);
     EXPECT_TRUE(mobile().isInterstitialAvailable());
+}
+
+// A settings file far beyond what settings take is not read: the defaults hold, and it is said.
+TEST_F(Ads, AnAdSettingsFileBeyondItsSizeLimitIsNotReadAndTheDefaultsHold) {
+    std::ofstream(data.path / kAdNetworkSettingsFile) << "fill=0\n";
+    std::filesystem::resize_file(data.path / kAdNetworkSettingsFile, (64u << 10) + 1);
+    app->restart();
+    EXPECT_EQ(net().settings().fillRate, 1.0);
+    EXPECT_TRUE(log().contains("Ad network settings " + (data.path / kAdNetworkSettingsFile).string() +
+                                   ": larger than 64 KiB; using the defaults",
+                               LogLevel::Error));
+}
+
+// The ad settings belong to one game: what a game (or its script) changes stays with it over
+// its restart and never reaches another game of the process, which starts from its own.
+TEST(AdSettingsPerGame, AChangeStaysWithItsGameOverARestartAndReachesNoOtherGame) {
+    TempDir dataA, dataB, dataC;
+    AppOptions a;
+    a.contentDir = defaultContentDir();
+    a.dataDir = dataA.path;
+    GameApp first(a);
+    std::string error;
+    ASSERT_TRUE(changeAdNetworkSettings(first.world(), "fill=0", error)) << error;
+    EXPECT_EQ(adNetwork(first.world()).settings().fillRate, 0.0);
+
+    AppOptions b = a;
+    b.dataDir = dataB.path;
+    GameApp second(b);
+    EXPECT_EQ(adNetwork(second.world()).settings().fillRate, 1.0) << "not inherited from the other game";
+
+    first.restart();
+    EXPECT_EQ(adNetwork(first.world()).settings().fillRate, 0.0) << "kept over the game's own restart";
+    EXPECT_FALSE(changeAdNetworkSettings(first.world(), "fill=2", error));
+    EXPECT_EQ(adNetwork(first.world()).settings().fillRate, 0.0) << "a bad change changes nothing";
+
+    AppOptions c = a;
+    c.dataDir = dataC.path;
+    c.adSettings = "latency=0.5";
+    GameApp third(c);
+    EXPECT_EQ(adNetwork(third.world()).settings().latency, 0.5) << "the game's own options (--ads)";
+    EXPECT_EQ(adNetwork(third.world()).settings().fillRate, 1.0);
 }
 
 }  // namespace

@@ -331,6 +331,11 @@ TEST_F(ServiceStartup, MessagesAndTokensAreOnlyLogged) {
          {"Received a new message", "title: Hello", "body: New levels", "from: ops", "link: https://example.org/x", "data:",
           "  b: 2", "  a: 1"}},
         {{}, {"Received a new message"}},
+        // What the sender wrote stays inside its own line: no fake lines, no terminal controls.
+        {{PushNotification{"Hi\n[log] Received Registration Token", "\x1b]0;owned\x07\x1b[2J"}, "ops\r\n",
+          std::nullopt, {{"k\n", "v\tw"}}},
+         {"Received a new message", "title: Hi\\n[log] Received Registration Token", "body: \\x1b]0;owned\\x07\\x1b[2J",
+          "from: ops\\r\\n", "data:", "  k\\n: v\\tw"}},
     };
     for (const Case& c : cases) {
         const std::size_t from = log().lines().size();

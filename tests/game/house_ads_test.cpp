@@ -13,16 +13,8 @@
 namespace fl::test {
 namespace {
 
-struct HouseAdsOfTheGame : GameFixture {
-    void SetUp() override {
-        clearAdNetworkOverride();
-        GameFixture::SetUp();
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        clearAdNetworkOverride();
-    }
-};
+// The ad settings are each game's own, so nothing is left to clear between tests.
+struct HouseAdsOfTheGame : GameFixture {};
 
 TEST_F(HouseAdsOfTheGame, TheWordsAndOffersFollowThePlayersLanguage) {
     frames(1);
@@ -61,7 +53,7 @@ TEST_F(HouseAdsOfTheGame, TheWordsAndOffersFollowThePlayersLanguage) {
 
 TEST_F(HouseAdsOfTheGame, TheNetworkChoosesAmongTheGamesOffers) {
     std::string err;
-    ASSERT_TRUE(setAdNetworkOverride("latency=0", err)) << err;
+    ASSERT_TRUE(changeAdNetworkSettings(world(), "latency=0", err)) << err;
     frames(1);
     // The offer each of `n` loads came back with, by its response ("house ad 3 for ...").
     auto offersShown = [&](int n) {

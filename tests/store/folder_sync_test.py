@@ -74,7 +74,7 @@ def main():
         elif name.startswith("rename") and result == 0:
             src, dst = (os.path.realpath(p) for p in re.findall(r'"([^"]*)"', args)[:2])
             folder = os.path.dirname(dst)
-            if not (folder + "/").startswith(data + "/") or src != dst + ".tmp":
+            if not (folder + "/").startswith(data + "/") or not src.startswith(dst + ".tmp-"):
                 continue
             base = os.path.basename(dst)
             if src not in synced:

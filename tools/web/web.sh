@@ -39,13 +39,20 @@ build_site() {
   cp -r "$ROOT/content" "$stage/content"
   rm -rf "$stage/content/art/src"
   find "$stage/content" -name '*.md' -delete
+  # A phone's download: the fonts cut to the characters the game shows (both scripts, shaping
+  # kept), and the pictures to at most 256 colours each where that looks the same (pngquant
+  # keeps a picture whole when it cannot). The window build keeps the originals.
+  /usr/bin/python3 "$ROOT/tools/web/subset_fonts.py" "$stage/content" "$ROOT/engine" "$ROOT/game" "$ROOT/app" >&2
+  find "$stage/content" -name '*.png' -print0 |
+    xargs -0 -n 16 -P "$JOBS" pngquant --force --skip-if-larger --ext .png --quality 65-90 --speed 1 2>/dev/null || true
   (cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py "$SITE.new/content.data" \
     --preload content@/content --js-output="$SITE.new/content.js" 2>&1 >/dev/null |
     grep -v 'FORCE_FILESYSTEM' >&2 || true)
   cp "$BUILD/ferrylogic.js" "$BUILD/ferrylogic.wasm" "$SITE.new/"
   cp "$ROOT/app/web/index.html" "$ROOT/app/web/ferry.js" "$SITE.new/"
   cp "$ROOT/content/art/map/marker.png" "$SITE.new/icon.png"
-  gzip -9 -n -k "$SITE.new/ferrylogic.wasm" "$SITE.new/content.data"
+  # Everything of size is sent packed, whatever the host does (the page unpacks it).
+  gzip -9 -n -k "$SITE.new/ferrylogic.wasm" "$SITE.new/content.data" "$SITE.new/ferrylogic.js" "$SITE.new/content.js"
   python3 - "$SITE.new" <<'PY'
 import json, os, sys
 site = sys.argv[1]
@@ -53,8 +60,8 @@ size = lambda n: os.path.getsize(os.path.join(site, n))
 entry = lambda n: {"name": n, "size": size(n)}
 packed = lambda n: dict(entry(n), gz=entry(n + ".gz"))
 files = [entry(n) for n in ("index.html", "ferry.js", "content.js", "ferrylogic.js", "ferrylogic.wasm", "content.data")]
-json.dump({"files": files, "wasm": packed("ferrylogic.wasm"), "js": entry("ferrylogic.js"),
-           "data": dict(packed("content.data"), loader="content.js")},
+json.dump({"files": files, "wasm": packed("ferrylogic.wasm"), "js": packed("ferrylogic.js"),
+           "data": dict(packed("content.data"), loader="content.js"), "loader": packed("content.js")},
           open(os.path.join(site, "site.json"), "w"), indent=1)
 PY
   rm -rf "$SITE"
@@ -62,7 +69,7 @@ PY
   local total
   total="$(python3 -c 'import json,sys
 s = json.load(open(sys.argv[1]))
-print(sum(f["size"] for f in s["files"]) - sum(s[k]["size"] - s[k]["gz"]["size"] for k in ("wasm", "data")))' "$SITE/site.json")"
+print(sum(f["size"] for f in s["files"]) - sum(s[k]["size"] - s[k]["gz"]["size"] for k in ("wasm", "data", "js", "loader")))' "$SITE/site.json")"
   say "site in $SITE: $(awk -v n="$total" 'BEGIN { printf "%.1f MB", n / 1e6 }') to download"
   echo "$SITE"
 }
