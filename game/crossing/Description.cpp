@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <set>
@@ -50,11 +51,12 @@ const std::map<std::string, std::vector<FieldSpec>, std::less<>>& ruleFields() {
 }
 
 int wholeNumber(const json& v, const std::string& field, int lo, int hi) {
-    if (!v.is_number_integer() &&
-        !(v.is_number_float() &&
-          v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))))
-        throw DescriptionError(field, "must be a whole number");
+    // 5 and 5.0 alike; the range is checked before any conversion, so a huge number is a fault
+    // of the field rather than of the program.
+    if (!v.is_number()) throw DescriptionError(field, "must be a whole number");
     const double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d))
+        throw DescriptionError(field, "must be a whole number");
     if (d < lo || d > hi)
         throw DescriptionError(field,
                                "must be from " + std::to_string(lo) + " to " + std::to_string(hi));

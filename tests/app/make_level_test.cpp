@@ -93,6 +93,10 @@ TEST(PuzzleDescription, FaultsNameTheirField) {
         {R"({"title": "T", "seats": 7, )" + cast + R"(, "rules": [{"type": "win"}]})", "seats"},
         {R"({"title": "T", "seats": "2", )" + cast + R"(, "rules": [{"type": "win"}]})", "seats"},
         {R"({"title": "T", "seats": 2.5, )" + cast + R"(, "rules": [{"type": "win"}]})", "seats"},
+        {R"({"title": "T", "seats": 1e300, )" + cast + R"(, "rules": [{"type": "win"}]})", "seats"},
+        {R"({"title": "T", "seats": -18446744073709551615, )" + cast +
+             R"(, "rules": [{"type": "win"}]})",
+         "seats"},
         {R"({"title": "T", "seats": 2, "limit": 90, )" + cast + R"(, "rules": [{"type": "win"}]})",
          "limit"},
         {R"({"title": "T", "seats": 2, "cast": [], "rules": [{"type": "win"}]})", "cast"},
