@@ -78,6 +78,11 @@ bool plainName(const std::string& s) {
     });
 }
 
+// A key as a field name: as written when plain, else quoted (an empty key, control characters).
+std::string keyName(const std::string& k) {
+    return plainName(k) ? k : json(k).dump();
+}
+
 struct Reader {
     Description d;
     std::map<std::string, int> index;  // name -> character
@@ -101,7 +106,8 @@ struct Reader {
         for (auto& [k, v] : j.items())
             if (k != "title" && k != "seats" && k != "limit" && k != "cast" && k != "rules" &&
                 k != "comment")
-                throw DescriptionError(k, "unknown field (title, seats, limit, cast, rules)");
+                throw DescriptionError(keyName(k),
+                                       "unknown field (title, seats, limit, cast, rules)");
         if (!j.contains("title")) throw DescriptionError("title", "missing");
         d.title = text(j["title"], "title");
         if (!j.contains("seats")) throw DescriptionError("seats", "missing");
@@ -146,7 +152,7 @@ struct Reader {
                 throw DescriptionError(f, "must be an object with a name and a look");
             CastMember m;
             for (auto& [k, v] : c.items()) {
-                const std::string ff = f + "." + k;
+                const std::string ff = f + "." + keyName(k);
                 if (k == "name") {
                     m.name = text(v, ff);
                     if (!plainName(m.name))
@@ -245,11 +251,13 @@ struct Reader {
         auto spec = ruleFields().find(type);
         if (spec == ruleFields().end())
             throw DescriptionError(f + ".type", "no rule kind \"" + type + "\"");
-        for (auto& [k, v] : r.items()) {
+        for (auto item : r.items()) {
+            // Named, not bound: a lambda cannot capture a structured binding in every compiler.
+            const std::string k = item.key();
             if (k == "type") continue;
             const bool known = std::any_of(spec->second.begin(), spec->second.end(),
                                            [&](const FieldSpec& s) { return k == s.name; });
-            if (!known) throw DescriptionError(f + "." + k, "unknown field of " + type);
+            if (!known) throw DescriptionError(f + "." + keyName(k), "unknown field of " + type);
         }
         std::map<std::string, List> lists;
         std::map<std::string, int> numbers;

@@ -115,6 +115,8 @@ TEST(PuzzleDescription, FaultsNameTheirField) {
         {R"({"title": "T", "seats": 2, "cast": [{"name": "A", "look": "goat", "Notcompatible": [["A", 3]]}], "rules": [{"type": "win"}]})",
          "cast[0].Notcompatible[0][1]"},
         {R"({"title": "T", "seats": 2, )" + cast + R"(, "rules": []})", "rules"},
+        {R"({"title": "T", "seats": 2, "": 1, )" + cast + R"(, "rules": [{"type": "win"}]})",
+         R"("")"},
         {R"({"title": "T", "seats": 2, )" + cast +
              R"(, "rules": [{"type": "win"}, {"type": "Fly"}]})",
          "rules[1].type"},
