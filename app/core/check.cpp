@@ -27,6 +27,8 @@
 #include "app/core/check_assets.hpp"
 #include "app/core/check_spots.hpp"
 #include "app/core/commands.hpp"
+#include "app/core/generate.hpp"
+#include "app/core/make_level.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/tree.hpp"
@@ -1232,6 +1234,18 @@ Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample
     return out;
 }
 
+std::optional<crossing::Puzzle> levelPuzzle(const AppOptions& app, int number, std::string* error) {
+    Judge j(app, number, CheckSettings{});
+    std::string err = j.bootError();
+    if (err.empty()) err = j.load();
+    if (!err.empty()) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
+    auto* lm = levelmanager1::instance(j.world()).get();
+    return crossing::readLevel(*j.level(), lm ? lm->levelName : std::string()).puzzle;
+}
+
 int levelCount(const AppOptions& app, std::string* error) {
     ScratchDir scratch;
     AppOptions o = app;
@@ -1387,9 +1401,22 @@ void registerCheckCommands() {
     registerSubcommand({"solve", "print an optimal solution of level N as steps",
                         [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {
                             auto level = std::make_shared<int>(0);
-                            cli.add_option("N", *level, "the level number")->required()->check(levelNumber());
-                            return [level, &opt] { return runSolve(*level, opt); };
+                            auto puzzle = std::make_shared<std::string>();
+                            auto* n = cli.add_option("N", *level, "the level number")->check(levelNumber());
+                            auto* p = cli.add_option("--puzzle", *puzzle, "solve a puzzle description (JSON) instead")->type_name("FILE");
+                            n->excludes(p);
+                            cli.footer("Either a level number or --puzzle FILE.");
+                            return [level, puzzle, &opt]() -> int {
+                                if (!puzzle->empty()) return solveDescription(*puzzle);
+                                if (*level == 0) {
+                                    std::fprintf(stderr, "ferrylogic solve: give a level number or --puzzle FILE\n");
+                                    return 2;
+                                }
+                                return runSolve(*level, opt);
+                            };
                         }});
+    registerMakeLevelCommand();
+    registerGenerateCommand();
 }
 
 }  // namespace fl

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/game_app.hpp"
+#include "game/crossing/Crossing.hpp"
 
 namespace fl {
 
@@ -70,6 +71,8 @@ struct Agreement {
     std::vector<std::string> differences;
 };
 Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample, std::uint32_t seed);
+// Level `number` of the list read as a value (empty, with `error` set, when it does not load).
+std::optional<crossing::Puzzle> levelPuzzle(const AppOptions& app, int number, std::string* error = nullptr);
 // The pictures, sounds and phrases the main scene (map, popups, notices) uses and the content
 // lacks; `check` of the whole catalogue reports them first.
 std::vector<std::string> mainSceneAssetFaults(const AppOptions& app);

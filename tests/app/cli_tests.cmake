@@ -23,7 +23,17 @@ ferry_cli_test(check_help 0 "usage: ferrylogic check .*N.*--verbose" check --hel
 ferry_cli_test(script_help 0 "usage: ferrylogic script .*FILE" script --help)
 ferry_cli_test(log_after_command 1 "\\[log\\] template error: [^\n]*scenes/main\\.json: no such file"
                --content-dir ${FERRY_CLI_CONTENT}/missing script ${FERRY_CLI_SCRIPTS}/pass.script --log)
-ferry_cli_test(solve_not_a_level 2 "expected a level number, got \"x\"\nusage: ferrylogic solve N" solve x)
+ferry_cli_test(solve_not_a_level 2 "expected a level number, got \"x\"\nusage: ferrylogic solve \\[N\\]" solve x)
+set(FERRY_CLI_PUZZLES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/puzzles)
+ferry_cli_test(solve_puzzle 0 "^7 crossings" solve --puzzle ${FERRY_CLI_PUZZLES}/river.json)
+ferry_cli_test(solve_puzzle_unsolvable 1 "^no solution" solve --puzzle ${FERRY_CLI_PUZZLES}/stuck.json)
+ferry_cli_test(solve_puzzle_misnamed 2 "rules\\[1\\]\\.Weak\\[0\\]: no character named \"Missionary\" in the cast"
+               solve --puzzle ${FERRY_CLI_PUZZLES}/misnamed.json)
+ferry_cli_test(solve_level_and_puzzle 2 "excludes" solve 3 --puzzle ${FERRY_CLI_PUZZLES}/river.json)
+ferry_cli_test(generate 0 "^[0-9]+ puzzles in [^\n]*catalogue\\.json; left out: [0-9]+ duplicate"
+               generate --seed 3 --out ${CMAKE_CURRENT_BINARY_DIR}/catalogue.json)
+ferry_cli_test(make_level_unsolvable 1 "stuck\\.json: \\(description\\): no solution"
+               make-level ${FERRY_CLI_PUZZLES}/stuck.json --out ${CMAKE_CURRENT_BINARY_DIR}/clidata/Stuck.json)
 ferry_cli_test(script_two_files 2 "unexpected \"b\\.script\"\nusage: ferrylogic script FILE" script a.script b.script)
 ferry_cli_test(version 0 "^ferrylogic [0-9]+\\.[0-9]+\\.[0-9]+\n$" --version)
 ferry_cli_test(no_command 2 "usage: ferrylogic")
