@@ -132,8 +132,7 @@ void levelhint::StoreCurrentPositions() {
         if (auto* b = isBoat(*e) ? e->getComponent<movboat>() : nullptr; b && b->isboatmoving) {
             // The player's own crossing is under way: keep the boat as arrived, and judge the
             // crossing when the player's arrangement is back (not the demonstration's).
-            b->Boatmoving.kill();
-            b->cancelInvoke("onboatmove");
+            b->stopCrossing();
             e->setPosition(b->boatAtShore1 ? b->dock1() : b->dock2());
             owedArrivals.emplace_back(b);
         }
@@ -256,9 +255,8 @@ void levelhint::Killboatmovement() {
     for (auto& e : gamechar) {
         if (!e || !isBoat(*e)) continue;
         if (auto* b = e->getComponent<movboat>()) {
-            b->Boatmoving.kill();
             // The demonstration's crossing must not arrive on the player's arrangement.
-            b->cancelInvoke("onboatmove");
+            b->stopCrossing();
         }
     }
 }
@@ -276,7 +274,7 @@ void levelhint::ResetcurrentCharacterPositions() {
     }
     settleBoats();
     for (auto& b : owedArrivals)
-        if (b) b->invoke("onboatmove", 0);
+        if (b) b->arriveNextFrame();
     owedArrivals.clear();
 }
 

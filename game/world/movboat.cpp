@@ -131,15 +131,18 @@ void movboat::MoveBoat() {
     OnSettingOff.in(world()).raise(*this);
     if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
-    Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([this] {
+    // The motion is the crossing's only clock: its end is the arrival. The rules judge it in
+    // the next frame's delayed-call phase, when every per-frame component has seen the boat
+    // at the dock once.
+    Boatmoving = world().tweens().moveTo(object(), target, kCrossingSeconds).onComplete([this] {
         if (SoundManager::Instance(world()) && SoundManager::Instance(world())->sfxSource) SoundManager::Instance(world())->sfxSource->stop();
+        arriveNextFrame();
     });
     bool fromShore1 = boatAtShore1;
     ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
     if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves += 1;
     else if (fromShore1) logLine(" GameCanvas.instance.setmove is null ");
-    invoke("onboatmove", 1.5);
     for (auto* c : object().children()) {
         if (c->compareTag("Bpos")) continue;
         if (auto* cm = c->getComponent<CharacterMovement>()) cm->charatshor1 = boatAtShore1;
@@ -149,6 +152,15 @@ void movboat::MoveBoat() {
 }
 
 void movboat::onboatmove() { ArrivalJudgement::judgeArrival(*this); }
+
+void movboat::arriveNextFrame() { invokeFn(0, [this] { onboatmove(); }, "onboatmove"); }
+
+void movboat::stopCrossing() {
+    Boatmoving.kill();
+    cancelInvoke("onboatmove");
+}
+
+bool movboat::arrivalDue() const { return isInvoking("onboatmove"); }
 
 FL_REGISTER(movboat, "", [](auto& t) {
     t.field("shor1", &movboat::shor1);
