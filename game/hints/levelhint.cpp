@@ -117,7 +117,7 @@ void levelhint::ShowNextStep() {
     ResetCharacterPositionsbeforehint();
     demoOpen_ = true;
     currentStepIndex = -1;
-    invoke("ShowNextStep1", 0.2);
+    callLater<&levelhint::ShowNextStep1>(0.2);
 }
 
 void levelhint::StoreCurrentPositions() {
@@ -242,7 +242,7 @@ void levelhint::oncloseclick() {
 
 void levelhint::endDemonstration() {
     hintRunning = false;
-    cancelInvoke("ShowNextStep1");
+    cancelCall<&levelhint::ShowNextStep1>();
     if (GameManager::instance(world())) GameManager::instance(world())->Ondisablecanvas("DemoPopup");
     // Popup opened without a demonstration of this hint player: nothing to put back.
     if (demoOpen_) ResetcurrentCharacterPositions();

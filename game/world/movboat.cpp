@@ -153,14 +153,14 @@ void movboat::MoveBoat() {
 
 void movboat::onboatmove() { ArrivalJudgement::judgeArrival(*this); }
 
-void movboat::arriveNextFrame() { invokeFn(0, [this] { onboatmove(); }, "onboatmove"); }
+void movboat::arriveNextFrame() { callLater<&movboat::onboatmove>(0); }
 
 void movboat::stopCrossing() {
     Boatmoving.kill();
-    cancelInvoke("onboatmove");
+    cancelCall<&movboat::onboatmove>();
 }
 
-bool movboat::arrivalDue() const { return isInvoking("onboatmove"); }
+bool movboat::arrivalDue() const { return callPending<&movboat::onboatmove>(); }
 
 FL_REGISTER(movboat, "", [](auto& t) {
     t.field("shor1", &movboat::shor1);

@@ -264,7 +264,7 @@ TEST_F(Puzzle, TapsThatDoNotApplyAreIgnoredSilently) {
         EXPECT_EQ(obj(c.who).localPosition(), at) << c.who;
         EXPECT_EQ(boat().load(), load) << c.who;
         EXPECT_EQ(audio().count("Tap_Sound"), taps) << c.who << " plays no sound";
-        EXPECT_FALSE(ch(c.who).isInvoking("Disableboatbutton")) << c.who;
+        EXPECT_FALSE(ch(c.who).callPending<&CharacterMovement::Disableboatbutton>()) << c.who;
     }
 }
 
