@@ -4,6 +4,7 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "game/crossing/Crossing.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -115,7 +116,8 @@ bool movboat::movcondition() {
 
 void movboat::weightproblemCondition() {
     auto* lm = levelmanager1::instance(world()).get();
-    if (lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel") && (weight < 1 || weight > 100)) {
+    const bool limited = lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel");
+    if (crossing::loadRefusal(limited, weight) == crossing::Refusal::Load) {
         logLine("weight is more than 100");
         OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
         return;
