@@ -44,6 +44,12 @@ void Component::cancelInvoke(std::string_view operation) { world().cancelCalls(*
 
 bool Component::isInvoking(std::string_view operation) const { return world().hasCall(*this, operation); }
 
+void Component::scheduleMember(double delaySeconds, std::function<void()> fn, const void* key) {
+    world().scheduleCall(*this, delaySeconds, std::move(fn), {}, key);
+}
+void Component::cancelMember(const void* key) { world().cancelMemberCalls(*this, key); }
+bool Component::memberPending(const void* key) const { return world().hasMemberCall(*this, key); }
+
 int Component::startRoutine(Routine r) { return world().startRoutine(*this, std::move(r)); }
 void Component::stopRoutine(int id) { world().stopRoutine(*this, id); }
 void Component::stopAllRoutines() { world().stopRoutines(*this); }

@@ -22,6 +22,7 @@ struct World::Scheduled {
     Ref<Component> owner;
     std::function<void()> fn;
     std::string name;
+    const void* key = nullptr;  // a member-function call's identity (Component::callLater)
     bool cancelled = false;
 };
 
@@ -294,14 +295,26 @@ void World::runUpdates() {
 }
 
 void World::scheduleCall(Component& owner, double delay, std::function<void()> fn,
-                         std::string name) {
+                         std::string name, const void* key) {
     auto s = std::make_unique<Scheduled>();
     s->due = time_ + std::max(0.0, delay);
     s->seq = ++seq_;
     s->owner = Ref<Component>(&owner);
     s->fn = std::move(fn);
     s->name = std::move(name);
+    s->key = key;
     scheduled_.push_back(std::move(s));
+}
+
+void World::cancelMemberCalls(Component& owner, const void* key) {
+    for (auto& s : scheduled_)
+        if (s->owner.get() == &owner && s->key == key) s->cancelled = true;
+}
+
+bool World::hasMemberCall(const Component& owner, const void* key) const {
+    for (auto& s : scheduled_)
+        if (!s->cancelled && s->owner.get() == &owner && s->key == key) return true;
+    return false;
 }
 
 void World::cancelCalls(Component& owner, std::string_view name) {

@@ -159,8 +159,11 @@ private:
     friend class Component;
     friend WorldLocals& localsOf(const World& world);
 
-    void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name);
+    void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name,
+                      const void* key = nullptr);
     void cancelCalls(Component& owner, std::string_view name);
+    void cancelMemberCalls(Component& owner, const void* key);
+    bool hasMemberCall(const Component& owner, const void* key) const;
     int startRoutine(Component& owner, Routine r);
     void stopRoutine(Component& owner, int id);
     void stopRoutines(Component& owner);

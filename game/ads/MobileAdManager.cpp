@@ -45,7 +45,7 @@ void MobileAdManager::MakeSingleton() {
 
 void MobileAdManager::start() {
     if (duplicate_) return;
-    invokeFn(1, [this] { InitializeAds(); }, "InitializeAds");
+    callLater<&MobileAdManager::InitializeAds>(1);
 }
 
 void MobileAdManager::onDestroy() {
@@ -56,8 +56,8 @@ void MobileAdManager::InitializeAds() {
     fl::setRaiseEventsOnMainThread(world(), true);
     fl::initializeAds(world(), [] {});
     if (AdManager::Instance(world()) && AdManager::Instance(world())->adsAllowed) {
-        invoke("InitBanner", 1);
-        invoke("LoadInterstitialAd", 1);
+        callLater<&MobileAdManager::InitBanner>(1);
+        callLater<&MobileAdManager::LoadInterstitialAd>(1);
     }
     lastAdsTime(world()) = unscaledNow(world());
 }
@@ -117,7 +117,7 @@ void MobileAdManager::ListenToAdEvents() {
 bool MobileAdManager::isInterstitialAvailable() const { return interstitial && interstitial->canShow(); }
 
 void MobileAdManager::ShowInterstitial() {
-    invokeFn(0, [this] { StartInterstitialWithDelay(); }, "StartInterstitialWithDelay");
+    callLater<&MobileAdManager::StartInterstitialWithDelay>(0);
 }
 
 void MobileAdManager::StartInterstitialWithDelay() {

@@ -106,8 +106,8 @@ void MusicManager::StartCurrentMusic() {
 
 // A delayed start replaces one still pending, as a channel holds one scheduled start.
 void MusicManager::StartCurrentMusicLater() {
-    cancelInvoke("PlayDelayed");
-    invokeFn(delayTime, [this] { StartCurrentMusic(); }, "PlayDelayed");
+    cancelCall<&MusicManager::StartCurrentMusic>();
+    callLater<&MusicManager::StartCurrentMusic>(delayTime);
 }
 
 void MusicManager::PlayMusic(const std::string& clip) {
@@ -132,7 +132,7 @@ void MusicManager::ResumeBGMusic() {
 void MusicManager::UnPauseMusic() { ResumeBGMusic(); }
 void MusicManager::StopMusic() {
     // Stopping also drops a start that is still waiting for its delay.
-    cancelInvoke("PlayDelayed");
+    cancelCall<&MusicManager::StartCurrentMusic>();
     if (musicSource) musicSource->stop();
 }
 bool MusicManager::IsMusicPlaying() const { return musicSource && musicSource->isPlaying(); }

@@ -390,9 +390,13 @@ Refusal refusal(const Puzzle& p, const CrossingState& before, Mask crew) {
         load += c.weight;
         rower = rower || c.rower;
     }
-    if (p.weightLimit && (load < 1 || load > 100)) return Refusal::Load;
+    if (loadRefusal(p.weightLimit, load) == Refusal::Load) return Refusal::Load;
     if (!rower) return Refusal::NoRower;
     return Refusal::None;
+}
+
+Refusal loadRefusal(bool weightLimit, int load) {
+    return weightLimit && (load < 1 || load > 100) ? Refusal::Load : Refusal::None;
 }
 
 CrossingState arrive(const CrossingState& before, Mask crew) {

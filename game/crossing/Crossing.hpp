@@ -191,6 +191,10 @@ RuleResult judgeRule(const Puzzle& p, std::size_t ruleIndex, const CrossingState
 
 // The boat's own conditions (Part of the boat, not a rule): whether this crew may set off.
 Refusal refusal(const Puzzle& p, const CrossingState& before, Mask crew);
+// The load limit of a level that has one (Puzzle::weightLimit): the boat sets off with 1 to
+// 100 aboard. The boat in the scene asks this too, so the game and the checker judge the load
+// by one rule.
+Refusal loadRefusal(bool weightLimit, int load);
 
 // The state the boat arrives in: passengers flipped, still aboard, one move more.
 CrossingState arrive(const CrossingState& before, Mask crew);

@@ -134,7 +134,7 @@ void CrossingHistory::restore(const Snapshot& s) {
     for (auto& [t, time] : s.times)
         if (t) t->timetaken = time;
     if (movboat* b = s.boat.get()) {
-        b->Boatmoving.kill();
+        b->stopCrossing();
         b->boatAtShore1 = s.boatSide;
         b->isboatmoving = false;
         b->recomputeLoad();

@@ -43,9 +43,8 @@ void StarManager::Rate() {
     // Kept before the stars are shown, so closing the game on the win popup loses nothing.
     thresholds();
     record();
-    cancelInvoke("Showstar");
-    invokeFn(
-        0.1, [this] { Star(); }, "Showstar");
+    cancelCall<&StarManager::Star>();
+    callLater<&StarManager::Star>(0.1);
 }
 
 namespace {

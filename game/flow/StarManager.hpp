@@ -28,8 +28,7 @@ public:
     void Disableallstars();
     // Computes the thresholds from the current level's solution and shows the stars.
     void Star();
-    // Rates the win just entered: the rating is kept at once, the stars show 0.1 s from now
-    // (the delayed call "Showstar").
+    // Rates the win just entered: the rating is kept at once, the stars show 0.1 s from now.
     void Rate();
     // The stars the move counter earns against the current thresholds.
     int earnedStars() const;

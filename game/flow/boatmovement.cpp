@@ -54,7 +54,7 @@ void boatmovement::Onmoveboat1() {
 
 void boatmovement::Onmoveboat() {
     if (levelmanager1::instance(world())) levelmanager1::instance(world())->levelno += 1;
-    invoke("Onmoveboat1", 0.5);
+    callLater<&boatmovement::Onmoveboat1>(0.5);
 }
 
 fl::Routine boatmovement::Boatmovementoflevelscreen() {

@@ -50,8 +50,7 @@ void win::Gamewon() {
         if (!self) return;
         self->Movecharachterstoshore();
         self->logLine("Gamewon");
-        self->invokeFn(
-            0.5, [w = self.get()] { w->aftergamewin(); }, "aftergamewin");
+        self->callLater<&win::aftergamewin>(0.5);
     });
 }
 

@@ -117,7 +117,7 @@ void levelhint::ShowNextStep() {
     ResetCharacterPositionsbeforehint();
     demoOpen_ = true;
     currentStepIndex = -1;
-    invoke("ShowNextStep1", 0.2);
+    callLater<&levelhint::ShowNextStep1>(0.2);
 }
 
 void levelhint::StoreCurrentPositions() {
@@ -132,8 +132,7 @@ void levelhint::StoreCurrentPositions() {
         if (auto* b = isBoat(*e) ? e->getComponent<movboat>() : nullptr; b && b->isboatmoving) {
             // The player's own crossing is under way: keep the boat as arrived, and judge the
             // crossing when the player's arrangement is back (not the demonstration's).
-            b->Boatmoving.kill();
-            b->cancelInvoke("onboatmove");
+            b->stopCrossing();
             e->setPosition(b->boatAtShore1 ? b->dock1() : b->dock2());
             owedArrivals.emplace_back(b);
         }
@@ -243,7 +242,7 @@ void levelhint::oncloseclick() {
 
 void levelhint::endDemonstration() {
     hintRunning = false;
-    cancelInvoke("ShowNextStep1");
+    cancelCall<&levelhint::ShowNextStep1>();
     if (GameManager::instance(world())) GameManager::instance(world())->Ondisablecanvas("DemoPopup");
     // Popup opened without a demonstration of this hint player: nothing to put back.
     if (demoOpen_) ResetcurrentCharacterPositions();
@@ -256,9 +255,8 @@ void levelhint::Killboatmovement() {
     for (auto& e : gamechar) {
         if (!e || !isBoat(*e)) continue;
         if (auto* b = e->getComponent<movboat>()) {
-            b->Boatmoving.kill();
             // The demonstration's crossing must not arrive on the player's arrangement.
-            b->cancelInvoke("onboatmove");
+            b->stopCrossing();
         }
     }
 }
@@ -276,7 +274,7 @@ void levelhint::ResetcurrentCharacterPositions() {
     }
     settleBoats();
     for (auto& b : owedArrivals)
-        if (b) b->invoke("onboatmove", 0);
+        if (b) b->arriveNextFrame();
     owedArrivals.clear();
 }
 

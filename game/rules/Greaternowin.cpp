@@ -33,7 +33,7 @@ void Greaternowin::playGameoverAnimation(fl::Object* Dom, fl::Object* targetPosi
         setHit(runner.get());
         setCollider(runner.get(), true);
         setCollider(target.get(), true);
-        invoke("GameOver", 1.0);
+        callLater<&Greaternowin::GameOver>(1.0);
     });
 }
 

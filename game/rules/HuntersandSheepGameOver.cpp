@@ -23,7 +23,7 @@ void HuntersandSheepGameOver::playcharachtermovement(fl::Object* person) {
     bool s = IsOnLeftSide(person);
     for (fl::Object* h : allOnSide(Hunters, s)) {
         setBool(h, "isrunning", true);
-        runToVictim(*h, *person, 2.0, Cloud, [this] { invoke("GameOver", 2.0); });
+        runToVictim(*h, *person, 2.0, Cloud, [this] { callLater<&HuntersandSheepGameOver::GameOver>(2.0); });
     }
 }
 

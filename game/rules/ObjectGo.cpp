@@ -58,7 +58,7 @@ void ObjectGo::playanimationofcharachter(bool atshore) {
         if (checkcharatshore1(p.get()) == atshore) setBool(p.get(), "isjealous", true);
         else setBool(p.get(), "ishappy", true);
     }
-    invoke("GameOver", 2.0);
+    callLater<&ObjectGo::GameOver>(2.0);
 }
 
 void ObjectGo::GameOver() {

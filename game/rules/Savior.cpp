@@ -24,7 +24,7 @@ void Savior::playanimation(const CharacterList& character, bool atshore1, fl::Ob
     fl::Ref<fl::Object> victim(Chaar);
     runToVictim(*t, *Chaar, 2.0, cloud, [this, threat, victim] {
         writegameovercondition(threat.get(), victim.get());
-        invoke("GameOver", 0.5);
+        callLater<&Savior::GameOver>(0.5);
     });
     logLine("Gameover");
     logLine(t->name() + " cannot left with  " + Chaar->name());

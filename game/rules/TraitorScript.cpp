@@ -24,7 +24,7 @@ void TraitorScript::playcharachtermovement(fl::Object* person) {
         setCollider(person, false);
         setBool(t, "isrunning", true);
         runToVictim(*t, *person, 2.0, Cloud, [this, runner, victim] {
-            invoke("GameOver", 2.0);
+            callLater<&TraitorScript::GameOver>(2.0);
             setCollider(runner.get(), true);
             setCollider(victim.get(), true);
         });

@@ -32,7 +32,7 @@ void TwoMomGamOver::playcharachteranimation(fl::Object* Threat, fl::Object* Vict
     hideRowButton();
     setBool(Threat, "isrunning", true);
     setBool(Saviour, "isjealous", true);
-    runToVictim(*Threat, *Victim, 2.0, Clould, [this] { invoke("GameOver", 2.0); });
+    runToVictim(*Threat, *Victim, 2.0, Clould, [this] { callLater<&TwoMomGamOver::GameOver>(2.0); });
 }
 
 void TwoMomGamOver::GameOver() {

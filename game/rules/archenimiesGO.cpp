@@ -9,7 +9,7 @@ void archenimiesGO::checkcondition() {
     if (!judgeNow().condemned) return;
     condemn();
     playcharachteranim();
-    invoke("GameOver", 2.0);
+    callLater<&archenimiesGO::GameOver>(2.0);
 }
 
 bool archenimiesGO::AreCharactersSeparated(const CharacterList& group1, const CharacterList& group2) {

@@ -33,7 +33,7 @@ void gretaernowin2::playGameoverAnimation(fl::Object* Dom, fl::Vec3 targetPositi
         if (!self) return;
         moveCloud(self->cloud, targetPosition);
         setHit(runner.get());
-        self->invoke("GameOver", 2.0);
+        self->callLater<&gretaernowin2::GameOver>(2.0);
     });
 }
 

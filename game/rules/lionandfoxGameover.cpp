@@ -21,7 +21,7 @@ void lionandfoxGameover::playanimation(fl::Object* people1, fl::Object* people2)
     hideRowButton();
     setBool(people1, "isjealous", true);
     setBool(people2, "isjealous", true);
-    invoke("GameOver", 1.0);
+    callLater<&lionandfoxGameover::GameOver>(1.0);
 }
 
 void lionandfoxGameover::GameOver() {

@@ -30,7 +30,7 @@ void twomomGame::playanimation(const CharacterList& character, bool atshore1, fl
     setmovepos(t, Chaar);
     fl::Ref<twomomGame> self(this);
     runTo(*t, movepos, 2.0, [self] {
-        if (self) self->invoke("GameOver", 0.5);
+        if (self) self->callLater<&twomomGame::GameOver>(0.5);
     });
     runTo(*Chaar, movepos, 2.0, [] {});
     logLine("Gameover");

@@ -39,7 +39,7 @@ void CharacterMovement::MoveCharacter() {
     if (parent != boat.get() && !b->isboatmoving) {
         bool onBoatsBank = (parent == ground1.get() && boatAtShore1) || (parent == ground2.get() && !boatAtShore1);
         if (!onBoatsBank) return;
-        invoke("Disableboatbutton", 0.1);
+        callLater<&CharacterMovement::Disableboatbutton>(0.1);
         bool seated = false;
         {
             fl::Object* before = object().parent();
@@ -49,7 +49,7 @@ void CharacterMovement::MoveCharacter() {
         playTap(world());
         if (seated) b->addweight(weight);
     } else if (parent == boat.get() && !b->isboatmoving) {
-        invoke("Disableboatbutton", 0.1);
+        callLater<&CharacterMovement::Disableboatbutton>(0.1);
         if (boatAtShore1) {
             object().setParent(ground1.get());
             playTap(world());

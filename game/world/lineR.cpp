@@ -5,7 +5,7 @@
 
 void lineR::start() {
     lineRenderer = getComponent<fl::LineRenderer>();
-    invoke("Showline", 0.2);
+    callLater<&lineR::Showline>(0.2);
 }
 
 void lineR::Showline() {

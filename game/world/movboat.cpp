@@ -4,6 +4,7 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "game/crossing/Crossing.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -115,7 +116,8 @@ bool movboat::movcondition() {
 
 void movboat::weightproblemCondition() {
     auto* lm = levelmanager1::instance(world()).get();
-    if (lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel") && (weight < 1 || weight > 100)) {
+    const bool limited = lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel");
+    if (crossing::loadRefusal(limited, weight) == crossing::Refusal::Load) {
         logLine("weight is more than 100");
         OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
         return;
@@ -131,15 +133,18 @@ void movboat::MoveBoat() {
     OnSettingOff.in(world()).raise(*this);
     if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
-    Boatmoving = world().tweens().moveTo(object(), target, 1.5).onComplete([this] {
+    // The motion is the crossing's only clock: its end is the arrival. The rules judge it in
+    // the next frame's delayed-call phase, when every per-frame component has seen the boat
+    // at the dock once.
+    Boatmoving = world().tweens().moveTo(object(), target, kCrossingSeconds).onComplete([this] {
         if (SoundManager::Instance(world()) && SoundManager::Instance(world())->sfxSource) SoundManager::Instance(world())->sfxSource->stop();
+        arriveNextFrame();
     });
     bool fromShore1 = boatAtShore1;
     ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
     if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves += 1;
     else if (fromShore1) logLine(" GameCanvas.instance.setmove is null ");
-    invoke("onboatmove", 1.5);
     for (auto* c : object().children()) {
         if (c->compareTag("Bpos")) continue;
         if (auto* cm = c->getComponent<CharacterMovement>()) cm->charatshor1 = boatAtShore1;
@@ -149,6 +154,15 @@ void movboat::MoveBoat() {
 }
 
 void movboat::onboatmove() { ArrivalJudgement::judgeArrival(*this); }
+
+void movboat::arriveNextFrame() { callLater<&movboat::onboatmove>(0); }
+
+void movboat::stopCrossing() {
+    Boatmoving.kill();
+    cancelCall<&movboat::onboatmove>();
+}
+
+bool movboat::arrivalDue() const { return callPending<&movboat::onboatmove>(); }
 
 FL_REGISTER(movboat, "", [](auto& t) {
     t.field("shor1", &movboat::shor1);

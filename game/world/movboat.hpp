@@ -58,6 +58,15 @@ public:
     void MoveBoat();
     void onboatmove();
 
+    // How long a crossing rows, dock to dock.
+    static constexpr double kCrossingSeconds = 1.5;
+    // The arrival judged in the next frame, as a crossing's own arrival is.
+    void arriveNextFrame();
+    // The crossing under way stops where it stands: no motion and no arrival to come.
+    void stopCrossing();
+    // An arrival is waiting to be judged.
+    bool arrivalDue() const;
+
     int load() const { return weight; }
     // Puts the load back to what the seated characters weigh (after a hint rewinds the level).
     void recomputeLoad();

@@ -38,8 +38,8 @@ void refusalnote::OnRefused(const std::string& key, int load, fl::Vec3 boatAt) {
     float x = std::clamp(p.x, halfWidth + 20, fl::kScreenWidth - halfWidth - 20);
     note->setLocalPosition({x - fl::kScreenWidth / 2, fl::kScreenHeight / 2 - p.y, 0});
     note->setActive(true);
-    cancelInvoke("Hidenote");
-    invoke("Hidenote", seconds);
+    cancelCall<&refusalnote::Hidenote>();
+    callLater<&refusalnote::Hidenote>(seconds);
 }
 
 // A rower has boarded since: the note that nobody can row would now be wrong.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/collider.hpp"
@@ -162,6 +163,56 @@ TEST_F(Core, DelayedCallsRunWhenDueAndDieWithTheirComponentNotWhenHidden) {
     world->destroy(&q);
     frames(10);
     EXPECT_EQ(p.counter, 2) << "a destroyed component's delayed calls never run";
+}
+
+// The member-function form keeps the same clock and ownership, and its cancellation reaches only
+// calls of that function (and everything, by the nameless cancel).
+TEST_F(Core, MemberDelayedCallsKeepTheClockAndTheOwnershipAndCancelByFunction) {
+    Object& o = world->createObject("O");
+    Probe& p = probe(o, "p");
+    frames(1);
+    journal().clear();
+    p.callLater<&Probe::Handler>(0.1);
+    p.invoke("Bump", 0.1);
+    p.callLater<&Probe::Bump>(0.1);
+    EXPECT_TRUE(p.callPending<&Probe::Bump>());
+    frames(5);
+    EXPECT_EQ(p.counter, 0);
+    frames(1);
+    // due together: in the order they were asked for
+    std::vector<std::string> ran;
+    for (auto& j : journal())
+        if (j != "p.update") ran.push_back(j);
+    EXPECT_EQ(ran, (std::vector<std::string>{"p.handler", "p.Bump", "p.Bump"}));
+    EXPECT_FALSE(p.callPending<&Probe::Bump>());
+
+    p.callLater<&Probe::Bump>(0.1);
+    p.callLater<&Probe::Handler>(0.1);
+    p.invoke("Bump", 0.1);
+    p.cancelInvoke("Bump");  // the name reaches only the call by name
+    EXPECT_TRUE(p.callPending<&Probe::Bump>());
+    p.cancelCall<&Probe::Bump>();
+    EXPECT_FALSE(p.callPending<&Probe::Bump>());
+    EXPECT_TRUE(p.callPending<&Probe::Handler>());
+    o.setActive(false);
+    journal().clear();
+    frames(6);
+    EXPECT_EQ(p.counter, 2) << "cancelled by its function";
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.handler"})) << "hiding the object does not cancel it";
+
+    o.setActive(true);
+    p.callLater<&Probe::Bump>(0.1);
+    p.cancelInvoke();
+    EXPECT_FALSE(p.callPending<&Probe::Bump>());
+
+    Object& q = world->createObject("Q");
+    Probe& dying = probe(q, "q");
+    dying.callLater<&Probe::Bump>(0.05);
+    world->destroy(&q);
+    journal().clear();
+    frames(10);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "q.Bump"), 0)
+        << "a destroyed component's member calls never run";
 }
 
 TEST_F(Core, RoutinesWaitForSecondsAndFramesAndStopOnDeactivation) {

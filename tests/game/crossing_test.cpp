@@ -63,6 +63,20 @@ TEST(CrossingValue, TheBoatsOwnConditionsRefuseACrossingBeforeAnyRuleJudges) {
     EXPECT_EQ(judgeCrossing(p, start, bit(0) | bit(1), after).refusal, Refusal::Load) << "101";
 }
 
+// The bounds the boat in the scene asks about too: an empty load and one over 100 stay.
+TEST(CrossingValue, TheLoadLimitHoldsFromOneToAHundredAndOnlyWhereTheLevelHasIt) {
+    struct Row {
+        bool limited;
+        int load;
+        Refusal refusal;
+    };
+    for (const Row& r : {Row{true, 0, Refusal::Load}, Row{true, 1, Refusal::None},
+                         Row{true, 100, Refusal::None}, Row{true, 101, Refusal::Load},
+                         Row{true, -5, Refusal::Load}, Row{false, 0, Refusal::None},
+                         Row{false, 250, Refusal::None}})
+        EXPECT_EQ(loadRefusal(r.limited, r.load), r.refusal) << r.limited << " " << r.load;
+}
+
 TEST(CrossingValue, TheArrivalKeepsItsPassengersAboardAndCountsTheMove) {
     const Puzzle p = farmer();
     CrossingState after;

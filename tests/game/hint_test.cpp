@@ -314,7 +314,7 @@ TEST_F(Hint, ClosingDuringADemonstratedCrossingLeavesNothingBehind) {
     markLog();
     InputController::ONSTOP.in(world()).raise();  // outside a frame: nothing of the boat's own update yet
     EXPECT_FALSE(boat().isboatmoving);
-    EXPECT_FALSE(boat().isInvoking("onboatmove"));
+    EXPECT_FALSE(boat().arrivalDue());
     expectSame(before, now());
     EXPECT_EQ(boat().load(), 50);
     wait(2);

@@ -147,6 +147,36 @@ TEST_F(Puzzle, CrossingCountsAtDepartureAndArrivesOnceAfterOneAndAHalfSeconds) {
     movboat::OnBoatMoved.remove(counter, &ArrivalCounter::Arrived);
 }
 
+// The motion is the crossing's clock: the boat stands at the dock one frame before the rules
+// hear of it, and a crossing stopped on the way never arrives.
+TEST_F(Puzzle, TheArrivalFollowsTheMotionAndAStoppedCrossingNeverArrives) {
+    start(2);
+    auto* counter = obj("Managers").addComponent<ArrivalCounter>();
+    movboat::OnBoatMoved.add(counter, &ArrivalCounter::Arrived);
+    tap("Boatman");
+    wait(0.1);
+    row();
+    frames(87);  // 88 frames since setting off: the motion ends in the next one
+    EXPECT_FALSE(approximatelyEqual(obj("Boat").position(), boat().dock2()));
+    EXPECT_FALSE(boat().arrivalDue());
+    frames(1);
+    EXPECT_TRUE(approximatelyEqual(obj("Boat").position(), boat().dock2()));
+    EXPECT_TRUE(boat().arrivalDue());
+    EXPECT_EQ(counter->arrivals, 0);
+    frames(1);
+    EXPECT_EQ(counter->arrivals, 1);
+    EXPECT_FALSE(boat().arrivalDue());
+
+    row();
+    wait(0.5);
+    boat().stopCrossing();
+    const Vec3 stoppedAt = obj("Boat").position();
+    wait(2);
+    EXPECT_EQ(counter->arrivals, 1) << "no arrival for a stopped crossing";
+    EXPECT_TRUE(approximatelyEqual(obj("Boat").position(), stoppedAt));
+    movboat::OnBoatMoved.remove(counter, &ArrivalCounter::Arrived);
+}
+
 TEST_F(Puzzle, TwoCrossingRequestsInOneFrameCrossOnce) {
     start(2);
     tap("Boatman");
@@ -234,7 +264,7 @@ TEST_F(Puzzle, TapsThatDoNotApplyAreIgnoredSilently) {
         EXPECT_EQ(obj(c.who).localPosition(), at) << c.who;
         EXPECT_EQ(boat().load(), load) << c.who;
         EXPECT_EQ(audio().count("Tap_Sound"), taps) << c.who << " plays no sound";
-        EXPECT_FALSE(ch(c.who).isInvoking("Disableboatbutton")) << c.who;
+        EXPECT_FALSE(ch(c.who).callPending<&CharacterMovement::Disableboatbutton>()) << c.who;
     }
 }
 
