@@ -28,8 +28,10 @@ void Showrules::ShowRules() {
             if (auto* hint = lm->thisLevel->getComponentInChildren<levelhint>())
                 for (auto& s : hint->steps) target += s.type == StepType::BoatMovement ? 1 : 0;
         auto* lib = fl::Localization::current(world());
-        targetText->text = target > 0 && lib ? lib->format("ui/rules_target", {{"moves", std::to_string(target)}})
-                                             : std::string{};
+        // One crossing reads in the singular.
+        const char* key = target == 1 ? "ui/rules_target_one" : "ui/rules_target";
+        targetText->text =
+            target > 0 && lib ? lib->format(key, {{"moves", std::to_string(target)}}) : std::string{};
     }
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::RuleState);
     logLine("levelname == " + levelName);
