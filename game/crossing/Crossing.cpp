@@ -451,16 +451,18 @@ Verdict judgeCrossing(const Puzzle& p, const CrossingState& before, Mask crew,
     return v;
 }
 
+bool countsMoves(const Puzzle& p) { return std::any_of(p.rules.begin(), p.rules.end(), judgesUnderWay); }
+
+std::uint64_t positionKey(const CrossingState& s, bool countsMoves) {
+    const std::uint64_t moves = countsMoves ? static_cast<std::uint64_t>(s.moves) & 0xFFFF : 0;
+    return static_cast<std::uint64_t>(s.bank1) | (std::uint64_t{s.boat1} << 32) |
+           ((static_cast<std::uint64_t>(s.time) & 0x7FFF) << 33) | (moves << 48);
+}
+
 NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_t cap) {
     NextCrossing out;
-    bool countsMoves = false;
-    for (auto& r : p.rules) countsMoves = countsMoves || judgesUnderWay(r);
-    // A position exactly: the banks, the boat, the time and, where it is judged, the count.
-    auto key = [&](const CrossingState& s) {
-        const std::uint64_t moves = countsMoves ? static_cast<std::uint64_t>(s.moves) & 0xFFFF : 0;
-        return static_cast<std::uint64_t>(s.bank1) | (std::uint64_t{s.boat1} << 32) |
-               ((static_cast<std::uint64_t>(s.time) & 0x7FFF) << 33) | (moves << 48);
-    };
+    const bool moves = countsMoves(p);
+    auto key = [moves](const CrossingState& s) { return positionKey(s, moves); };
     struct Node {
         CrossingState state;
         Mask first;  // the first crossing of the way here

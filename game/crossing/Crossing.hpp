@@ -222,6 +222,13 @@ struct NextCrossing {
     int crossings = 0;  // of the whole shortest win from here
     std::size_t positions = 0;
 };
+// True when the puzzle has a rule that judges the count of crossings, so two positions that
+// differ only in that count are not the same.
+bool countsMoves(const Puzzle& p);
+// A position exactly, for the searches: the banks, the boat, the time and, where it is
+// judged, the count of crossings.
+std::uint64_t positionKey(const CrossingState& s, bool countsMoves);
+
 NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_t cap = 1'000'000);
 
 }  // namespace crossing

@@ -369,14 +369,8 @@ Description parseDescription(std::string_view text, const std::string& levelName
 
 Solution solve(const Puzzle& p, std::size_t cap) {
     Solution out;
-    bool countsMoves = false;
-    for (auto& r : p.rules)
-        countsMoves = countsMoves || std::holds_alternative<leastmovesGameOver>(r);
-    auto key = [&](const CrossingState& s) {
-        const std::uint64_t moves = countsMoves ? static_cast<std::uint64_t>(s.moves) & 0xFFFF : 0;
-        return static_cast<std::uint64_t>(s.bank1) | (std::uint64_t{s.boat1} << 32) |
-               ((static_cast<std::uint64_t>(s.time) & 0x7FFF) << 33) | (moves << 48);
-    };
+    const bool moves = countsMoves(p);
+    auto key = [moves](const CrossingState& s) { return positionKey(s, moves); };
     struct Node {
         CrossingState state;
         std::size_t parent;

@@ -11,17 +11,6 @@
 namespace crossing {
 namespace {
 
-std::uint64_t positionKey(const CrossingState& s, bool countsMoves) {
-    const std::uint64_t moves = countsMoves ? static_cast<std::uint64_t>(s.moves) & 0xFFFF : 0;
-    return static_cast<std::uint64_t>(s.bank1) | (std::uint64_t{s.boat1} << 32) |
-           ((static_cast<std::uint64_t>(s.time) & 0x7FFF) << 33) | (moves << 48);
-}
-
-bool countsMoves(const Puzzle& p) {
-    return std::any_of(p.rules.begin(), p.rules.end(),
-                       [](const Rule& r) { return std::holds_alternative<leastmovesGameOver>(r); });
-}
-
 template <class T>
 bool has(const Puzzle& p) {
     return std::any_of(p.rules.begin(), p.rules.end(),
