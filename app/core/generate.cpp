@@ -126,48 +126,53 @@ void couples(std::vector<json>& out, Dice& dice) {
         }
 }
 
-// Hunters and goats: a single hunter must not be left with a goat.
-void hunters(std::vector<json>& out, Dice& dice) {
-    for (int h = 2; h <= 3; ++h)
-        for (int g = 1; g <= 4; ++g)
+// Two groups in one rule: `first` of size 1.. and `second`, the rule reading the first group
+// under `firstField` and the second under `secondField`; every seat count and rower choice.
+struct TwoGroups {
+    const char* title;
+    const char* rule;
+    const char* firstName;
+    const char* firstLook;
+    const char* firstField;
+    int firstMin, firstMax;
+    const char* secondName;
+    const char* secondLook;
+    const char* secondField;
+    int secondMin, secondMax;
+};
+
+void twoGroups(std::vector<json>& out, Dice& dice, const TwoGroups& f) {
+    for (int h = f.firstMin; h <= f.firstMax; ++h)
+        for (int g = f.secondMin; g <= f.secondMax; ++g)
             for (int seats = 2; seats <= 3; ++seats) {
                 json cast = json::array();
-                for (int i = 1; i <= h; ++i)
-                    cast.push_back(person(numbered("Hunter", i), "hunter"));
-                for (int i = 1; i <= g; ++i) cast.push_back(person(numbered("Goat", i), "goat"));
+                for (int i = 1; i <= h; ++i) cast.push_back(person(numbered(f.firstName, i), f.firstLook));
+                for (int i = 1; i <= g; ++i) cast.push_back(person(numbered(f.secondName, i), f.secondLook));
                 const std::size_t m = static_cast<std::size_t>(h);
                 for (auto& rows : rowerChoices(cast.size(), {0, m}, dice)) {
                     json c = cast;
                     applyRowers(c, rows);
-                    out.push_back(puzzle("Hunters and goats", seats, c,
+                    out.push_back(puzzle(f.title, seats, c,
                                          json::array({json{{"type", "win"}},
-                                                      json{{"type", "HuntersandSheepGameOver"},
-                                                           {"Hunters", names(c, 0, m)},
-                                                           {"goat", names(c, m, c.size())}}})));
+                                                      json{{"type", f.rule},
+                                                           {f.firstField, names(c, 0, m)},
+                                                           {f.secondField, names(c, m, c.size())}}})));
                 }
             }
 }
 
+// Hunters and goats: a single hunter must not be left with a goat.
+void hunters(std::vector<json>& out, Dice& dice) {
+    twoGroups(out, dice,
+              {"Hunters and goats", "HuntersandSheepGameOver", "Hunter", "hunter", "Hunters", 2, 3, "Goat", "goat",
+               "goat", 1, 4});
+}
+
 // A traitor: nobody alone with a traitor unless someone else is there too.
 void traitors(std::vector<json>& out, Dice& dice) {
-    for (int t = 1; t <= 2; ++t)
-        for (int p = 2; p <= 5; ++p)
-            for (int seats = 2; seats <= 3; ++seats) {
-                json cast = json::array();
-                for (int i = 1; i <= t; ++i)
-                    cast.push_back(person(numbered("Traitor", i), "traitor"));
-                for (int i = 1; i <= p; ++i) cast.push_back(person(numbered("Guard", i), "guard"));
-                const std::size_t m = static_cast<std::size_t>(t);
-                for (auto& rows : rowerChoices(cast.size(), {0, m}, dice)) {
-                    json c = cast;
-                    applyRowers(c, rows);
-                    out.push_back(puzzle("The traitor", seats, c,
-                                         json::array({json{{"type", "win"}},
-                                                      json{{"type", "TraitorScript"},
-                                                           {"traitors", names(c, 0, m)},
-                                                           {"people", names(c, m, c.size())}}})));
-                }
-            }
+    twoGroups(out, dice,
+              {"The traitor", "TraitorScript", "Traitor", "traitor", "traitors", 1, 2, "Guard", "guard", "people", 2,
+               5});
 }
 
 // Enemies alone together: dogs and pigs (the group keeps the peace) and lion and fox.
