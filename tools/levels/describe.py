@@ -9,6 +9,8 @@ import json
 import os
 import sys
 
+from layout import pretty  # the level files' own layout of JSON
+
 SEATS = {"prefabs/boat1": 1, "prefabs/boat": 2, "prefabs/boat3": 3,
          "prefabs/boat4": 4, "prefabs/boat5": 5, "prefabs/boat6": 6}
 # Fields that only show something (clouds over the banks) or that the description derives.
@@ -57,17 +59,6 @@ def describe(level):
         rules.append(r)
     d["rules"] = rules
     return d
-
-
-def pretty(v, indent=0):
-    flat = json.dumps(v, ensure_ascii=False)
-    if len(flat) + indent <= 110 or not isinstance(v, (dict, list)):
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(v, list):
-        return "[\n" + ",\n".join(pad + pretty(e, indent + 2) for e in v) + "\n" + " " * indent + "]"
-    items = [pad + json.dumps(k) + ": " + pretty(e, indent + 2) for k, e in v.items()]
-    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
 if __name__ == "__main__":
