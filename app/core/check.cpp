@@ -1290,34 +1290,11 @@ std::string solveReport(const LevelCheck& c) {
 }
 
 std::string stepsJson(const LevelCheck& c) {
-    std::ostringstream s;
-    std::vector<std::string> lines;
-    auto tap = [&](int i) {
-        lines.push_back(std::string("{\"type\": \"CharacterMovement\", \"character\": \"") +
-                        c.characters[static_cast<std::size_t>(i)] + "\"" + (lines.empty() ? ", \"boat\": \"@Boat\"" : "") +
-                        "}");
-    };
-    // Whoever rides again stays seated; the others step off on the far bank. After the last
-    // crossing nobody is tapped: the level is over.
-    std::vector<int> aboard;
-    for (std::size_t k = 0; k < c.solution.size(); ++k) {
-        const auto& riders = c.solution[k].passengers;
-        for (int p : aboard)
-            if (std::find(riders.begin(), riders.end(), p) == riders.end()) tap(p);
-        for (int p : riders)
-            if (std::find(aboard.begin(), aboard.end(), p) == aboard.end()) tap(p);
-        lines.push_back("{\"type\": \"BoatMovement\", \"boat\": \"@Boat\"}");
-        aboard = riders;
-    }
-    s << "[\n";
-    for (std::size_t i = 0; i < lines.size(); ++i) s << "  " << lines[i] << (i + 1 < lines.size() ? ",\n" : "\n");
-    s << "]\n";
-    return s.str();
+    std::vector<std::vector<int>> riders;
+    for (auto& k : c.solution) riders.push_back(k.passengers);
+    return hintSteps(c.characters, riders);
 }
 
-namespace {
-
-}  // namespace
 
 std::vector<std::string> mainSceneAssetFaults(const AppOptions& app) {
     ScratchDir scratch;

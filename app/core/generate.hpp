@@ -1,39 +1,9 @@
 #pragma once
-// Puzzles made in families, one per rule kind and a few of their combinations, each graded by
-// the solver; the unsolvable, the trivial and duplicates are left out of the catalogue.
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "game/crossing/Grade.hpp"
+// `generate`: the catalogue of graded puzzles written to a file.
+#include "game/crossing/Generate.hpp"
 
 namespace fl {
 
-struct Candidate {
-    std::string family;
-    nlohmann::json description;  // a puzzle description (make-level reads it)
-    crossing::Grade grade;
-    std::string key;  // canonical: equal for duplicates
-};
-
-struct Catalogue {
-    std::uint32_t seed = 0;
-    std::vector<Candidate> puzzles;
-    std::map<std::string, int>
-        rejected;  // why, how many: unsolvable, trivial, duplicate, capped, ...
-};
-
-// Every family's candidates for `seed` (the same seed gives the same catalogue), graded and
-// sifted. `cap`: positions searched per candidate.
-Catalogue generate(std::uint32_t seed, std::size_t cap = 200'000);
-// The candidates of one family before grading, for `seed`.
-std::vector<nlohmann::json> familyCandidates(const std::string& family, std::uint32_t seed);
-std::vector<std::string> familyNames();
-
-nlohmann::json catalogueJson(const Catalogue& c);
 void registerGenerateCommand();
 
 }  // namespace fl

@@ -9,10 +9,20 @@ struct DataLevel {
     std::string NAME_LEVEL;
 };
 
+// A chapter of the map: levels FIRST to LAST (numbers, inclusive) under one title. TITLE is
+// the phrase key of its shown title ("chapters/1").
+struct DataChapter {
+    std::string TITLE;
+    int FIRST = 0;
+    int LAST = 0;
+};
+
 // The level list: entry k describes level k + 1.
 class DataLevels : public fl::Component {
 public:
     std::vector<DataLevel> lsLevel;
+    // In level order; a list without chapters is one chapter of every level.
+    std::vector<DataChapter> lsChapter;
     // Entry ID - 1, or null when the list has no such entry.
     const DataLevel* GetLevel(int ID) const;
 };
