@@ -97,7 +97,8 @@ constexpr unsigned titleEscape = 63;
 constexpr std::string_view nameSymbols =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
 
-// The name a character of this look is given unless renamed: "money_bag" -> "MoneyBag".
+}  // namespace
+
 std::string defaultName(std::string_view look) {
     std::string out;
     bool upper = true;
@@ -111,6 +112,8 @@ std::string defaultName(std::string_view look) {
     }
     return out;
 }
+
+namespace {
 
 // --- bits -----------------------------------------------------------------------------------
 
@@ -445,6 +448,10 @@ std::string encodeShareCode(const Description& d) {
     return framedShareCode(static_cast<char>('0' + shareCodeVersion), payload(d));
 }
 
+SharedPuzzle readShareCode(std::string_view code) {
+    return decodeShareCode(code, 0);
+}
+
 SharedPuzzle decodeShareCode(std::string_view pasted, std::size_t cap) {
     SharedPuzzle out;
     const std::string code = cleaned(pasted);
@@ -483,6 +490,7 @@ SharedPuzzle decodeShareCode(std::string_view pasted, std::size_t cap) {
         out.detail = e.what();
         return fail(ShareFault::NotAPuzzle);
     }
+    if (cap == 0) return out;
     const Solution s = solve(d.puzzle, cap);
     if (s.capped) return fail(ShareFault::TooBig);
     if (!s.solved) return fail(ShareFault::Unsolvable);

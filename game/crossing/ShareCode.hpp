@@ -52,6 +52,12 @@ struct SharedPuzzle {
 // Reads a code (spaces around it, line breaks in it and a page address before "#p=" are
 // ignored) and proves the puzzle it describes within `cap` positions.
 SharedPuzzle decodeShareCode(std::string_view code, std::size_t cap);
+// The same without the proof (a draft kept while it is composed may be unsolvable yet).
+SharedPuzzle readShareCode(std::string_view code);
+
+// The name a character of this look has unless renamed, numbered when the look is there more
+// than once: "money_bag" -> "MoneyBag". Such names take a few bits of a code; others are spelled.
+std::string defaultName(std::string_view look);
 
 // The phrase key of a fault's message ("editor/code_damaged", ...) and its English text.
 std::string shareFaultKey(ShareFault f);
