@@ -20,18 +20,13 @@ void addUnique(std::vector<std::string>& to, const std::string& s) {
 }  // namespace
 
 const std::vector<std::string>& composableKinds() {
-    // The kinds whose every field is a list of characters or one number; the rest need cast
-    // data laid out per protector, or a character known by name, which a tap cannot set.
-    static const std::vector<std::string> kinds = {"Savior",
-                                                   "TraitorScript",
-                                                   "HuntersandSheepGameOver",
-                                                   "dogaandpigsGameover",
-                                                   "lionandfoxGameover",
-                                                   "archenimiesGO",
-                                                   "Greaternowin",
-                                                   "gretaernowin2",
-                                                   "ObjectGo",
-                                                   "leastmovesGameOver"};
+    // The kinds whose every field is a list of characters or one number (and the protector
+    // rule, whose cast data the editor writes); the rest read cast data laid out per
+    // protector, or a character known by name, which a tap cannot set.
+    static const std::vector<std::string> kinds = {
+        "Savior",        "TraitorScript",     "HuntersandSheepGameOver",
+        "archenimiesGO", "Greaternowin",      "gretaernowin2",
+        "ObjectGo",      "leastmovesGameOver"};
     return kinds;
 }
 
@@ -68,8 +63,10 @@ ojson descriptionOf(const Composition& c) {
                 if (!valid(p)) continue;
                 for (int s : r.who[1])
                     if (valid(s)) addUnique(saviours[static_cast<std::size_t>(p)], nameOf(s));
+                // Nobody endangers themself: one rule may protect a group from its own members.
                 for (int e : r.who[2])
-                    if (valid(e)) addUnique(enemies[static_cast<std::size_t>(p)], nameOf(e));
+                    if (valid(e) && e != p)
+                        addUnique(enemies[static_cast<std::size_t>(p)], nameOf(e));
             }
         }
         if (r.type == "ObjectGo" && r.who.size() == 2)
