@@ -54,7 +54,7 @@ void connectTextInput(World& world) {
         return out;
     };
     if (char* code = ferryPageCode()) {
-        input.pageCode = code;
+        input.openPageCode(code);
         std::free(code);
     }
 #else

@@ -34,8 +34,16 @@ struct TextInput {
     }
     std::string paste() const { return pasteFrom ? pasteFrom() : clipboard; }
 
-    // A puzzle code from the page address ("#p=CODE"), taken by the screen that opens it.
+    // A puzzle code from the page address ("#p=CODE"): handed to the screen that opens it, or
+    // kept in `pageCode` until that screen starts.
+    std::function<void(const std::string&)> onPageCode;
     std::string pageCode;
+    void openPageCode(const std::string& code) {
+        if (onPageCode)
+            onPageCode(code);
+        else
+            pageCode = code;
+    }
 };
 
 inline PerWorld<TextInput> textInput;

@@ -98,16 +98,23 @@ ojson descriptionOf(const Composition& c) {
     } else {
         rules.push_back({{"type", "win"}});
     }
+    bool protectors = false;
     for (const ComposedRule& r : c.rules) {
         ojson j;
         j["type"] = r.type;
         const auto roles = rolesOf(r.type);
         if (r.type == protectorRule) {
+            // The protector rules are one component: who it walks, in the order composed; what
+            // protects each is written on the character.
+            if (protectors) continue;
             ojson who = ojson::array();
-            if (!r.who.empty())
-                for (int i : r.who[0])
-                    if (valid(i)) who.push_back(nameOf(i));
+            for (const ComposedRule& q : c.rules)
+                if (q.type == protectorRule && !q.who.empty())
+                    for (int i : q.who[0])
+                        if (valid(i) && std::find(who.begin(), who.end(), nameOf(i)) == who.end())
+                            who.push_back(nameOf(i));
             j["charachters"] = std::move(who);
+            protectors = true;
         } else {
             for (std::size_t k = 0; k < roles.size(); ++k) {
                 ojson who = ojson::array();
@@ -150,20 +157,25 @@ Composition compositionOf(const Description& d) {
         ComposedRule cr;
         cr.type = r.type;
         if (r.type == protectorRule) {
-            cr.who.push_back(who(r.fields["charachters"]));
-            std::vector<int> saviours, enemies;
-            for (int p : cr.who[0]) {
+            // One editor rule per protectors and enemies shared: the jealous husbands are a
+            // rule for each wife.
+            std::vector<ComposedRule> groups;
+            for (int p : who(r.fields["charachters"])) {
                 const CastMember& m = d.cast[static_cast<std::size_t>(p)];
-                for (int s : who(nlohmann::json(m.saviour)))
-                    if (std::find(saviours.begin(), saviours.end(), s) == saviours.end())
-                        saviours.push_back(s);
-                if (!m.Notcompatible.empty())
-                    for (int e : who(nlohmann::json(m.Notcompatible[0])))
-                        if (std::find(enemies.begin(), enemies.end(), e) == enemies.end())
-                            enemies.push_back(e);
+                const std::vector<int> saviours = who(nlohmann::json(m.saviour));
+                const std::vector<int> enemies = m.Notcompatible.empty()
+                                                     ? std::vector<int>{}
+                                                     : who(nlohmann::json(m.Notcompatible[0]));
+                auto same = std::find_if(groups.begin(), groups.end(), [&](const ComposedRule& g) {
+                    return g.who[1] == saviours && g.who[2] == enemies;
+                });
+                if (same == groups.end())
+                    groups.push_back({protectorRule, {{p}, saviours, enemies}, 0});
+                else
+                    same->who[0].push_back(p);
             }
-            cr.who.push_back(saviours);
-            cr.who.push_back(enemies);
+            for (auto& g : groups) c.rules.push_back(std::move(g));
+            continue;
         } else {
             for (auto& role : rolesOf(r.type))
                 cr.who.push_back(r.fields.contains(role) ? who(r.fields[role])

@@ -118,9 +118,6 @@ fl::Object* button(fl::Object& parent, const std::string& name, float x, float t
     if (auto* b = o->getComponent<fl::Button>()) {
         b->onClick.push_back(std::move(onClick));
         b->interactable = enabled;
-        b->disabledSprite = "art/ui/button_disabled";
-        if (!enabled)
-            if (auto* img = o->getComponent<fl::Image>()) img->sprite = "art/ui/button_disabled";
     }
     if (fl::Object* l = o->find("Label"))
         if (auto* t = l->getComponent<fl::Text>()) {
@@ -162,6 +159,12 @@ void CrossingEditor::awake() {
     LocalizationManager::Onlanguageclick.add(this, &CrossingEditor::onLanguage);
     subscribed_ = true;
     restoreDraft();
+    fl::Ref<CrossingEditor> self(this);
+    fl::textInput(world()).onPageCode = [self](const std::string& code) {
+        if (!self) return;
+        self->Open();
+        self->openCode(code);
+    };
 }
 
 void CrossingEditor::start() {
@@ -179,6 +182,7 @@ void CrossingEditor::onDestroy() {
     if (subscribed_) LocalizationManager::Onlanguageclick.remove(this, &CrossingEditor::onLanguage);
     subscribed_ = false;
     stopTyping();
+    fl::textInput(world()).onPageCode = nullptr;
 }
 
 void CrossingEditor::onLanguage() {
@@ -209,7 +213,7 @@ void CrossingEditor::restoreDraft() {
         comp_.title = words("editor/new_title", "My crossing");
         comp_.cast.push_back({"boatman", "Boatman", true, 50, 1, 0});
     }
-    proof_ = crossing::prove(comp_, crossing::composeCap);
+    refresh();
 }
 
 std::vector<std::string> CrossingEditor::savedCodes() const {
@@ -227,6 +231,12 @@ void CrossingEditor::storePuzzle() {
 }
 
 void CrossingEditor::changed() {
+    refresh();
+    storePuzzle();
+    draw();
+}
+
+void CrossingEditor::refresh() {
     proof_ = crossing::prove(comp_, crossing::composeCap);
     code_.clear();
     try {
@@ -235,8 +245,6 @@ void CrossingEditor::changed() {
     } catch (const crossing::DescriptionError&) {
         // Not a whole puzzle yet: no code until it is.
     }
-    storePuzzle();
-    draw();
 }
 
 // --- opening and closing ------------------------------------------------------------------
@@ -402,6 +410,7 @@ void CrossingEditor::PickKind(int kind) {
     comp_.rules.push_back(std::move(r));
     rule_ = static_cast<int>(comp_.rules.size()) - 1;
     role_ = 0;
+    selected_ = -1;
     mode_ = comp_.rules.back().who.empty() ? Mode::Puzzle : Mode::Who;
     changed();
 }
@@ -728,7 +737,8 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
     }
 
     // The chosen character: its name and what it brings.
-    float top = 710;
+    const int rows = std::min((slots + perRow - 1) / perRow, (mostCast + perRow - 1) / perRow);
+    float top = 420 + 140.0f * static_cast<float>(rows) + 10;
     if (selected_ >= 0 && selected_ < static_cast<int>(comp_.cast.size())) {
         const auto& m = comp_.cast[static_cast<std::size_t>(selected_)];
         label(root, "EditorCharacterName", -300, top, 440, kRow - 12, m.name, 48, ink, "left");
@@ -798,7 +808,8 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
     label(root, "EditorRulesCaption", -330, top, 380, 60, words("editor/rules", "Rules"), 44, ink,
           "left");
     top += 64;
-    for (std::size_t k = 0; k < comp_.rules.size() && top < 1560; ++k) {
+    constexpr float shareTop = 1560;
+    for (std::size_t k = 0; k < comp_.rules.size() && top + kRow <= shareTop; ++k) {
         const auto& r = comp_.rules[k];
         const std::string n = std::to_string(k + 1);
         button(root, "EditorRule" + n, -250, top, 560, kRow - 12,
@@ -820,25 +831,25 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
                call(this, "RemoveRule", static_cast<int>(k)));
         top += kRow;
     }
-    if (top < 1580)
+    if (top + kRow <= shareTop)
         button(root, "EditorAddRule", -130, top, 800, kRow - 12,
                words("editor/add_rule", "+ Add a rule"), call(this, "AddRule"));
 
     // The code, copy and paste; what the last of them said.
-    fl::Object& bottom = box(root, "EditorShare", 0, 1640, 1080, 280);
+    fl::Object& bottom = box(root, "EditorShare", 0, shareTop, 1080, 1920 - shareTop);
     bottom.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
-    label(bottom, "EditorCode", 0, 12, 1040, 100,
+    if (!message_.empty()) {
+        fl::Object& note = box(bottom, "EditorMessage", 0, 6, 1060, 92);
+        note.addComponent<fl::Image>()->color = {1, 1, 0.85f, 0.95f};
+        label(note, "EditorMessageText", 0, 0, 1040, 92, message_, 32);
+    }
+    label(bottom, "EditorCode", 0, 104, 1040, 90,
           code_.empty() ? words("editor/no_code", "No code until the puzzle is whole") : code_, 30,
           white);
-    button(bottom, "EditorCopy", -270, 120, 480, kRow - 10, words("editor/copy", "Copy code"),
+    button(bottom, "EditorCopy", -270, 204, 480, kRow - 10, words("editor/copy", "Copy code"),
            call(this, "CopyCode"), !code_.empty());
-    button(bottom, "EditorPaste", 270, 120, 480, kRow - 10, words("editor/paste", "Paste a code"),
+    button(bottom, "EditorPaste", 270, 204, 480, kRow - 10, words("editor/paste", "Paste a code"),
            call(this, "PasteCode"));
-    if (!message_.empty()) {
-        fl::Object& note = box(root, "EditorMessage", 0, 1530, 1040, 100);
-        note.addComponent<fl::Image>()->color = {1, 1, 0.85f, 0.95f};
-        label(note, "EditorMessageText", 0, 0, 1020, 100, message_, 34);
-    }
 }
 
 void CrossingEditor::drawLooks(fl::Object& root) {

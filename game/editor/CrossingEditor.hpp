@@ -72,6 +72,7 @@ public:
 private:
     enum class Mode { Puzzle, Looks, Kinds, Who, Typing };
     void changed();  // prove, encode, store, draw
+    void refresh();  // prove, encode
     void draw();
     void drawPuzzle(fl::Object& root);
     void drawLooks(fl::Object& root);
