@@ -62,7 +62,8 @@ struct Proof {
 };
 Proof prove(const Composition& c, std::size_t cap);
 
-// The solver's bound for an answer on the spot.
-constexpr std::size_t composeCap = 200'000;
+// The solver's bound for an answer on the spot: the bench keeps an answer at that bound within
+// 100 ms.
+constexpr std::size_t composeCap = 50'000;
 
 }  // namespace crossing
