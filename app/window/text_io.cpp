@@ -9,6 +9,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+// clang-format off
 // The page's side: the clipboard needs the page's own call (SDL has none in a browser), and a
 // prompt is the one text box every phone's browser shows with its keyboard.
 EM_JS(void, ferryCopyText, (const char* text), {
@@ -21,7 +22,7 @@ EM_JS(void, ferryCopyText, (const char* text), {
 
 EM_JS(char*, ferryAskText, (const char* question, const char* now), {
     var answer = window.prompt(UTF8ToString(question), UTF8ToString(now));
-    if (answer == = null) return 0;
+    if (answer == null) return 0;
     var size = lengthBytesUTF8(answer) + 1;
     var out = _malloc(size);
     stringToUTF8(answer, out, size);
@@ -30,13 +31,14 @@ EM_JS(char*, ferryAskText, (const char* question, const char* now), {
 
 EM_JS(char*, ferryPageCode, (), {
     var hash = window.location.hash || "";
-    if (hash.indexOf("#p=") != = 0) return 0;
+    if (hash.indexOf("#p=") != 0) return 0;
     var code = decodeURIComponent(hash.substring(3));
     var size = lengthBytesUTF8(code) + 1;
     var out = _malloc(size);
     stringToUTF8(code, out, size);
     return out;
 });
+// clang-format on
 #endif
 
 namespace fl {
