@@ -681,6 +681,9 @@ void CrossingEditor::draw() {
         case Mode::Typing:
             drawTyping(root);
             break;
+        case Mode::Mine:
+            drawMine(root);
+            break;
     }
 }
 
@@ -699,8 +702,10 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
             b->cancel = true;
         }
     }
-    label(header, "EditorTitle", 60, 40, 800, 120, words("editor/title", "Make a crossing"), 72,
+    label(header, "EditorTitle", -20, 40, 640, 120, words("editor/title", "Make a crossing"), 64,
           white);
+    button(header, "EditorMine", 400, 40, 240, 120, words("editor/mine", "Mine"),
+           call(this, "ShowMine"), !savedCodes().empty());
 
     // What the solver says, and Play beside it.
     const bool playable =
@@ -741,7 +746,9 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
     float top = 420 + 140.0f * static_cast<float>(rows) + 10;
     if (selected_ >= 0 && selected_ < static_cast<int>(comp_.cast.size())) {
         const auto& m = comp_.cast[static_cast<std::size_t>(selected_)];
-        label(root, "EditorCharacterName", -300, top, 440, kRow - 12, m.name, 48, ink, "left");
+        std::string shown = m.name;
+        std::replace(shown.begin(), shown.end(), '_', ' ');
+        label(root, "EditorCharacterName", -300, top, 440, kRow - 12, shown, 48, ink, "left");
         button(root, "EditorRename", 100, top, 300, kRow - 12, words("editor/rename", "Rename"),
                call(this, "Rename"));
         button(root, "EditorRemove", 390, top, 260, kRow - 12, words("editor/remove", "Remove"),
@@ -941,6 +948,58 @@ void CrossingEditor::drawTyping(fl::Object& root) {
            call(this, "Back"));
 }
 
+void CrossingEditor::ShowMine() {
+    mode_ = Mode::Mine;
+    draw();
+}
+
+void CrossingEditor::OpenMine(int k) {
+    const auto codes = savedCodes();
+    if (k < 0 || k >= static_cast<int>(codes.size())) return;
+    openCode(codes[static_cast<std::size_t>(k)]);
+}
+
+// The player's own puzzles: each one's cast, its three-star target and the stars won.
+void CrossingEditor::drawMine(fl::Object& root) {
+    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
+    header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
+    label(header, "EditorTitle", 0, 40, 1000, 120, words("editor/mine_title", "My crossings"), 64,
+          white);
+    const auto codes = savedCodes();
+    float top = 230;
+    for (std::size_t k = 0; k < codes.size() && top + kRow <= 1700; ++k) {
+        const auto shared = crossing::readShareCode(codes[k]);
+        if (!shared.ok()) continue;
+        const std::string n = std::to_string(k + 1);
+        button(root, "EditorMine" + n, 0, top, 1040, kRow + 8, "",
+               call(this, "OpenMine", static_cast<int>(k)));
+        float x = -440;
+        for (auto& c : shared.description["cast"]) {
+            if (x > 120) break;
+            fl::Object& face =
+                box(root, "EditorMine" + n + "Face" + std::to_string(static_cast<int>(x)), x,
+                    top + 14, 90, 90);
+            auto* img = face.addComponent<fl::Image>();
+            img->sprite = "art/characters/" + c.value("look", std::string());
+            img->raycastTarget = false;
+            x += 95;
+        }
+        const int stars =
+            MadeLevels::bestStars(world(), "editor_stars_" + codes[k].substr(codes[k].size() - 4));
+        for (int s = 0; s < 3; ++s) {
+            fl::Object& star = box(root, "EditorMine" + n + "Star" + std::to_string(s + 1),
+                                   250 + 80.0f * static_cast<float>(s), top + 24, 70, 70);
+            auto* img = star.addComponent<fl::Image>();
+            img->sprite = s < stars ? "art/ui/star" : "art/ui/star_empty";
+            img->placeholder = fl::Placeholder::Star;
+            img->raycastTarget = false;
+        }
+        top += kRow + 20;
+    }
+    button(root, "EditorCancel", 0, 1760, 500, kRow, words("editor/back", "Back"),
+           call(this, "Back"));
+}
+
 FL_REGISTER(CrossingEditor, "", [](auto& t) {
     t.field("content", &CrossingEditor::content);
     t.op("Open", &CrossingEditor::Open);
@@ -972,4 +1031,6 @@ FL_REGISTER(CrossingEditor, "", [](auto& t) {
     t.op("CopyCode", &CrossingEditor::CopyCode);
     t.op("PasteCode", &CrossingEditor::PasteCode);
     t.op("TypedDone", &CrossingEditor::TypedDone);
+    t.op("ShowMine", &CrossingEditor::ShowMine);
+    t.op("OpenMine", &CrossingEditor::OpenMine);
 });

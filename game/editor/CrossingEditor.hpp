@@ -56,6 +56,8 @@ public:
     void CopyCode();
     void PasteCode();
     void TypedDone();
+    void ShowMine();       // the player's own puzzles, with their stars
+    void OpenMine(int k);  // one of them, by its place in that list
 
     // Opens the puzzle of a code, as a paste does; false (with the reason shown) when the
     // code is refused, and the puzzle on screen is then unchanged.
@@ -70,7 +72,7 @@ public:
     std::vector<std::string> savedCodes() const;
 
 private:
-    enum class Mode { Puzzle, Looks, Kinds, Who, Typing };
+    enum class Mode { Puzzle, Looks, Kinds, Who, Typing, Mine };
     void changed();  // prove, encode, store, draw
     void refresh();  // prove, encode
     void draw();
@@ -79,6 +81,7 @@ private:
     void drawKinds(fl::Object& root);
     void drawWho(fl::Object& root);
     void drawTyping(fl::Object& root);
+    void drawMine(fl::Object& root);
     std::string words(const std::string& key, const std::string& fallback) const;
     std::string verdictText() const;
     void startTyping(bool forCode);

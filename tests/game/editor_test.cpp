@@ -113,6 +113,11 @@ TEST_F(Editor, TheWolfGoatAndCabbageComposedByTapsIsSolvableInSevenAndPlaysToThr
     EXPECT_EQ(editor().code(), code);
     ASSERT_FALSE(editor().savedCodes().empty());
     EXPECT_EQ(editor().savedCodes().front(), code);
+    // Among them, with the stars won.
+    click("EditorMine");
+    EXPECT_EQ(comp<Image>("EditorMine1Star3").sprite, "art/ui/star");
+    click("EditorMine1");
+    EXPECT_EQ(text("EditorVerdictText"), "Solvable in 7 crossings");
 }
 
 TEST_F(Editor, EveryChangeIsAnsweredInThePlayersLanguage) {
