@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/store/stored_file.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/crossing/MakeLevel.hpp"
@@ -607,8 +608,10 @@ void CrossingEditor::Play() {
     codes.erase(std::remove(codes.begin(), codes.end(), code_), codes.end());
     codes.insert(codes.begin(), code_);
     if (codes.size() > keptPuzzles) codes.resize(keptPuzzles);
+    // One stored text holds them: the oldest go before it grows past what a stored text keeps.
     std::string joined;
-    for (auto& c : codes) joined += c + "\n";
+    for (auto& c : codes)
+        if (joined.size() + c.size() + 1 <= fl::kMaxStoredTextBytes) joined += c + "\n";
     world().settings().setString(puzzlesKey, joined);
     stopTyping();
     if (content) content->setActive(false);
