@@ -362,9 +362,13 @@ void CrossingEditor::NextValue() {
     changed();
 }
 
+void CrossingEditor::RenamePuzzle() {
+    startTyping(Typed::Title);
+}
+
 void CrossingEditor::Rename() {
     if (selected_ < 0) return;
-    startTyping(false);
+    startTyping(Typed::Name);
 }
 
 // --- the boat and the budgets ---------------------------------------------------------------
@@ -474,16 +478,15 @@ void CrossingEditor::Back() {
 
 // --- typing ---------------------------------------------------------------------------------
 
-void CrossingEditor::startTyping(bool forCode) {
-    typingCode_ = forCode;
-    typed_ = forCode ? "" : comp_.cast[static_cast<std::size_t>(selected_)].name;
+void CrossingEditor::startTyping(Typed what) {
+    typing_ = what;
+    typed_ = what == Typed::Code    ? ""
+             : what == Typed::Title ? comp_.title
+                                    : comp_.cast[static_cast<std::size_t>(selected_)].name;
     auto& input = fl::textInput(world());
     if (input.ask) {
         // A phone's page has no keys of ours: its own box asks for the whole line.
-        const auto answer =
-            input.ask(words(forCode ? "editor/paste_question" : "editor/rename_question",
-                            forCode ? "Paste a puzzle code" : "A new name"),
-                      typed_);
+        const auto answer = input.ask(typingQuestion(), typed_);
         if (answer) finishTyping(*answer);
         return;
     }
@@ -521,9 +524,40 @@ void CrossingEditor::TypedDone() {
     finishTyping(typed_);
 }
 
+std::string CrossingEditor::typingQuestion() const {
+    switch (typing_) {
+        case Typed::Code:
+            return words("editor/paste_question", "Paste a puzzle code");
+        case Typed::Title:
+            return words("editor/title_question", "A name for the puzzle");
+        case Typed::Name:
+            break;
+    }
+    return words("editor/rename_question", "A new name");
+}
+
 void CrossingEditor::finishTyping(const std::string& text) {
-    if (typingCode_) {
+    if (typing_ == Typed::Code) {
         openCode(text);
+        return;
+    }
+    if (typing_ == Typed::Title) {
+        // Any words, in any script; kept to what one line of the top bar shows.
+        std::string title;
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x20) title += c;
+        while (!title.empty() && title.back() == ' ') title.pop_back();
+        while (!title.empty() && title.front() == ' ') title.erase(0, 1);
+        if (title.size() > 40) {
+            title.resize(40);
+            while (!title.empty() && (static_cast<unsigned char>(title.back()) & 0xC0) == 0x80)
+                title.pop_back();
+            if (!title.empty() && (static_cast<unsigned char>(title.back()) & 0x80))
+                title.pop_back();
+        }
+        if (!title.empty()) comp_.title = title;
+        message_.clear();
+        changed();
         return;
     }
     if (selected_ < 0 || selected_ >= static_cast<int>(comp_.cast.size())) return;
@@ -564,13 +598,13 @@ void CrossingEditor::CopyCode() {
 void CrossingEditor::PasteCode() {
     auto& input = fl::textInput(world());
     if (input.ask) {
-        startTyping(true);
+        startTyping(Typed::Code);
         return;
     }
     const std::string text = input.paste();
     if (text.empty()) {
         // Nothing to paste: the code can be typed instead.
-        startTyping(true);
+        startTyping(Typed::Code);
         return;
     }
     openCode(text);
@@ -721,7 +755,9 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
            call(this, "Play"), playable);
 
     // The cast: a token each, and a tile to add one.
-    label(root, "EditorCastCaption", -330, 355, 380, 60, words("editor/cast", "Cast"), 44, ink,
+    button(root, "EditorPuzzleTitle", 160, 352, 720, kTarget, comp_.title,
+           call(this, "RenamePuzzle"));
+    label(root, "EditorCastCaption", -390, 380, 260, 60, words("editor/cast", "Cast"), 44, ink,
           "left");
     std::vector<std::vector<fl::Badge>> badges(comp_.cast.size());
     try {
@@ -733,7 +769,7 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
     const int slots = static_cast<int>(comp_.cast.size()) + 1;
     for (int i = 0; i < slots && i < mostCast; ++i) {
         const float x = -3 * 145.0f + 145.0f * static_cast<float>(i % perRow);
-        const float top = 420 + 140.0f * static_cast<float>(i / perRow);
+        const float top = 482 + 140.0f * static_cast<float>(i / perRow);
         if (i < static_cast<int>(comp_.cast.size())) {
             const auto& m = comp_.cast[static_cast<std::size_t>(i)];
             token(root, "EditorCast" + std::to_string(i + 1), x, top, m.look, i == selected_,
@@ -746,7 +782,7 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
 
     // The chosen character: its name and what it brings.
     const int rows = std::min((slots + perRow - 1) / perRow, (mostCast + perRow - 1) / perRow);
-    float top = 420 + 140.0f * static_cast<float>(rows) + 10;
+    float top = 482 + 140.0f * static_cast<float>(rows) + 6;
     if (selected_ >= 0 && selected_ < static_cast<int>(comp_.cast.size())) {
         const auto& m = comp_.cast[static_cast<std::size_t>(selected_)];
         std::string shown = m.name;
@@ -936,13 +972,11 @@ void CrossingEditor::drawWho(fl::Object& root) {
 void CrossingEditor::drawTyping(fl::Object& root) {
     fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
     header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
-    label(header, "EditorTitle", 0, 40, 1000, 120,
-          words(typingCode_ ? "editor/paste_question" : "editor/rename_question",
-                typingCode_ ? "Paste a puzzle code" : "A new name"),
-          60, white);
+    label(header, "EditorTitle", 0, 40, 1000, 120, typingQuestion(), 60, white);
     fl::Object& field = box(root, "EditorTyped", 0, 300, 1000, 160);
     field.addComponent<fl::Image>()->color = white;
-    label(field, "EditorTypedText", 0, 10, 980, 140, typed_ + "|", typingCode_ ? 30 : 56);
+    label(field, "EditorTypedText", 0, 10, 980, 140, typed_ + "|",
+          typing_ == Typed::Code ? 30 : 56);
     label(root, "EditorTypingHint", 0, 480, 1000, 100,
           words("editor/typing_hint", "Type, then press Enter or Done."), 36);
     button(root, "EditorTypedDone", -260, 620, 460, kRow, words("editor/done", "Done"),
@@ -1016,6 +1050,7 @@ FL_REGISTER(CrossingEditor, "", [](auto& t) {
     t.op("NextTime", &CrossingEditor::NextTime);
     t.op("NextValue", &CrossingEditor::NextValue);
     t.op("Rename", &CrossingEditor::Rename);
+    t.op("RenamePuzzle", &CrossingEditor::RenamePuzzle);
     t.op("SeatsDown", &CrossingEditor::SeatsDown);
     t.op("SeatsUp", &CrossingEditor::SeatsUp);
     t.op("ToggleScales", &CrossingEditor::ToggleScales);

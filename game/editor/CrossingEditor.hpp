@@ -38,6 +38,7 @@ public:
     void NextTime();
     void NextValue();
     void Rename();
+    void RenamePuzzle();
     void SeatsDown();
     void SeatsUp();
     void ToggleScales();
@@ -84,8 +85,10 @@ private:
     void drawMine(fl::Object& root);
     std::string words(const std::string& key, const std::string& fallback) const;
     std::string verdictText() const;
-    void startTyping(bool forCode);
+    enum class Typed { Name, Code, Title };
+    void startTyping(Typed what);
     void stopTyping();
+    std::string typingQuestion() const;
     void finishTyping(const std::string& text);
     void restoreDraft();
     void storePuzzle();
@@ -99,7 +102,7 @@ private:
     int selected_ = -1;
     int rule_ = -1;  // the rule whose roles are being chosen
     int role_ = 0;
-    bool typingCode_ = false;
+    Typed typing_ = Typed::Name;
     std::string typed_;
     bool subscribed_ = false;
 };

@@ -234,6 +234,16 @@ TEST_F(Editor, ANameIsTypedAndTheDraftOutlivesARestart) {
     EXPECT_EQ(text("EditorMessageText"), "Another character has that name.");
     EXPECT_EQ(editor().composition().cast[1].name, "Goat");
 
+    // The puzzle's own name takes any words, Hindi too.
+    click("EditorPuzzleTitle");
+    ASSERT_TRUE(input.typing());
+    for (int i = 0; i < 20; ++i) input.onBackspace();
+    input.onText("नदी पार");
+    input.onEnter();
+    frames(1);
+    EXPECT_EQ(editor().composition().title, "नदी पार");
+    EXPECT_EQ(crossing::readShareCode(editor().code()).description["title"], "नदी पार");
+
     const std::string code = editor().code();
     world().settings().save();
     boot();
