@@ -32,7 +32,9 @@ EM_JS(char*, ferryAskText, (const char* question, const char* now), {
 EM_JS(char*, ferryPageCode, (), {
     var hash = window.location.hash || "";
     if (hash.indexOf("#p=") != 0) return 0;
-    var code = decodeURIComponent(hash.substring(3));
+    var code = hash.substring(3);
+    // A hand-made address may carry a broken escape: the code is then taken as it stands.
+    try { code = decodeURIComponent(code); } catch (e) {}
     var size = lengthBytesUTF8(code) + 1;
     var out = _malloc(size);
     stringToUTF8(code, out, size);
