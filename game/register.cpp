@@ -37,6 +37,7 @@ static void registerAllGameTypes() {
     FL_USE_TYPE(StarManager);
     FL_USE_TYPE(UIManager);
     FL_USE_TYPE(boatmovement);
+    FL_USE_TYPE(dailycrossing);
     FL_USE_TYPE(levelbuttonstars);
     FL_USE_TYPE(levelmanager1);
     FL_USE_TYPE(levelpicker);
