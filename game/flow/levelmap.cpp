@@ -84,6 +84,23 @@ constexpr float kStarsBelow = 72, kStarsHeight = 56;
 // 10 px of clear edge (the sail and hull do not fill the box).
 constexpr float kMarker = 110, kMarkerReach = 160;
 constexpr float kSign = 112, kSignWidth = 660;
+
+// Whether the round button at `a` stays clear of the button at `b` and of its stars (three
+// pictures under it, as ui/levelbutton places them).
+bool clearOf(fl::Vec2 a, fl::Vec2 b) {
+    const float r = kButton / 2;
+    if (std::hypot(a.x - b.x, a.y - b.y) < kButton) return false;
+    struct Star {
+        float x, y, size;
+    };
+    for (Star st : {Star{-46, -kStarsBelow + 4, 50}, Star{0, -kStarsBelow - 4, 56},
+                    Star{46, -kStarsBelow + 4, 50}}) {
+        Box box = Box::around({b.x + st.x, b.y + st.y}, st.size, st.size);
+        float nx = std::clamp(a.x, box.x0, box.x1), ny = std::clamp(a.y, box.y0, box.y1);
+        if (std::hypot(a.x - nx, a.y - ny) < r) return false;
+    }
+    return true;
+}
 constexpr float kEdge = 540;  // half the map's width
 
 }  // namespace
@@ -125,6 +142,16 @@ void levelmap::build() {
             s += step;
             if (opens)
                 while (path.at(s).y - at[static_cast<std::size_t>(n - 2)].y < chapterRise) s += 2;
+            // Where the river bends the buttons come closer: on until the new one and those
+            // just below it leave each other and their stars clear.
+            auto clear = [&](fl::Vec2 p) {
+                for (int k = std::max(1, n - 3); k < n; ++k) {
+                    fl::Vec2 q = at[static_cast<std::size_t>(k - 1)];
+                    if (!clearOf(p, q) || !clearOf(q, p)) return false;
+                }
+                return true;
+            };
+            while (!clear(path.at(s))) s += 2;
         }
         at[static_cast<std::size_t>(n - 1)] = path.at(s);
         if (opens) {
@@ -227,7 +254,8 @@ void levelmap::build() {
                 Box me = Box::around(c, kMarker, kMarker);
                 float room = std::numeric_limits<float>::infinity();
                 for (const Box& t : taken) room = std::min(room, me.gap(t));
-                // Its own button and stars are what it stands beside.
+                // Beside its own button and stars, never over them.
+                if (me.gap(owned[2 * i]) < 0 || me.gap(owned[2 * i + 1]) < 0) continue;
                 for (std::size_t t = 0; t < owned.size(); ++t)
                     if (t / 2 != i) room = std::min(room, me.gap(owned[t]));
                 if (room > bestRoom + 0.5f) {
