@@ -30,7 +30,12 @@ public:
 
     // The point `s` along the path.
     fl::Vec2 at(float s) {
-        while (length_.empty() || length_.back() < s) addTile();
+        // A river line that does not climb (all its points in one place) goes no further.
+        while (length_.empty() || length_.back() < s) {
+            float before = length_.empty() ? -1 : length_.back();
+            addTile();
+            if (length_.back() <= before) break;
+        }
         auto it = std::lower_bound(length_.begin(), length_.end(), s);
         std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - length_.begin()));
         float span = length_[i] - length_[i - 1];
@@ -130,18 +135,24 @@ void levelmap::build() {
     // Where each button and each sign goes, up the river from the bottom of the map.
     RiverPath path(river, std::max(tileHeight, 1.0f));
     const float step = std::max(spacing, 1.0f);
+    // However the river line runs, each button is found within this far along it.
+    float far = 0;
     std::vector<fl::Vec2> at(static_cast<std::size_t>(levels));
     std::vector<float> signAt(chapters.size());
     float s = 0;
     std::size_t chapter = 0;
     for (int n = 1; n <= levels; ++n) {
+        far = s + step + std::max(chapterRise, 0.0f) + std::max(bottom, 0.0f) +
+              4 * std::max(tileHeight, 1.0f);
         const bool opens = chapter < chapters.size() && chapters[chapter].FIRST == n;
         if (n == 1) {
-            while (path.at(s).y < bottom) s += 2;
+            while (path.at(s).y < bottom && s < far) s += 2;
         } else {
             s += step;
             if (opens)
-                while (path.at(s).y - at[static_cast<std::size_t>(n - 2)].y < chapterRise) s += 2;
+                while (path.at(s).y - at[static_cast<std::size_t>(n - 2)].y < chapterRise &&
+                       s < far)
+                    s += 2;
             // Where the river bends the buttons come closer: on until the new one and those
             // just below it leave each other and their stars clear.
             auto clear = [&](fl::Vec2 p) {
@@ -151,7 +162,7 @@ void levelmap::build() {
                 }
                 return true;
             };
-            while (!clear(path.at(s))) s += 2;
+            while (!clear(path.at(s)) && s < far) s += 2;
         }
         at[static_cast<std::size_t>(n - 1)] = path.at(s);
         if (opens) {
@@ -256,8 +267,11 @@ void levelmap::build() {
                 for (const Box& t : taken) room = std::min(room, me.gap(t));
                 // Beside its own button and stars, never over them.
                 if (me.gap(owned[2 * i]) < 0 || me.gap(owned[2 * i + 1]) < 0) continue;
-                for (std::size_t t = 0; t < owned.size(); ++t)
-                    if (t / 2 != i) room = std::min(room, me.gap(owned[t]));
+                // The buttons near it on the river are those it could reach.
+                const std::size_t from = i > 8 ? i - 8 : 0, to = std::min(buttons_.size(), i + 9);
+                for (std::size_t k = from; k < to; ++k)
+                    if (k != i)
+                        room = std::min({room, me.gap(owned[2 * k]), me.gap(owned[2 * k + 1])});
                 if (room > bestRoom + 0.5f) {
                     bestRoom = room;
                     best = o;

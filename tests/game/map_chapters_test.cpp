@@ -367,3 +367,28 @@ TEST_F(BigMap, ChaptersThatDoNotTileTheListAreRefusedByName) {
 
 }  // namespace
 }  // namespace fl::test
+
+namespace fl::test {
+namespace {
+
+// A map whose river line goes nowhere (its points in one place, its pictures a pixel high)
+// still builds, at once, with a button for every level, all on the one spot there is.
+TEST_F(GameFixture, AMapWhoseRiverGoesNowhereStillBuilds) {
+    Object& holder = world().createObject("OtherMap");
+    holder.setActive(false);
+    auto* list = holder.addComponent<DataLevels>();
+    for (int n = 1; n <= 30; ++n) list->lsLevel.push_back({n, "levels/Level1"});
+    Object& contentObj = world().createObject("OtherContent", &holder);
+    contentObj.addComponent<UIRect>()->size = {1080, 1920};
+    auto* map = holder.addComponent<levelmap>();
+    map->levelData = Ref<DataLevels>(list);
+    map->content = Ref<Object>(&contentObj);
+    map->river = {{0, 0}, {0, 0}};
+    map->tileHeight = 1;
+    holder.setActive(true);
+    ASSERT_EQ(map->buttons().size(), 30u);
+    EXPECT_EQ(map->buttons().back()->name(), "LevelButton30");
+}
+
+}  // namespace
+}  // namespace fl::test
