@@ -67,11 +67,11 @@ int StarManager::earnedStars() const {
 
 // The best rating is what the map shows on the level's button.
 void StarManager::record() {
-    auto* lm = levelmanager1::instance(world()).get();
-    if (!lm || lm->levelno < 1) return;
+    auto* lm = levels_.get();
+    if (lm->levelno < 1) return;
     int earned = earnedStars();
     if (earned > bestStars(world(), lm->levelno)) world().settings().setInt(starsKey(lm->levelno), earned);
-    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
+    ui_->UpdateLevelButtons();
 }
 
 void StarManager::writeMoves() {
@@ -84,7 +84,7 @@ void StarManager::writeMoves() {
 
 void StarManager::thresholds() {
     int solution = 0;
-    if (auto* lm = levelmanager1::instance(world()).get(); lm && lm->thisLevel)
+    if (auto* lm = levels_.get(); lm->thisLevel)
         if (auto* hint = lm->thisLevel->getComponent<levelhint>())
             solution = hint->Minumumnoofmovestowingame;
     float x = static_cast<float>(solution);
@@ -110,8 +110,7 @@ void StarManager::showStar(std::size_t i) {
 }
 
 bool StarManager::covered() const {
-    return MobileAdManager::Instance(world()) &&
-           MobileAdManager::Instance(world())->fullScreenShowing();
+    return mobileAds_->fullScreenShowing();
 }
 
 fl::Routine StarManager::StarRoutine() {
@@ -119,9 +118,7 @@ fl::Routine StarManager::StarRoutine() {
     // phone pauses the game under a full-screen ad, so the player sees them come.
     while (covered()) co_await fl::NextFrame{};
     // The counter is read at each test: the three tests are independent.
-    auto m = [this] {
-        return GameCanvas::instance(world()) ? static_cast<float>(GameCanvas::instance(world())->moves) : 0.0f;
-    };
+    auto m = [this] { return static_cast<float>(canvas_->moves); };
     if (m() <= minimummoves) {
         for (std::size_t i = 0; i < 3; ++i) {
             showStar(i);
@@ -149,6 +146,10 @@ int StarManager::shownStars() const {
 }
 
 FL_REGISTER(StarManager, "", [](auto& t) {
+    t.needs(&StarManager::canvas_);
+    t.needs(&StarManager::levels_);
+    t.needs(&StarManager::ui_);
+    t.needs(&StarManager::mobileAds_);
     t.field("stars", &StarManager::stars);
     t.field("movesText", &StarManager::movesText);
     t.op("Disableallstars", &StarManager::Disableallstars);

@@ -35,10 +35,8 @@ void levelmanager1::instantiatethislevel(int number) {
         logLine("no level " + std::to_string(number) + " in the level list");
         if (thisLevel) world().destroy(thisLevel.get());
         thisLevel.reset();
-        if (GameManager::instance(world())) {
-            GameManager::instance(world())->OnDisableallpopup();
-            GameManager::instance(world())->SetState(GameStates::levelsstate);
-        }
+        gameManager_->OnDisableallpopup();
+        gameManager_->SetState(GameStates::levelsstate);
         if (allLevelsComplete) allLevelsComplete->setActive(true);
         return;
     }
@@ -57,18 +55,16 @@ void levelmanager1::instantiatethislevel(int number) {
     if (!thisLevel) {
         // A broken level file (the loader has said why): back on the map with a note, and the
         // progress stays as it was, so the broken level unlocks nothing.
-        if (GameManager::instance(world())) {
-            GameManager::instance(world())->OnDisableallpopup();
-            GameManager::instance(world())->SetState(GameStates::levelsstate);
-        }
+        gameManager_->OnDisableallpopup();
+        gameManager_->SetState(GameStates::levelsstate);
         if (levelBroken) levelBroken->setActive(true);
         return;
     }
-    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = 0;
+    canvas_->moves = 0;
     maxlevelno = std::max(maxlevelno, number);
     world().settings().setInt("maxunlockedlevel", maxlevelno);
     world().settings().setInt("lastlevelplayed", number);
-    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
+    ui_->UpdateLevelButtons();
 }
 
 // Kept the moment the level is won, not when Next loads the next level: a player who leaves
@@ -79,32 +75,30 @@ void levelmanager1::unlockNextLevel() {
     if (next <= maxlevelno) return;
     maxlevelno = next;
     world().settings().setInt("maxunlockedlevel", maxlevelno);
-    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
+    ui_->UpdateLevelButtons();
 }
 
 void levelmanager1::LevelLoader(int number) {
     levelno = number;
     instantiatethislevel(number);
     if (!thisLevel) return;  // nothing to start (past the last level)
-    if (GameManager::instance(world())) {
-        GameManager::instance(world())->SetState(GameStates::playstate);
-        GameManager::instance(world())->SetState(GameStates::RuleState);
-    }
-    if (Showrules::instance(world())) Showrules::instance(world())->ShowRules();
-    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
-    if (Analytics_Controller::instance(world())) Analytics_Controller::instance(world())->AnalyticsLevelStarted(number);
+    gameManager_->SetState(GameStates::playstate);
+    gameManager_->SetState(GameStates::RuleState);
+    rules_->ShowRules();
+    stars_->Disableallstars();
+    analytics_->AnalyticsLevelStarted(number);
 }
 
 void levelmanager1::Constants() {
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("buttonclick");
-    if (GameManager::instance(world())) GameManager::instance(world())->OnDisableallpopup();
-    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
-    if (UIManager::instance(world()) && UIManager::instance(world())->Rowbutton) UIManager::instance(world())->Rowbutton->setActive(false);
+    sound_->playsfxsounds("buttonclick");
+    gameManager_->OnDisableallpopup();
+    stars_->Disableallstars();
+    if (ui_->Rowbutton) ui_->Rowbutton->setActive(false);
 }
 
 void levelmanager1::OnNext() {
     Constants();
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
+    gameManager_->SetState(GameStates::levelsstate);
     LevelLoader(levelno + 1);
     if (Onnextclick.in(world()).hasSubscribers()) Onnextclick.in(world()).raise();
 }
@@ -112,17 +106,24 @@ void levelmanager1::OnNext() {
 void levelmanager1::OnReplay() {
     Constants();
     LevelLoader(levelno);
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
+    gameManager_->SetState(GameStates::playstate);
 }
 
 void levelmanager1::backbutton() {
     Constants();
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
+    gameManager_->SetState(GameStates::levelsstate);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel.reset();
 }
 
 FL_REGISTER(levelmanager1, "", [](auto& t) {
+    t.needs(&levelmanager1::gameManager_);
+    t.needs(&levelmanager1::canvas_);
+    t.needs(&levelmanager1::ui_);
+    t.needs(&levelmanager1::rules_);
+    t.needs(&levelmanager1::stars_);
+    t.needs(&levelmanager1::analytics_);
+    t.needs(&levelmanager1::sound_);
     t.field("totalLevels", &levelmanager1::totalLevels);
     t.field("levelData", &levelmanager1::levelData);
     t.field("text", &levelmanager1::text);

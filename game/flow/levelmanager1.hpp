@@ -5,6 +5,14 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
+class GameManager;
+class GameCanvas;
+class UIManager;
+class Showrules;
+class StarManager;
+class Analytics_Controller;
+class SoundManager;
+
 namespace fl {
 class Text;
 }
@@ -45,4 +53,13 @@ public:
 private:
     void Constants();
     int maxlevelno = 1;
+    friend void flRegister_levelmanager1();
+    // Found once when it is loaded.
+    fl::Ref<GameManager> gameManager_;
+    fl::Ref<GameCanvas> canvas_;
+    fl::Ref<UIManager> ui_;
+    fl::Ref<Showrules> rules_;
+    fl::Ref<StarManager> stars_;
+    fl::Ref<Analytics_Controller> analytics_;
+    fl::Ref<SoundManager> sound_;
 };

@@ -115,8 +115,7 @@ bool movboat::movcondition() {
 }
 
 void movboat::weightproblemCondition() {
-    auto* lm = levelmanager1::instance(world()).get();
-    const bool limited = lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel");
+    const bool limited = levels_->thisLevel && levels_->thisLevel->compareTag("weightlevel");
     if (crossing::loadRefusal(limited, weight) == crossing::Refusal::Load) {
         logLine("weight is more than 100");
         OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
@@ -131,20 +130,18 @@ void movboat::MoveBoat() {
     if (!rower && !isboatmoving) OnRefused.in(world()).raise("ui/refuse_norower", weight, object().position());
     if (!rower || isboatmoving) return;
     OnSettingOff.in(world()).raise(*this);
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Water_Sound");
+    sound_->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
     // The motion is the crossing's only clock: its end is the arrival. The rules judge it in
     // the next frame's delayed-call phase, when every per-frame component has seen the boat
     // at the dock once.
     Boatmoving = world().tweens().moveTo(object(), target, kCrossingSeconds).onComplete([this] {
-        if (SoundManager::Instance(world()) && SoundManager::Instance(world())->sfxSource) SoundManager::Instance(world())->sfxSource->stop();
+        if (sound_->sfxSource) sound_->sfxSource->stop();
         arriveNextFrame();
     });
-    bool fromShore1 = boatAtShore1;
     ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
-    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves += 1;
-    else if (fromShore1) logLine(" GameCanvas.instance.setmove is null ");
+    canvas_->moves += 1;
     for (auto* c : object().children()) {
         if (c->compareTag("Bpos")) continue;
         if (auto* cm = c->getComponent<CharacterMovement>()) cm->charatshor1 = boatAtShore1;
@@ -168,6 +165,9 @@ FL_REGISTER(movboat, "", [](auto& t) {
     t.field("shor1", &movboat::shor1);
     t.field("shor2", &movboat::shor2);
     t.field("SeatsTransform", &movboat::SeatsTransform);
+    t.needs(&movboat::levels_);
+    t.needs(&movboat::sound_);
+    t.needs(&movboat::canvas_);
     t.op("MoveBoat", &movboat::MoveBoat);
     t.op("weightproblemCondition", &movboat::weightproblemCondition);
     t.op("onboatmove", &movboat::onboatmove);

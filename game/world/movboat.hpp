@@ -6,6 +6,10 @@
 #include "engine/core/event.hpp"
 #include "engine/tween/tween.hpp"
 
+class GameCanvas;
+class SoundManager;
+class levelmanager1;
+
 // The boat: seats, load, and the crossing that raises OnBoatMoved when it arrives.
 class movboat : public fl::Component {
 public:
@@ -77,6 +81,11 @@ public:
     fl::Vec3 dock2() const { return finalposition; }
 
 private:
+    friend void flRegister_movboat();
+    // Found once when the level loads.
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<SoundManager> sound_;
+    fl::Ref<GameCanvas> canvas_;
     bool movcondition();
     void refreshSeats();
     void seatsNow(std::vector<bool>& status, int& counted) const;

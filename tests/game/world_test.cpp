@@ -329,21 +329,6 @@ TEST_F(Puzzle, RowerCheckLogsEachChildBeforeTheFirstRower) {
     EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
 }
 
-TEST_F(Puzzle, WithoutAMoveCounterTheBoatStillCrossesAndSaysSoFromBankOneOnly) {
-    start(2);
-    Ref<GameCanvas> canvas = GameCanvas::instance(world());
-    GameCanvas::instance(world()).reset();
-    tap("Boatman");
-    cross();
-    EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1);
-    EXPECT_FALSE(boat().boatAtShore1);
-    cross();
-    EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1) << "nothing on a crossing from bank 2";
-    EXPECT_TRUE(boat().boatAtShore1);
-    EXPECT_EQ(canvas->moves, 0);
-    GameCanvas::instance(world()) = canvas;
-}
-
 TEST_F(Puzzle, ABoatDisabledAndEnabledAgainNoLongerAnswersTheRowButton) {
     start(2);
     tap("Boatman");
