@@ -44,6 +44,7 @@ void CharacterMovement::MoveCharacter() {
         if (seated) b->addweight(weight);
     } else if (parent == boat.get() && !b->isboatmoving) {
         callLater<&CharacterMovement::Disableboatbutton>(0.1);
+        b->leaveSeat(object());
         if (boatAtShore1) {
             object().setParent(ground1.get());
             sound_->playsfxsounds("Tap_Sound");
@@ -68,7 +69,7 @@ void CharacterMovement::movetoboat() {
         object().setPosition(seat->position());
         // The seat counts as taken at once, so a second tap in the same frame (two fingers)
         // cannot seat another character on it.
-        b->takeSeat(i);
+        b->takeSeat(i, object());
         logLine("charac sat at seat" + std::to_string(i));
         return;
     }

@@ -17,6 +17,7 @@ void movboat::start() {
     currentposition = object().position();
     finalposition = shor2 ? shor2->position() : currentposition;
     seatsstatus.assign(SeatsTransform.size(), false);
+    seated_.assign(SeatsTransform.size(), {});
     boatAtShore1 = true;
     isboatmoving = false;
     weight = 0;
@@ -42,49 +43,39 @@ void movboat::onTap() {
     weightproblemCondition();
 }
 
-void movboat::seatsNow(std::vector<bool>& status, int& counted) const {
-    const int n = static_cast<int>(gameObjectsList.size());
-    std::vector<fl::Vec3>& at = at_;
-    at.clear();
-    for (auto& c : gameObjectsList) at.push_back(c ? c->position() : fl::Vec3{});
-    for (std::size_t s = 0; s < SeatsTransform.size() && s < status.size(); ++s) {
-        fl::Object* seat = SeatsTransform[s].get();
-        if (!seat) continue;
-        const fl::Vec3 seatAt = seat->position();
-        counted = 0;
-        for (std::size_t i = 0; i < gameObjectsList.size(); ++i) {
-            if (gameObjectsList[i] && fl::approximatelyEqual(at[i], seatAt)) {
-                status[s] = true;
-            } else {
-                ++counted;
-                if (counted == n) status[s] = false;
-            }
-        }
-    }
-}
-
-void movboat::refreshSeats() { seatsNow(seatsstatus, count); }
-
 bool movboat::movingNow() const {
     fl::Vec3 p = object().position();
     return !fl::approximatelyEqual(p, currentposition) && !fl::approximatelyEqual(p, finalposition);
 }
 
 void movboat::update() {
-    refreshSeats();
+    for (std::size_t i = 0; i < seatsstatus.size(); ++i) seatsstatus[i] = seatedOn(i) != nullptr;
     isboatmoving = movingNow();
 }
 
 bool movboat::resting() const {
     if (movingNow() != isboatmoving) return false;
-    restingStatus_ = seatsstatus;
-    int counted = count;
-    seatsNow(restingStatus_, counted);
-    return restingStatus_ == seatsstatus && counted == count;
+    for (std::size_t i = 0; i < seatsstatus.size(); ++i)
+        if (seatsstatus[i] != (seatedOn(i) != nullptr)) return false;
+    return true;
 }
 
-void movboat::takeSeat(std::size_t index) {
-    if (index < seatsstatus.size()) seatsstatus[index] = true;
+void movboat::takeSeat(std::size_t index, fl::Object& who) {
+    if (index >= seated_.size()) return;
+    seated_[index] = fl::Ref<fl::Object>(&who);
+    seatsstatus[index] = true;
+}
+
+void movboat::leaveSeat(const fl::Object& who) {
+    for (auto& s : seated_)
+        if (s.get() == &who) s.reset();
+}
+
+// A passenger put elsewhere by a failure scene or a rewind has left its seat too.
+fl::Object* movboat::seatedOn(std::size_t index) const {
+    if (index >= seated_.size()) return nullptr;
+    fl::Object* who = seated_[index].get();
+    return who && who->parent() == &object() ? who : nullptr;
 }
 
 void movboat::rowersChanged(bool rowerAboard, int passengers) {
@@ -101,8 +92,18 @@ void movboat::addweight(int charweight) { weight += charweight; }
 
 void movboat::recomputeLoad() {
     weight = 0;
-    for (auto* c : object().children())
-        if (auto* cm = c->getComponent<CharacterMovement>()) weight += cm->weight;
+    seated_.assign(SeatsTransform.size(), {});
+    for (auto* c : object().children()) {
+        auto* cm = c->getComponent<CharacterMovement>();
+        if (!cm) continue;
+        weight += cm->weight;
+        // A rewind puts each passenger back exactly on the seat it had.
+        for (std::size_t i = 0; i < SeatsTransform.size(); ++i)
+            if (SeatsTransform[i] && !seated_[i] && fl::approximatelyEqual(c->position(), SeatsTransform[i]->position())) {
+                seated_[i] = fl::Ref<fl::Object>(c);
+                break;
+            }
+    }
 }
 
 bool movboat::movcondition() {
