@@ -472,9 +472,7 @@ NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_
     std::unordered_set<std::uint64_t> seen{key(queue[0].state)};
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const Node n = queue[head];
-        const Mask here = n.state.boat1 ? n.state.bank1 : ~n.state.bank1 & p.everyone();
-        for (Mask crew = here; crew; crew = (crew - 1) & here) {
-            if (std::popcount(crew) > p.seats) continue;
+        const bool all = forEachCrew(p, n.state, [&](Mask crew) {
             CrossingState after;
             const Verdict v = judgeCrossing(p, n.state, crew, after);
             const Mask first = n.depth == 0 ? crew : n.first;
@@ -483,18 +481,20 @@ NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_
                 out.crew = first;
                 out.crossings = n.depth + 1;
                 out.positions = seen.size();
-                return out;
+                return false;
             }
-            if (v.outcome != Outcome::Goes) continue;
+            if (v.outcome != Outcome::Goes) return true;
             after = settled(after);
-            if (!seen.insert(key(after)).second) continue;
+            if (!seen.insert(key(after)).second) return true;
             if (seen.size() > cap) {
                 out.capped = true;
                 out.positions = seen.size();
-                return out;
+                return false;
             }
             queue.push_back(Node{after, first, n.depth + 1});
-        }
+            return true;
+        });
+        if (!all) return out;
     }
     out.positions = seen.size();
     return out;

@@ -3,6 +3,7 @@
 // judgement of one crossing. No scene object is reached from here, so the game, the checker,
 // the solver and the hints all judge through the same few functions, at millions a second.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -205,6 +206,21 @@ CrossingState arrive(const CrossingState& before, Mask crew);
 // condemned. `after` is the arrival (unchanged when refused).
 Verdict judgeCrossing(const Puzzle& p, const CrossingState& before, Mask crew,
                       CrossingState& after);
+
+// The bank the boat lies at, as a set of characters.
+inline Mask boatBank(const Puzzle& p, const CrossingState& s) { return s.boat1 ? s.bank1 : ~s.bank1 & p.everyone(); }
+
+// Every crew that may try to set off from `s`: each subset of the boat's bank that fits in the
+// boat, from the whole bank down, in the one order the searches, the checker and the tests
+// share; with `withEmpty`, last the empty one (Row pressed with nobody aboard). `fn(crew)`
+// returns false to stop; the result is false when it stopped.
+template <class F>
+bool forEachCrew(const Puzzle& p, const CrossingState& s, F&& fn, bool withEmpty = false) {
+    const Mask here = boatBank(p, s);
+    for (Mask crew = here; crew; crew = (crew - 1) & here)
+        if (std::popcount(crew) <= p.seats && !fn(crew)) return false;
+    return !withEmpty || fn(Mask{0});
+}
 
 // The position a player continues from after an undecided crossing: the same, with nobody
 // aboard (the search does not care who stays seated: anyone may step off or on for free).

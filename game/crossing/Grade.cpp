@@ -43,9 +43,7 @@ Grade grade(const Puzzle& p, std::size_t cap) {
     };
     for (std::size_t head = 0; head < nodes.size(); ++head) {
         const CrossingState s = nodes[head].state;
-        const Mask here = s.boat1 ? s.bank1 : ~s.bank1 & p.everyone();
-        for (Mask crew = here; crew; crew = (crew - 1) & here) {
-            if (std::popcount(crew) > p.seats) continue;
+        const bool all = forEachCrew(p, s, [&](Mask crew) {
             CrossingState after;
             const Verdict v = judgeCrossing(p, s, crew, after);
             if (v.outcome == Outcome::Lost) ++g.losses;
@@ -62,9 +60,9 @@ Grade grade(const Puzzle& p, std::size_t cap) {
                     lastCrew = crew;
                 }
                 if (d == g.optimum) g.solutions = saturating(g.solutions, nodes[head].ways);
-                continue;
+                return true;
             }
-            if (v.outcome != Outcome::Goes) continue;
+            if (v.outcome != Outcome::Goes) return true;
             ++goOn;
             after = settled(after);
             auto [it, fresh] = seen.emplace(positionKey(after, moves), nodes.size());
@@ -72,7 +70,7 @@ Grade grade(const Puzzle& p, std::size_t cap) {
                 if (seen.size() > cap) {
                     g.capped = true;
                     g.positions = seen.size();
-                    return g;
+                    return false;
                 }
                 nodes.push_back(Node{after, nodes[head].depth + 1, 0, head, crew});
                 into.emplace_back();
@@ -82,7 +80,9 @@ Grade grade(const Puzzle& p, std::size_t cap) {
             into[to].push_back(head);
             if (nodes[to].depth == nodes[head].depth + 1)
                 nodes[to].ways = saturating(nodes[to].ways, nodes[head].ways);
-        }
+            return true;
+        });
+        if (!all) return g;
     }
     g.positions = nodes.size();
     g.branching = static_cast<double>(goOn) / static_cast<double>(nodes.size());
