@@ -338,7 +338,8 @@ struct Reader {
         for (auto& r : d.puzzle.rules)
             if (auto* t = std::get_if<TimeGame>(&r)) t->hasBudget = budget;
         d.puzzle.seats = d.seats;
-        d.puzzle.weightLimit = d.limit.has_value();
+        // After the listed rules, as the game reads a level: their places stay theirs.
+        if (d.limit) d.puzzle.rules.emplace_back(LoadLimit{1, *d.limit});
     }
 };
 

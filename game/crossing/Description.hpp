@@ -52,8 +52,6 @@ struct Description {
     Puzzle puzzle;  // characters in `cast` order
 };
 
-// The load limit the game's scales know: a crossing carries 1 to 100 kg.
-constexpr int gameLoadLimit = 100;
 // Rule kinds a description may name that only show something and judge nothing.
 bool showsOnly(std::string_view ruleType);
 

@@ -123,7 +123,7 @@ Grade grade(const Puzzle& p, std::size_t cap) {
 
 std::string canonicalKey(const Puzzle& p) {
     const int n = p.size();
-    const bool weights = p.weightLimit, times = has<TimeGame>(p), values = has<ObjectGo>(p),
+    const bool weights = p.loadLimit() != nullptr, times = has<TimeGame>(p), values = has<ObjectGo>(p),
                strongest = has<StrongestManGo>(p);
     const bool guards = has<Savior>(p) || has<twomomGame>(p) || has<TwoMomGamOver>(p) ||
                         has<dogaandpigsGameover>(p) || has<lionandfoxGameover>(p);
@@ -233,6 +233,7 @@ std::string canonicalKey(const Puzzle& p) {
         s << '\n';
     }
     for (std::size_t r = 0; r < p.rules.size(); ++r) {
+        if (std::holds_alternative<LoadLimit>(p.rules[r])) continue;  // told by the weights above
         s << ruleName(p.rules[r]);
         if (auto* o = std::get_if<ObjectGo>(&p.rules[r])) {
             // Each person owns the object at the same place.

@@ -5,6 +5,7 @@
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/crossing/Crossing.hpp"
+#include "game/crossing/SceneLevel.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -116,8 +117,9 @@ bool movboat::movcondition() {
 }
 
 void movboat::weightproblemCondition() {
-    const bool limited = levels_->thisLevel && levels_->thisLevel->compareTag("weightlevel");
-    if (crossing::loadRefusal(limited, weight) == crossing::Refusal::Load) {
+    // The level's load limit, judged by the rule's own judgement with what the seated weigh.
+    const auto limit = levels_->thisLevel ? crossing::loadLimitOf(*levels_->thisLevel) : std::nullopt;
+    if (limit && crossing::judgeLoad(*limit, weight) == crossing::Refusal::Load) {
         logLine("weight is more than 100");
         OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
         return;
