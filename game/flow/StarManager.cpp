@@ -49,7 +49,6 @@ void StarManager::Rate() {
 
 namespace {
 std::string starsKey(int level) { return "stars_level" + std::to_string(level); }
-float movesNow(fl::World& world) { return GameCanvas::instance(world) ? static_cast<float>(GameCanvas::instance(world)->moves) : 0.0f; }
 }  // namespace
 
 int StarManager::bestStars(fl::World& world, int level) {
@@ -58,7 +57,7 @@ int StarManager::bestStars(fl::World& world, int level) {
 }
 
 int StarManager::earnedStars() const {
-    float m = movesNow(world());
+    float m = static_cast<float>(canvas_->moves);
     if (m <= minimummoves) return 3;
     if (m <= movesrequiredfor2star) return 2;
     if (m <= movesrequiredfor3star) return 1;
@@ -77,7 +76,7 @@ void StarManager::record() {
 void StarManager::writeMoves() {
     if (!movesText) return;
     auto* lib = fl::Localization::current(world());
-    movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(movesNow(world())))},
+    movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(static_cast<float>(canvas_->moves)))},
                                                          {"best", std::to_string(static_cast<int>(minimummoves))}})
                           : std::string{};
 }
