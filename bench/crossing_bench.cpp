@@ -60,7 +60,9 @@ LevelValue readShipped(int number) {
         crossing::forEachCrew(v.puzzle, s, [&](crossing::Mask crew) {
             v.crossings.emplace_back(s, crew);
             crossing::CrossingState after;
-            if (crossing::judgeCrossing(v.puzzle, s, crew, after).outcome != crossing::Outcome::Goes) return true;
+            if (crossing::judgeCrossing(v.puzzle, s, crew, after).outcome !=
+                crossing::Outcome::Goes)
+                return true;
             after = crossing::settled(after);
             after.moves = 0;
             if (std::find(seen.begin(), seen.end(), after.hash()) != seen.end()) return true;

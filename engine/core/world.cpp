@@ -178,7 +178,7 @@ void World::endComponent(Component& c) {
 }
 
 void World::componentAttached(Component& c) {
-    if (batching_ > 0) return;  // a template being built: its loader finds the managers
+    if (batching_ > 0) return;            // a template being built: its loader finds the managers
     if (c.type()) needs::bind(*this, c);  // added by code: its managers from the scene as it is
     if (c.object().activeInHierarchy()) bringUp(c);
 }

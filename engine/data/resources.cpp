@@ -571,13 +571,16 @@ void checkNeeds(const World& world, NodeSpec& root, std::string_view path,
             for (const TypeInfo* t = c.type; t; t = t->base)
                 for (const NeedInfo& need : t->needs) {
                     auto it = found.find(need.manager);
-                    if (it == found.end()) it = found.emplace(need.manager, needs::find(world, need.manager)).first;
+                    if (it == found.end())
+                        it = found.emplace(need.manager, needs::find(world, need.manager)).first;
                     if (it->second) continue;
                     const TypeInfo* want = typeRegistry().find(need.manager);
                     if (want && inFile(want)) continue;
-                    std::string fault = std::string(path) + ".json: " + n.path() + ": " + c.type->name + " needs " +
-                                        needs::nameOf(need.manager) + ", which neither the scene nor this file has";
-                    if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
+                    std::string fault = std::string(path) + ".json: " + n.path() + ": " +
+                                        c.type->name + " needs " + needs::nameOf(need.manager) +
+                                        ", which neither the scene nor this file has";
+                    if (std::find(faults.begin(), faults.end(), fault) == faults.end())
+                        faults.push_back(fault);
                 }
     });
     if (faults.empty()) return;
@@ -607,7 +610,8 @@ Object* Resources::instantiate(World& world, std::string_view path, Object* pare
     // manager of the template itself is found now that it is built.
     auto lookup = [&](std::type_index manager) {
         auto it = found.find(manager);
-        if (it == found.end() || !it->second) it = found.insert_or_assign(manager, needs::find(world, manager)).first;
+        if (it == found.end() || !it->second)
+            it = found.insert_or_assign(manager, needs::find(world, manager)).first;
         return it->second;
     };
     forEachNode(*root, [&](NodeSpec& n) {

@@ -317,7 +317,8 @@ void LocalAdNetwork::advanceTo(double now) {
         if (show && show->slot->format == Format::Rewarded && !show->earned &&
             impl_->clock >= show->shownAt + impl_->settings.rewardedSeconds) {
             show->earned = true;
-            if (auto onReward = show->onReward) raiseLocked([onReward, reward = impl_->reward] { onReward(reward); }, impl_->clock);
+            if (auto onReward = show->onReward)
+                raiseLocked([onReward, reward = impl_->reward] { onReward(reward); }, impl_->clock);
         }
 #ifdef FERRY_NO_THREADS
         // No worker in a single-threaded build: the due tasks run here, in the worker's order.
@@ -501,7 +502,8 @@ bool LocalAdNetwork::watchToEnd() {
     if (!show) return false;
     if (show->slot->format == Format::Rewarded && !show->earned) {
         show->earned = true;
-        if (auto onReward = show->onReward) raiseLocked([onReward, reward = impl_->reward] { onReward(reward); }, impl_->clock);
+        if (auto onReward = show->onReward)
+            raiseLocked([onReward, reward = impl_->reward] { onReward(reward); }, impl_->clock);
     }
     endFullScreenLocked(true, std::nullopt);
     return true;

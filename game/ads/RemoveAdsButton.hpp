@@ -20,6 +20,7 @@ public:
     void onEnable() override;
     void RemoveAds();
     void refresh();
+
 private:
     friend void flRegister_RemoveAdsButton();
     // Found once when it is loaded.

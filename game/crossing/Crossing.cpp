@@ -393,7 +393,8 @@ Refusal refusal(const Puzzle& p, const CrossingState& before, Mask crew) {
     if (std::popcount(crew) > p.seats) return Refusal::TooMany;
     for (std::size_t i = 0; i < p.rules.size(); ++i)
         if (std::holds_alternative<LoadLimit>(p.rules[i]))
-            if (const Refusal r = judgeRule(p, i, before, crew, before).refusal; r != Refusal::None) return r;
+            if (const Refusal r = judgeRule(p, i, before, crew, before).refusal; r != Refusal::None)
+                return r;
     bool rower = false;
     for (Mask m = crew; m; m &= m - 1)
         rower = rower || p.characters[static_cast<std::size_t>(std::countr_zero(m))].rower;

@@ -113,11 +113,11 @@ struct LoadLimit {
     int most = gameLoadLimit;
 };
 
-using Rule = std::variant<TraitorScript, HuntersandSheepGameOver, dogaandpigsGameover,
-                          lionandfoxGameover, Greaternowin, gretaernowin2, Boysgirlswincondition,
-                          Savior, twomomGame, TwoMomGamOver, archenimiesGO, ObjectGo,
-                          StrongestManGo, TimeGame, Timetakenwincondition, leastmovesGameOver, win,
-                          LoadLimit>;
+using Rule =
+    std::variant<TraitorScript, HuntersandSheepGameOver, dogaandpigsGameover, lionandfoxGameover,
+                 Greaternowin, gretaernowin2, Boysgirlswincondition, Savior, twomomGame,
+                 TwoMomGamOver, archenimiesGO, ObjectGo, StrongestManGo, TimeGame,
+                 Timetakenwincondition, leastmovesGameOver, win, LoadLimit>;
 
 // The component name of a rule, as the level file writes it.
 const char* ruleName(const Rule& r);
@@ -220,7 +220,9 @@ Verdict judgeCrossing(const Puzzle& p, const CrossingState& before, Mask crew,
                       CrossingState& after);
 
 // The bank the boat lies at, as a set of characters.
-inline Mask boatBank(const Puzzle& p, const CrossingState& s) { return s.boat1 ? s.bank1 : ~s.bank1 & p.everyone(); }
+inline Mask boatBank(const Puzzle& p, const CrossingState& s) {
+    return s.boat1 ? s.bank1 : ~s.bank1 & p.everyone();
+}
 
 // Every crew that may try to set off from `s`: each subset of the boat's bank that fits in the
 // boat, from the whole bank down, in the one order the searches, the checker and the tests

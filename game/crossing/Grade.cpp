@@ -123,8 +123,8 @@ Grade grade(const Puzzle& p, std::size_t cap) {
 
 std::string canonicalKey(const Puzzle& p) {
     const int n = p.size();
-    const bool weights = p.loadLimit() != nullptr, times = has<TimeGame>(p), values = has<ObjectGo>(p),
-               strongest = has<StrongestManGo>(p);
+    const bool weights = p.loadLimit() != nullptr, times = has<TimeGame>(p),
+               values = has<ObjectGo>(p), strongest = has<StrongestManGo>(p);
     const bool guards = has<Savior>(p) || has<twomomGame>(p) || has<TwoMomGamOver>(p) ||
                         has<dogaandpigsGameover>(p) || has<lionandfoxGameover>(p);
     auto mix = [](std::uint64_t h, std::uint64_t v) {

@@ -76,9 +76,12 @@ void StarManager::record() {
 void StarManager::writeMoves() {
     if (!movesText) return;
     auto* lib = fl::Localization::current(world());
-    movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(static_cast<float>(canvas_->moves)))},
-                                                         {"best", std::to_string(static_cast<int>(minimummoves))}})
-                          : std::string{};
+    movesText->text =
+        lib ? lib->format(
+                  "ui/win_moves",
+                  {{"moves", std::to_string(static_cast<int>(static_cast<float>(canvas_->moves)))},
+                   {"best", std::to_string(static_cast<int>(minimummoves))}})
+            : std::string{};
 }
 
 void StarManager::thresholds() {

@@ -25,6 +25,7 @@ public:
 
     void awake() override;
     void setlanguage(std::string language);
+
 private:
     friend void flRegister_LocalizationManager();
     // Found once when it is loaded.

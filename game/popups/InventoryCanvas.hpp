@@ -11,6 +11,7 @@ public:
 
     void OnInventoryclick();
     void OnInventoryClose();
+
 private:
     friend void flRegister_InventoryCanvas();
     // Found once when it is loaded.

@@ -8,6 +8,7 @@ class LanguageCanvas : public fl::Component {
 public:
     void onlanguagecanvasclick();
     void OnLanguagecanvasclose();
+
 private:
     friend void flRegister_LanguageCanvas();
     // Found once when it is loaded.

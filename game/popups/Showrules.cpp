@@ -13,8 +13,7 @@ void Showrules::awake() {
 }
 
 void Showrules::ShowRules() {
-    std::string levelName =
-        levels_->levelName;
+    std::string levelName = levels_->levelName;
     if (rulesText) {
         // No fallback: a level without a rules phrase shows no rules text.
         auto* lib = fl::Localization::current(world());

@@ -20,6 +20,7 @@ public:
     void awake() override;
     void ShowRules();
     void closerules();
+
 private:
     friend void flRegister_Showrules();
     // Found once when it is loaded.

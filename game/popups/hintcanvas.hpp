@@ -8,6 +8,7 @@ class hintcanvas : public fl::Component {
 public:
     void showcanvasscript();
     void closehintcanvas();
+
 private:
     friend void flRegister_hintcanvas();
     // Found once when it is loaded.

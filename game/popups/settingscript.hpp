@@ -29,6 +29,7 @@ public:
 
     void Onsettingclick();
     void Onsettingclose();
+
 private:
     friend void flRegister_settingscript();
     // Found once when it is loaded.

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/log.hpp"
-#include "game/crossing/CheckerFacts.hpp"
-#include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -153,9 +153,10 @@ void RuleFrame::checkProtected(DataFaults& f, const std::string& where, const Ch
 }
 
 const std::vector<fl::NeedInfo>& RuleFrame::managerNeeds() {
-    static const std::vector<fl::NeedInfo> needs{fl::needOf(&RuleFrame::gameManager_), fl::needOf(&RuleFrame::levels_),
-                                                 fl::needOf(&RuleFrame::ui_), fl::needOf(&RuleFrame::sound_),
-                                                 fl::needOf(&RuleFrame::canvas_)};
+    static const std::vector<fl::NeedInfo> needs{
+        fl::needOf(&RuleFrame::gameManager_), fl::needOf(&RuleFrame::levels_),
+        fl::needOf(&RuleFrame::ui_), fl::needOf(&RuleFrame::sound_),
+        fl::needOf(&RuleFrame::canvas_)};
     return needs;
 }
 

@@ -1,13 +1,13 @@
 #include "game/world/movboat.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/audio/SoundManager.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/crossing/Crossing.hpp"
 #include "game/crossing/SceneLevel.hpp"
-#include "game/audio/SoundManager.hpp"
-#include "engine/audio/audio_source.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
@@ -100,7 +100,8 @@ void movboat::recomputeLoad() {
         weight += cm->weight;
         // A rewind puts each passenger back exactly on the seat it had.
         for (std::size_t i = 0; i < SeatsTransform.size(); ++i)
-            if (SeatsTransform[i] && !seated_[i] && fl::approximatelyEqual(c->position(), SeatsTransform[i]->position())) {
+            if (SeatsTransform[i] && !seated_[i] &&
+                fl::approximatelyEqual(c->position(), SeatsTransform[i]->position())) {
                 seated_[i] = fl::Ref<fl::Object>(c);
                 break;
             }
@@ -118,7 +119,8 @@ bool movboat::movcondition() {
 
 void movboat::weightproblemCondition() {
     // The level's load limit, judged by the rule's own judgement with what the seated weigh.
-    const auto limit = levels_->thisLevel ? crossing::loadLimitOf(*levels_->thisLevel) : std::nullopt;
+    const auto limit =
+        levels_->thisLevel ? crossing::loadLimitOf(*levels_->thisLevel) : std::nullopt;
     if (limit && crossing::judgeLoad(*limit, weight) == crossing::Refusal::Load) {
         logLine("weight is more than 100");
         OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());

@@ -188,7 +188,9 @@ TEST_F(AdNetwork, ARewardedAdEarnsItsRewardAfterItsCountdownAndOnlyThenCloses) {
     ad->events.paid.add([&](const AdValue& v) { seen.push_back("paid " + v.currencyCode); });
     ad->events.fullScreenClosed.add([&] { seen.push_back("closed"); });
     net().setRewardItem({"coins", 5});  // as the game names it
-    ad->show([&](const AdReward& r) { seen.push_back("reward " + r.type + " " + std::to_string(static_cast<int>(r.amount))); });
+    ad->show([&](const AdReward& r) {
+        seen.push_back("reward " + r.type + " " + std::to_string(static_cast<int>(r.amount)));
+    });
     double t0 = net().now();
     net().advanceTo(t0);
     EXPECT_EQ(seen, (std::vector<std::string>{"opened", "impression", "paid USD"}));

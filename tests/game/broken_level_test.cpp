@@ -97,14 +97,17 @@ TEST(BrokenLevel, ALevelWhoseManagerIsMissingIsRefusedByName) {
     EXPECT_FALSE(lm->thisLevel);
     EXPECT_EQ(GameManager::GetState(w), GameStates::levelsstate);
     EXPECT_NE(w.find("LevelBroken"), nullptr) << "the note is shown on the map";
-    EXPECT_FALSE(w.settings().hasKey("lastlevelplayed")) << "the refused level is not recorded as played";
+    EXPECT_FALSE(w.settings().hasKey("lastlevelplayed"))
+        << "the refused level is not recorded as played";
     std::vector<std::string> refused;
     for (auto& line : app.log().lines())
         if (line.rfind("template error: ", 0) == 0) refused.push_back(line);
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_NE(refused[0].find("levels/Level2.json: Level2/Boat: movboat needs GameCanvas, which neither the scene "
-                              "nor this file has"),
-              std::string::npos)
+    EXPECT_NE(
+        refused[0].find(
+            "levels/Level2.json: Level2/Boat: movboat needs GameCanvas, which neither the scene "
+            "nor this file has"),
+        std::string::npos)
         << refused[0];
 }
 
@@ -113,7 +116,8 @@ TEST(BrokenLevel, AMainSceneWithoutAManagerDoesNotStart) {
     TempDir content, data;
     const fs::path real = FERRY_CONTENT_DIR;
     for (auto& e : fs::directory_iterator(real))
-        if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), content.path / e.path().filename());
+        if (e.path().filename() != "scenes")
+            fs::create_directory_symlink(e.path(), content.path / e.path().filename());
     fs::create_directories(content.path / "scenes");
     std::string scene;
     {
@@ -130,8 +134,10 @@ TEST(BrokenLevel, AMainSceneWithoutAManagerDoesNotStart) {
     o.contentDir = content.path;
     o.dataDir = data.path;
     GameApp app(o);
-    EXPECT_NE(app.loadError().find("scenes/main.json: Main/"), std::string::npos) << app.loadError();
-    EXPECT_NE(app.loadError().find(" needs AdManager, which neither the scene nor this file has"), std::string::npos)
+    EXPECT_NE(app.loadError().find("scenes/main.json: Main/"), std::string::npos)
+        << app.loadError();
+    EXPECT_NE(app.loadError().find(" needs AdManager, which neither the scene nor this file has"),
+              std::string::npos)
         << app.loadError();
 }
 

@@ -70,10 +70,10 @@ TEST(CrossingValue, TheLoadLimitHoldsFromOneToAHundredAndOnlyWhereTheLevelHasIt)
         int load;
         Refusal refusal;
     };
-    for (const Row& r : {Row{true, 0, Refusal::Load}, Row{true, 1, Refusal::None},
-                         Row{true, 100, Refusal::None}, Row{true, 101, Refusal::Load},
-                         Row{true, -5, Refusal::Load}, Row{false, 0, Refusal::None},
-                         Row{false, 250, Refusal::None}}) {
+    for (const Row& r :
+         {Row{true, 0, Refusal::Load}, Row{true, 1, Refusal::None}, Row{true, 100, Refusal::None},
+          Row{true, 101, Refusal::Load}, Row{true, -5, Refusal::Load}, Row{false, 0, Refusal::None},
+          Row{false, 250, Refusal::None}}) {
         if (r.limited) {
             EXPECT_EQ(judgeLoad(LoadLimit{}, r.load), r.refusal) << r.load;
         }
