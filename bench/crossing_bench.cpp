@@ -57,18 +57,19 @@ LevelValue readShipped(int number) {
     while (!todo.empty()) {
         crossing::CrossingState s = todo.back();
         todo.pop_back();
-        const crossing::Mask here = s.boat1 ? s.bank1 : ~s.bank1 & v.puzzle.everyone();
-        for (crossing::Mask crew = here; crew; crew = (crew - 1) & here) {
-            if (std::popcount(crew) > v.puzzle.seats) continue;
+        crossing::forEachCrew(v.puzzle, s, [&](crossing::Mask crew) {
             v.crossings.emplace_back(s, crew);
             crossing::CrossingState after;
-            if (crossing::judgeCrossing(v.puzzle, s, crew, after).outcome != crossing::Outcome::Goes) continue;
+            if (crossing::judgeCrossing(v.puzzle, s, crew, after).outcome !=
+                crossing::Outcome::Goes)
+                return true;
             after = crossing::settled(after);
             after.moves = 0;
-            if (std::find(seen.begin(), seen.end(), after.hash()) != seen.end()) continue;
+            if (std::find(seen.begin(), seen.end(), after.hash()) != seen.end()) return true;
             seen.push_back(after.hash());
             todo.push_back(after);
-        }
+            return true;
+        });
     }
     return v;
 }

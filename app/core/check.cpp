@@ -1155,10 +1155,10 @@ Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample
     while (!queue.empty() && cases.size() < 200'000) {
         const crossing::CrossingState before = queue.front();
         queue.pop_front();
-        const crossing::Mask here = before.boat1 ? before.bank1 : ~before.bank1 & puzzle.everyone();
-        // Every subset of the bank, none larger than the boat.
-        for (crossing::Mask crew = here;; crew = (crew - 1) & here) {
-            if (std::popcount(crew) <= puzzle.seats) {
+        // Every subset of the bank, none larger than the boat, and Row with nobody aboard.
+        crossing::forEachCrew(
+            puzzle, before,
+            [&](crossing::Mask crew) {
                 cases.push_back(Case{before, crew});
                 crossing::CrossingState after;
                 if (crossing::judgeCrossing(puzzle, before, crew, after).outcome == crossing::Outcome::Goes) {
@@ -1168,9 +1168,9 @@ Agreement compareWithScene(const AppOptions& app, int number, std::size_t sample
                         queue.push_back(after);
                     }
                 }
-            }
-            if (crew == 0) break;
-        }
+                return true;
+            },
+            true);
     }
     out.crossings = cases.size();
     // A sample for big levels, the same on every run: the first `sample` of a seeded shuffle.

@@ -8,6 +8,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
+#include "engine/data/needs.hpp"
 #include "engine/data/typeinfo.hpp"
 
 namespace fl {
@@ -177,7 +178,9 @@ void World::endComponent(Component& c) {
 }
 
 void World::componentAttached(Component& c) {
-    if (batching_ == 0 && c.object().activeInHierarchy()) bringUp(c);
+    if (batching_ > 0) return;            // a template being built: its loader finds the managers
+    if (c.type()) needs::bind(*this, c);  // added by code: its managers from the scene as it is
+    if (c.object().activeInHierarchy()) bringUp(c);
 }
 
 void World::componentEnabledChanged(Component& c) {

@@ -230,6 +230,16 @@ struct AtMost {
     std::size_t items;  // a list field: no more entries than this
 };
 
+// The need of a manager kept in `slot` (TypeBuilder::needs), for a base class that is not a
+// registered type itself to declare once, where the manager's type is complete.
+template <class M, class Owner>
+NeedInfo needOf(Ref<M> Owner::*slot) {
+    static_assert(std::is_base_of_v<Component, M>, "a manager is a component");
+    return NeedInfo{std::type_index(typeid(M)), [slot](Component& c, Component* found) {
+                        static_cast<Owner&>(c).*slot = Ref<M>(dynamic_cast<M*>(found));
+                    }};
+}
+
 template <class C>
 class TypeBuilder {
 public:
@@ -295,6 +305,21 @@ public:
         return *this;
     }
 
+    // A manager this type works through, found once when the component is built (after every
+    // component of its template exists, before any wakes) and kept in `slot`. A template with
+    // such a component, when neither it nor the scene has that manager, is refused at load,
+    // naming the object and the manager, instead of the component doing nothing at every call.
+    template <class M, class Owner>
+    TypeBuilder& needs(Ref<M> Owner::*slot) {
+        t_.needs.push_back(needOf(slot));
+        return *this;
+    }
+    // Needs a base class declares once for the types built on it (see needOf).
+    TypeBuilder& needs(const std::vector<NeedInfo>& shared) {
+        t_.needs.insert(t_.needs.end(), shared.begin(), shared.end());
+        return *this;
+    }
+
     // The type being declared, for what other libraries keep of it beside the registry.
     const std::string& name() const { return t_.name; }
     // For the level checker: fn(const C&, AssetUses&) names the pictures, sounds and phrases
@@ -330,6 +355,9 @@ bool registerComponent(const char* name, const char* base, Fn build) {
         t.updates = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
         t.handlesCollisions = !std::is_same_v<decltype(&C::onCollisionEnter2D), void (Component::*)(Object&)>;
         TypeBuilder<C> b(t);
+        // A class whose every kind works through the same managers declares them once, for
+        // each type built on it, in `static void sharedNeeds(TypeBuilder<C>&)`.
+        if constexpr (requires { C::sharedNeeds(b); }) C::sharedNeeds(b);
         build(b);
     });
     return true;

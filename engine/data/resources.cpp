@@ -1,5 +1,6 @@
 #include "engine/data/resources.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/loadcontext.hpp"
+#include "engine/data/needs.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/data/typeinfo.hpp"
 
@@ -543,18 +545,83 @@ NodeSpec& parseAndCheck(Resources& res, Resources::Cache& cache, std::string_vie
     return *cache.checked.emplace(std::string(path), std::move(root)).first->second;
 }
 
+bool hasNeeds(const TypeInfo& type) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (!t->needs.empty()) return true;
+    return false;
+}
+
+template <class F>
+void forEachNode(NodeSpec& n, const F& fn) {
+    fn(n);
+    for (auto& k : n.kids) forEachNode(*k, fn);
+}
+
+// Each manager a component of the template needs is in the template or already in the scene
+// (the main scene brings its own; a level finds them there). Asked at every load, as the scene
+// changes between loads; the managers are looked up once per load.
+void checkNeeds(const World& world, NodeSpec& root, std::string_view path,
+                std::map<std::type_index, Component*>& found) {
+    auto inFile = [&](const TypeInfo* want) {
+        bool has = false;
+        forEachNode(root, [&](NodeSpec& n) {
+            for (auto& c : n.comps) has = has || (c.type && c.type->isA(*want));
+        });
+        return has;
+    };
+    std::vector<std::string> faults;
+    forEachNode(root, [&](NodeSpec& n) {
+        for (auto& c : n.comps)
+            for (const TypeInfo* t = c.type; t; t = t->base)
+                for (const NeedInfo& need : t->needs) {
+                    auto it = found.find(need.manager);
+                    if (it == found.end())
+                        it = found.emplace(need.manager, needs::find(world, need.manager)).first;
+                    if (it->second) continue;
+                    const TypeInfo* want = typeRegistry().find(need.manager);
+                    if (want && inFile(want)) continue;
+                    std::string fault = std::string(path) + ".json: " + n.path() + ": " +
+                                        c.type->name + " needs " + needs::nameOf(need.manager) +
+                                        ", which neither the scene nor this file has";
+                    if (std::find(faults.begin(), faults.end(), fault) == faults.end())
+                        faults.push_back(fault);
+                }
+    });
+    if (faults.empty()) return;
+    std::string all;
+    for (auto& f : faults) all += (all.empty() ? "" : "\n") + f;
+    throw LoadError(all);
+}
+
 }  // namespace
 
-void Resources::check(World&, std::string_view path) { parseAndCheck(*this, *cache_, path); }
+void Resources::check(World& world, std::string_view path) {
+    std::map<std::type_index, Component*> found;
+    checkNeeds(world, parseAndCheck(*this, *cache_, path), path, found);
+}
 
 Object* Resources::instantiate(World& world, std::string_view path, Object* parent) {
     NodeSpec* root = &parseAndCheck(*this, *cache_, path);
+    std::map<std::type_index, Component*> found;
+    checkNeeds(world, *root, path, found);
     // Everything is checked: now build without running any lifecycle, wire the fields, and
     // only then wake and enable, so no component sees a half-built template.
     World::Batch batch(world);
     Object* obj = build(world, *root, parent);
     std::vector<std::string> faults;  // none: the template was checked
     applyValues(*root, true, faults);
+    // Before anything wakes, so a component may use its managers from its first call; a
+    // manager of the template itself is found now that it is built.
+    auto lookup = [&](std::type_index manager) {
+        auto it = found.find(manager);
+        if (it == found.end() || !it->second)
+            it = found.insert_or_assign(manager, needs::find(world, manager)).first;
+        return it->second;
+    };
+    forEachNode(*root, [&](NodeSpec& n) {
+        for (Component* c : n.builtComps)
+            if (c && c->type() && hasNeeds(*c->type())) needs::bind(*c, lookup);
+    });
     return obj;
 }
 

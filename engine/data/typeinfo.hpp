@@ -42,6 +42,13 @@ public:
     virtual void phrase(const std::string& key) = 0;
 };
 
+// A manager of the scene that a component works through (TypeBuilder::needs).
+struct NeedInfo {
+    std::type_index manager = typeid(void);
+    // Sets the component's slot to the manager found (null when the scene has none).
+    std::function<void(Component&, Component* found)> bind;
+};
+
 struct TypeInfo {
     std::string name;
     std::string baseName;
@@ -58,6 +65,8 @@ struct TypeInfo {
     std::function<bool(const Component&)> resting;
     // The content files a component of this type uses, for the level checker to look for.
     std::function<void(const Component&, AssetUses&)> assets;
+    // The managers it works through, found once when it is built (its base's too).
+    std::vector<NeedInfo> needs;
 
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;

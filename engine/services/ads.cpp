@@ -183,6 +183,7 @@ struct AdSlot {
 struct LocalAdNetwork::Impl {
     AdNetworkSettings settings;
     int creatives = 1;
+    AdReward reward{"", 1};
     std::mt19937 rng;
     bool mainThread = false;
     double clock = 0;
@@ -257,6 +258,11 @@ void LocalAdNetwork::setCreatives(int count) {
     impl_->creatives = std::max(1, count);
 }
 
+void LocalAdNetwork::setRewardItem(AdReward reward) {
+    std::lock_guard lock(mutex_);
+    impl_->reward = std::move(reward);
+}
+
 void LocalAdNetwork::setSettings(const AdNetworkSettings& settings) {
     std::lock_guard lock(mutex_);
     if (settings.seed != impl_->settings.seed) impl_->rng.seed(settings.seed);
@@ -311,7 +317,8 @@ void LocalAdNetwork::advanceTo(double now) {
         if (show && show->slot->format == Format::Rewarded && !show->earned &&
             impl_->clock >= show->shownAt + impl_->settings.rewardedSeconds) {
             show->earned = true;
-            if (auto onReward = show->onReward) raiseLocked([onReward] { onReward(AdReward{"hint", 1}); }, impl_->clock);
+            if (auto onReward = show->onReward)
+                raiseLocked([onReward, reward = impl_->reward] { onReward(reward); }, impl_->clock);
         }
 #ifdef FERRY_NO_THREADS
         // No worker in a single-threaded build: the due tasks run here, in the worker's order.
@@ -495,7 +502,8 @@ bool LocalAdNetwork::watchToEnd() {
     if (!show) return false;
     if (show->slot->format == Format::Rewarded && !show->earned) {
         show->earned = true;
-        if (auto onReward = show->onReward) raiseLocked([onReward] { onReward(AdReward{"hint", 1}); }, impl_->clock);
+        if (auto onReward = show->onReward)
+            raiseLocked([onReward, reward = impl_->reward] { onReward(reward); }, impl_->clock);
     }
     endFullScreenLocked(true, std::nullopt);
     return true;
@@ -650,6 +658,8 @@ const PerWorld<Installed> installedIn;
 
 // Main thread only: the game sets them, the front end draws them.
 const PerWorld<HouseAds> houseAdsIn;
+// Main thread only, as the game names it: handed to the network when it starts.
+const PerWorld<AdReward> rewardIn{AdReward{"", 1}};
 
 AdNetworkSettings settingsFor(World& world, const std::string& overrideText) {
     AdNetworkSettings settings;
@@ -686,6 +696,7 @@ std::shared_ptr<LocalAdNetwork> adNetworkShared(World& world) {
         created = s.network;
     }
     created->setCreatives(static_cast<int>(houseAdsIn(world).ads.size()));
+    created->setRewardItem(rewardIn(world));
     world.addFrameStartHook([&world] { pumpAds(world); });
     created->advanceTo(world.unscaledTime());
     return created;
@@ -703,6 +714,11 @@ void setHouseAds(World& world, std::vector<HouseAd> ads, HouseAdWords words) {
 }
 
 const HouseAds& houseAds(const World& world) { return houseAdsIn(world); }
+
+void setRewardItem(World& world, AdReward reward) {
+    rewardIn(world) = reward;
+    if (auto network = adNetworkIfRunning(world)) network->setRewardItem(std::move(reward));
+}
 
 std::shared_ptr<LocalAdNetwork> adNetworkIfRunning(const World& world) {
     Installed& s = installedIn(world);

@@ -223,6 +223,8 @@ struct HouseAds {
 };
 // Hands the world's network the game's house ads; the network chooses among as many.
 void setHouseAds(World& world, std::vector<HouseAd> ads, HouseAdWords words);
+// The item the world's rewarded ads grant (none named until the game says: an amount of 1).
+void setRewardItem(World& world, AdReward reward);
 const HouseAds& houseAds(const World& world);
 // The house ad a creative number shows, or null when there is none.
 const HouseAd* houseAd(const HouseAds& ads, int creative);
@@ -238,6 +240,8 @@ public:
     void setSettings(const AdNetworkSettings& settings);
     // How many house ads a load chooses among (at least one).
     void setCreatives(int count);
+    // What a rewarded ad grants, as an ad unit is set up with it: the game names it.
+    void setRewardItem(AdReward reward);
     void setRaiseEventsOnMainThread(bool onMainThread);
     bool raisesEventsOnMainThread() const;
 

@@ -22,33 +22,33 @@ void AdManager::start() {
 void AdManager::SetAdFree() {
     world().settings().setInt("isAdFree", 1);
     adsAllowed = false;
-    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->HideBanner();
+    mobileAds_->HideBanner();
 }
 
 void AdManager::ShowBanner() {
     logLine("show banner ad manaegr");
-    if (adsAllowed && MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowBanner();
+    if (adsAllowed) mobileAds_->ShowBanner();
 }
 
 void AdManager::HideBanner() {
-    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->HideBanner();
+    mobileAds_->HideBanner();
 }
 
 bool AdManager::isInterstitialAvailable() const {
-    return MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->isInterstitialAvailable();
+    return mobileAds_->isInterstitialAvailable();
 }
 
 void AdManager::ShowInterstitial() {
     logLine(std::string("adsAllowed ") + (adsAllowed ? "True" : "False"));
-    if (adsAllowed && MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowInterstitial();
+    if (adsAllowed) mobileAds_->ShowInterstitial();
 }
 
 bool AdManager::isRewardedAvailable() const {
-    return MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->isRewardedAvailable();
+    return mobileAds_->isRewardedAvailable();
 }
 
 void AdManager::ShowRewarded() {
-    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->ShowRewarded();
+    mobileAds_->ShowRewarded();
 }
 
 void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
@@ -57,7 +57,7 @@ void AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
 }
 
 void AdManager::RequestRewarded() {
-    if (MobileAdManager::Instance(world())) MobileAdManager::Instance(world())->RequestRewarded();
+    mobileAds_->RequestRewarded();
 }
 
 void AdManager::OnRewardedFinished(bool isCompleted) {
@@ -69,6 +69,7 @@ void AdManager::OnRewardedFinished(bool isCompleted) {
 }
 
 FL_REGISTER(AdManager, "", [](auto& t) {
+    t.needs(&AdManager::mobileAds_);
     t.field("adsAllowed", &AdManager::adsAllowed);
     t.op("SetAdFree", &AdManager::SetAdFree);
     t.op("ShowBanner", &AdManager::ShowBanner);

@@ -5,6 +5,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
+class MobileAdManager;
+
 // The advertising facade the game talks to; it holds the ad-free switch. Survives scene
 // changes; a second copy destroys itself.
 class AdManager : public fl::Component {
@@ -34,4 +36,7 @@ public:
 private:
     void MakeSingleton();
     std::function<void(bool)> _onCompleteAction;
+    friend void flRegister_AdManager();
+    // Found once when it is loaded.
+    fl::Ref<MobileAdManager> mobileAds_;
 };

@@ -4,7 +4,7 @@
 #include "game/ads/MobileAdManager.hpp"
 
 void HintLoading::update() {
-    bool loading = MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->rewardedLoading();
+    bool loading = mobileAds_->rewardedLoading();
     if (loading == loading_) return;
     loading_ = loading;
     if (button) button->interactable = !loading;
@@ -12,10 +12,11 @@ void HintLoading::update() {
 }
 
 bool HintLoading::resting() const {
-    return (MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->rewardedLoading()) == loading_;
+    return (mobileAds_->rewardedLoading()) == loading_;
 }
 
 FL_REGISTER(HintLoading, "", [](auto& t) {
+    t.needs(&HintLoading::mobileAds_);
     t.restsWhen(&HintLoading::resting);
     t.field("button", &HintLoading::button);
     t.field("indicator", &HintLoading::indicator);

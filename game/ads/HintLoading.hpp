@@ -3,6 +3,8 @@
 #include "engine/core/ref.hpp"
 #include "engine/ui/ui.hpp"
 
+class MobileAdManager;
+
 // The hint button while the rewarded ad it asked for is loading: a loading note shows and
 // further presses wait, until the ad opens or its load fails.
 class HintLoading : public fl::Component {
@@ -15,4 +17,7 @@ public:
 
 private:
     bool loading_ = false;
+    friend void flRegister_HintLoading();
+    // Found once when it is loaded.
+    fl::Ref<MobileAdManager> mobileAds_;
 };

@@ -55,7 +55,7 @@ void MobileAdManager::onDestroy() {
 void MobileAdManager::InitializeAds() {
     fl::setRaiseEventsOnMainThread(world(), true);
     fl::initializeAds(world(), [] {});
-    if (AdManager::Instance(world()) && AdManager::Instance(world())->adsAllowed) {
+    if (ads_->adsAllowed) {
         callLater<&MobileAdManager::InitBanner>(1);
         callLater<&MobileAdManager::LoadInterstitialAd>(1);
     }
@@ -72,7 +72,7 @@ bool MobileAdManager::IsInterstitialReadyToShow() const { return unscaledNow(wor
 // ---- Banner
 
 void MobileAdManager::InitBanner() {
-    if (!AdManager::Instance(world()) || !AdManager::Instance(world())->adsAllowed) return;
+    if (!ads_->adsAllowed) return;
     fl::AdSize size = fl::AdSize::anchoredAdaptive(fl::AdOrientation::Portrait, fl::AdSize::FullWidth);
     if (bannerView) {
         bannerView->destroy();
@@ -198,8 +198,8 @@ void MobileAdManager::StartRewardedWithDelay() {
     }
     logLine("rewarded not loaded");
     rewardedRequested = true;
-    requestedLevel_ = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
-    requestedName_ = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelName : std::string{};
+    requestedLevel_ = levels_->levelno;
+    requestedName_ = levels_->levelName;
     LoadRewardedAd();
 }
 
@@ -210,12 +210,9 @@ bool MobileAdManager::stillWanted() const {
         return false;
     // Closing a demonstration leaves the state at DemoState: only a demonstration still on
     // screen is in the way of the next one.
-    if (state == GameStates::DemoState && GameManager::instance(world()) &&
-        GameManager::instance(world())->popupShowing("DemoPopup"))
-        return false;
-    return levelmanager1::instance(world()) && levelmanager1::instance(world())->thisLevel &&
-           levelmanager1::instance(world())->levelno == requestedLevel_ &&
-           levelmanager1::instance(world())->levelName == requestedName_;
+    if (state == GameStates::DemoState && gameManager_->popupShowing("DemoPopup")) return false;
+    return levels_->thisLevel && levels_->levelno == requestedLevel_ &&
+           levels_->levelName == requestedName_;
 }
 
 void MobileAdManager::OnRewardEarned() {
@@ -225,7 +222,7 @@ void MobileAdManager::OnRewardEarned() {
 
 fl::Routine MobileAdManager::OnRewardedFinished(bool isCompleted) {
     co_await fl::WaitSeconds{0.1};
-    if (AdManager::Instance(world())) AdManager::Instance(world())->OnRewardedFinished(isCompleted);
+    ads_->OnRewardedFinished(isCompleted);
 }
 
 void MobileAdManager::LoadRewardedAd() {
@@ -287,6 +284,9 @@ void MobileAdManager::RegisterReloadHandler(const std::shared_ptr<fl::RewardedAd
 }
 
 FL_REGISTER(MobileAdManager, "", [](auto& t) {
+    t.needs(&MobileAdManager::ads_);
+    t.needs(&MobileAdManager::levels_);
+    t.needs(&MobileAdManager::gameManager_);
     t.field("appId_android", &MobileAdManager::appId_android);
     t.field("bannerAdUnitId_android", &MobileAdManager::bannerAdUnitId_android);
     t.field("interstitialAdUnitId_android", &MobileAdManager::interstitialAdUnitId_android);

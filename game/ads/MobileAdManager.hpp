@@ -7,6 +7,10 @@
 #include "engine/core/routine.hpp"
 #include "engine/services/ads.hpp"
 
+class AdManager;
+class levelmanager1;
+class GameManager;
+
 // The advertising component: sets up the ad service, creates and loads the banner, the
 // interstitial and the rewarded ad, reloads them, paces the interstitials and logs every ad
 // event. Survives scene changes; a second copy destroys itself.
@@ -70,4 +74,9 @@ private:
     // Made levels all have number 0: their name tells them apart.
     std::string requestedName_;
     int interstitialLoads_ = 0, rewardedLoads_ = 0;
+    friend void flRegister_MobileAdManager();
+    // Found once when it is loaded.
+    fl::Ref<AdManager> ads_;
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<GameManager> gameManager_;
 };

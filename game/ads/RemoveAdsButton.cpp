@@ -6,12 +6,12 @@
 void RemoveAdsButton::onEnable() { refresh(); }
 
 void RemoveAdsButton::RemoveAds() {
-    if (AdManager::Instance(world()) && AdManager::Instance(world())->isAdsAllowed()) AdManager::Instance(world())->SetAdFree();
+    if (ads_->isAdsAllowed()) ads_->SetAdFree();
     refresh();
 }
 
 void RemoveAdsButton::refresh() {
-    bool allowed = !AdManager::Instance(world()) || AdManager::Instance(world())->isAdsAllowed();
+    bool allowed = ads_->isAdsAllowed();
     if (button) button->interactable = allowed;
     if (label) {
         label->key = allowed ? removeKey : removedKey;
@@ -20,6 +20,7 @@ void RemoveAdsButton::refresh() {
 }
 
 FL_REGISTER(RemoveAdsButton, "", [](auto& t) {
+    t.needs(&RemoveAdsButton::ads_);
     t.field("button", &RemoveAdsButton::button);
     t.field("label", &RemoveAdsButton::label);
     t.field("removeKey", &RemoveAdsButton::removeKey);

@@ -6,6 +6,8 @@
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
 
+class AdManager;
+
 // The settings popup's "Remove ads" control: it switches the game to ad-free mode (there is no
 // store: it is free) and then says that ads are off.
 class RemoveAdsButton : public fl::Component {
@@ -18,4 +20,9 @@ public:
     void onEnable() override;
     void RemoveAds();
     void refresh();
+
+private:
+    friend void flRegister_RemoveAdsButton();
+    // Found once when it is loaded.
+    fl::Ref<AdManager> ads_;
 };

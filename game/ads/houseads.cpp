@@ -74,6 +74,8 @@ void houseads::handOver() {
                            say(rewardin, {{"reward", prize}}),
                            say(rewardearned, {{"reward", prize}})};
     fl::setHouseAds(world(), std::move(offers), std::move(words));
+    // A rewarded ad earns the player a hint.
+    fl::setRewardItem(world(), fl::AdReward{"hint", 1});
 }
 
 FL_REGISTER(houseads, "", [](auto& t) {

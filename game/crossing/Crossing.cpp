@@ -288,6 +288,13 @@ struct Judge {
             if (onBank1(after, c)) return;
         out.claimsWin = true;
     }
+    // Judged before the crossing: the crew's load on the scales; the arrival it does not see.
+    void operator()(const LoadLimit& r) {
+        int load = 0;
+        for (Mask m = crew; m; m &= m - 1)
+            load += p.characters[static_cast<std::size_t>(std::countr_zero(m))].weight;
+        out.refusal = judgeLoad(r, load);
+    }
 };
 
 // Rules that watch the move counter decide while the boat is still under way.
@@ -331,7 +338,8 @@ const char* ruleName(const Rule& r) {
                                             "TimeGame",
                                             "Timetakenwincondition",
                                             "leastmovesGameOver",
-                                            "win"};
+                                            "win",
+                                            "weightlevel"};
     static_assert(std::size(names) == std::variant_size_v<Rule>);
     return names[r.index()];
 }
@@ -383,20 +391,25 @@ Refusal refusal(const Puzzle& p, const CrossingState& before, Mask crew) {
     const Mask here = before.boat1 ? before.bank1 : ~before.bank1 & p.everyone();
     if ((crew & ~here) != 0) return Refusal::NotHere;
     if (std::popcount(crew) > p.seats) return Refusal::TooMany;
-    int load = 0;
+    for (std::size_t i = 0; i < p.rules.size(); ++i)
+        if (std::holds_alternative<LoadLimit>(p.rules[i]))
+            if (const Refusal r = judgeRule(p, i, before, crew, before).refusal; r != Refusal::None)
+                return r;
     bool rower = false;
-    for (Mask m = crew; m; m &= m - 1) {
-        const auto& c = p.characters[static_cast<std::size_t>(std::countr_zero(m))];
-        load += c.weight;
-        rower = rower || c.rower;
-    }
-    if (loadRefusal(p.weightLimit, load) == Refusal::Load) return Refusal::Load;
+    for (Mask m = crew; m; m &= m - 1)
+        rower = rower || p.characters[static_cast<std::size_t>(std::countr_zero(m))].rower;
     if (!rower) return Refusal::NoRower;
     return Refusal::None;
 }
 
-Refusal loadRefusal(bool weightLimit, int load) {
-    return weightLimit && (load < 1 || load > 100) ? Refusal::Load : Refusal::None;
+Refusal judgeLoad(const LoadLimit& rule, int load) {
+    return load < rule.least || load > rule.most ? Refusal::Load : Refusal::None;
+}
+
+const LoadLimit* Puzzle::loadLimit() const {
+    for (const Rule& r : rules)
+        if (auto* l = std::get_if<LoadLimit>(&r)) return l;
+    return nullptr;
 }
 
 CrossingState arrive(const CrossingState& before, Mask crew) {
@@ -472,9 +485,7 @@ NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_
     std::unordered_set<std::uint64_t> seen{key(queue[0].state)};
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const Node n = queue[head];
-        const Mask here = n.state.boat1 ? n.state.bank1 : ~n.state.bank1 & p.everyone();
-        for (Mask crew = here; crew; crew = (crew - 1) & here) {
-            if (std::popcount(crew) > p.seats) continue;
+        const bool all = forEachCrew(p, n.state, [&](Mask crew) {
             CrossingState after;
             const Verdict v = judgeCrossing(p, n.state, crew, after);
             const Mask first = n.depth == 0 ? crew : n.first;
@@ -483,18 +494,20 @@ NextCrossing nextCrossing(const Puzzle& p, const CrossingState& from, std::size_
                 out.crew = first;
                 out.crossings = n.depth + 1;
                 out.positions = seen.size();
-                return out;
+                return false;
             }
-            if (v.outcome != Outcome::Goes) continue;
+            if (v.outcome != Outcome::Goes) return true;
             after = settled(after);
-            if (!seen.insert(key(after)).second) continue;
+            if (!seen.insert(key(after)).second) return true;
             if (seen.size() > cap) {
                 out.capped = true;
                 out.positions = seen.size();
-                return out;
+                return false;
             }
             queue.push_back(Node{after, first, n.depth + 1});
-        }
+            return true;
+        });
+        if (!all) return out;
     }
     out.positions = seen.size();
     return out;

@@ -3,6 +3,7 @@
 // judgement of one crossing. No scene object is reached from here, so the game, the checker,
 // the solver and the hints all judge through the same few functions, at millions a second.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -103,11 +104,20 @@ struct leastmovesGameOver {
 struct win {
     List charachters;
 };  // everybody of G1 across wins
+// The load limit the game's scales know: a crossing carries 1 to 100 kg.
+constexpr int gameLoadLimit = 100;
+// The boat's weight scales of a level tagged "weightlevel": a crew sets off only with a load
+// of `least` to `most`. Judged as the boat is asked to set off, before the rower test.
+struct LoadLimit {
+    int least = 1;
+    int most = gameLoadLimit;
+};
 
-using Rule = std::variant<TraitorScript, HuntersandSheepGameOver, dogaandpigsGameover,
-                          lionandfoxGameover, Greaternowin, gretaernowin2, Boysgirlswincondition,
-                          Savior, twomomGame, TwoMomGamOver, archenimiesGO, ObjectGo,
-                          StrongestManGo, TimeGame, Timetakenwincondition, leastmovesGameOver, win>;
+using Rule =
+    std::variant<TraitorScript, HuntersandSheepGameOver, dogaandpigsGameover, lionandfoxGameover,
+                 Greaternowin, gretaernowin2, Boysgirlswincondition, Savior, twomomGame,
+                 TwoMomGamOver, archenimiesGO, ObjectGo, StrongestManGo, TimeGame,
+                 Timetakenwincondition, leastmovesGameOver, win, LoadLimit>;
 
 // The component name of a rule, as the level file writes it.
 const char* ruleName(const Rule& r);
@@ -117,8 +127,9 @@ struct Puzzle {
     std::string levelName;  // the level's resources path: the stem of its reason keys
     std::vector<Character> characters;
     int seats = 0;
-    bool weightLimit = false;  // a "weightlevel": the load must stay within 1 to 100
     std::vector<Rule> rules;
+    // The level's load limit (one of its rules), or null when its boat has no scales.
+    const LoadLimit* loadLimit() const;
     int size() const { return static_cast<int>(characters.size()); }
     Mask everyone() const { return size() >= 32 ? ~Mask{0} : bit(size()) - 1; }
     CrossingState start() const;
@@ -180,6 +191,7 @@ struct Verdict {
 // One rule on one crossing: `after` is the arrival with the passengers still aboard. Writes
 // into `v` (a loss, its reasons, a claimed win, the time spent); false when it condemns.
 struct RuleResult {
+    Refusal refusal = Refusal::None;  // a rule of setting off (the load limit) refuses the crew
     bool condemned = false;
     bool claimsWin = false;
     std::int32_t timeAdded = 0;
@@ -189,12 +201,13 @@ struct RuleResult {
 RuleResult judgeRule(const Puzzle& p, std::size_t ruleIndex, const CrossingState& before, Mask crew,
                      const CrossingState& after);
 
-// The boat's own conditions (Part of the boat, not a rule): whether this crew may set off.
+// Whether this crew may set off: the boat's own conditions (somebody aboard, all at the boat's
+// bank, no more than its seats), the rules of setting off (the load limit, judged by
+// judgeRule as every rule is), then a rower aboard.
 Refusal refusal(const Puzzle& p, const CrossingState& before, Mask crew);
-// The load limit of a level that has one (Puzzle::weightLimit): the boat sets off with 1 to
-// 100 aboard. The boat in the scene asks this too, so the game and the checker judge the load
-// by one rule.
-Refusal loadRefusal(bool weightLimit, int load);
+// The load limit's judgement of a load. The boat in the scene asks it too, with what its
+// seated passengers weigh, so the game and the checker weigh a crew by one rule.
+Refusal judgeLoad(const LoadLimit& rule, int load);
 
 // The state the boat arrives in: passengers flipped, still aboard, one move more.
 CrossingState arrive(const CrossingState& before, Mask crew);
@@ -205,6 +218,23 @@ CrossingState arrive(const CrossingState& before, Mask crew);
 // condemned. `after` is the arrival (unchanged when refused).
 Verdict judgeCrossing(const Puzzle& p, const CrossingState& before, Mask crew,
                       CrossingState& after);
+
+// The bank the boat lies at, as a set of characters.
+inline Mask boatBank(const Puzzle& p, const CrossingState& s) {
+    return s.boat1 ? s.bank1 : ~s.bank1 & p.everyone();
+}
+
+// Every crew that may try to set off from `s`: each subset of the boat's bank that fits in the
+// boat, from the whole bank down, in the one order the searches, the checker and the tests
+// share; with `withEmpty`, last the empty one (Row pressed with nobody aboard). `fn(crew)`
+// returns false to stop; the result is false when it stopped.
+template <class F>
+bool forEachCrew(const Puzzle& p, const CrossingState& s, F&& fn, bool withEmpty = false) {
+    const Mask here = boatBank(p, s);
+    for (Mask crew = here; crew; crew = (crew - 1) & here)
+        if (std::popcount(crew) <= p.seats && !fn(crew)) return false;
+    return !withEmpty || fn(Mask{0});
+}
 
 // The position a player continues from after an undecided crossing: the same, with nobody
 // aboard (the search does not care who stays seated: anyone may step off or on for free).

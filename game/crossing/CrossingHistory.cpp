@@ -58,8 +58,7 @@ static bool playing(fl::World& w) {
 }
 
 fl::Object* CrossingHistory::currentLevel() {
-    auto* lm = levelmanager1::instance(world()).get();
-    return lm ? lm->thisLevel.get() : nullptr;
+    return levels_->thisLevel.get();
 }
 
 // Only the attempt on screen can be taken back: a level loaded again starts a new history.
@@ -86,8 +85,7 @@ void CrossingHistory::settingOff(movboat& boat) {
     forgetOtherLevels();
     Snapshot s;
     s.level = fl::Ref<fl::Object>(level);
-    auto* lm = levelmanager1::instance(world()).get();
-    s.value = crossing::readLevel(*level, lm ? lm->levelName : std::string()).stateNow();
+    s.value = crossing::readLevel(*level, levels_->levelName).stateNow();
     fl::walkTree(*level, [&](fl::Object& o) {
         s.places.push_back(Placement{fl::Ref<fl::Object>(&o), fl::Ref<fl::Object>(o.parent()),
                                      o.localPosition(), o.localEulerAngles(), o.activeSelf()});
@@ -172,10 +170,8 @@ void CrossingHistory::TakeBack() {
     ArrivalJudgement::takeBack(world());
     restore(history_.back());
     history_.pop_back();
-    if (auto* gm = GameManager::instance(world()).get()) {
-        gm->Ondisablecanvas("LosePopup");
-        gm->SetState(GameStates::playstate);
-    }
+    gameManager_->Ondisablecanvas("LosePopup");
+    gameManager_->SetState(GameStates::playstate);
 }
 
 void CrossingHistory::Nudge() {
@@ -185,9 +181,7 @@ void CrossingHistory::Nudge() {
 void CrossingHistory::nudged() {
     fl::Object* level = currentLevel();
     if (!level || !playing(world()) || !ArrivalJudgement::deciding(world())) return;
-    auto* lm = levelmanager1::instance(world()).get();
-    const crossing::SceneLevel scene =
-        crossing::readLevel(*level, lm ? lm->levelName : std::string());
+    const crossing::SceneLevel scene = crossing::readLevel(*level, levels_->levelName);
     movboat* boat = scene.boat.get();
     if (!boat || boat->isboatmoving || !scene.unjudged.empty()) return;
     const crossing::CrossingState now = scene.stateNow();
@@ -214,6 +208,8 @@ void CrossingHistory::nudged() {
 }
 
 FL_REGISTER(CrossingHistory, "", [](auto& t) {
+    t.needs(&CrossingHistory::levels_);
+    t.needs(&CrossingHistory::gameManager_);
     t.op("Undo", &CrossingHistory::Undo);
     t.op("TakeBack", &CrossingHistory::TakeBack);
     t.op("Nudge", &CrossingHistory::Nudge);

@@ -9,6 +9,9 @@
 #include "engine/core/ref.hpp"
 #include "game/crossing/Crossing.hpp"
 
+class levelmanager1;
+class GameManager;
+
 class movboat;
 class CharacterMovement;
 class Timetakenwincondition;
@@ -68,4 +71,8 @@ private:
     void restore(const Snapshot& s);
     bool subscribed_ = false;
     std::vector<Snapshot> history_;
+    friend void flRegister_CrossingHistory();
+    // Found once when it is loaded.
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<GameManager> gameManager_;
 };

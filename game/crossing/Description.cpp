@@ -333,7 +333,8 @@ struct Reader {
         for (auto& r : d.puzzle.rules)
             if (auto* t = std::get_if<TimeGame>(&r)) t->hasBudget = budget;
         d.puzzle.seats = d.seats;
-        d.puzzle.weightLimit = d.limit.has_value();
+        // After the listed rules, as the game reads a level: their places stay theirs.
+        if (d.limit) d.puzzle.rules.emplace_back(LoadLimit{1, *d.limit});
     }
 };
 
@@ -380,9 +381,7 @@ Solution solve(const Puzzle& p, std::size_t cap) {
     std::unordered_map<std::uint64_t, std::size_t> seen{{key(nodes[0].state), 0}};
     for (std::size_t head = 0; head < nodes.size(); ++head) {
         const CrossingState s = nodes[head].state;
-        const Mask here = s.boat1 ? s.bank1 : ~s.bank1 & p.everyone();
-        for (Mask crew = here; crew; crew = (crew - 1) & here) {
-            if (std::popcount(crew) > p.seats) continue;
+        const bool all = forEachCrew(p, s, [&](Mask crew) {
             CrossingState after;
             const Verdict v = judgeCrossing(p, s, crew, after);
             if (v.outcome == Outcome::Won) {
@@ -392,18 +391,20 @@ Solution solve(const Puzzle& p, std::size_t cap) {
                     out.crews.push_back(nodes[n].crew);
                 std::reverse(out.crews.begin(), out.crews.end());
                 out.positions = seen.size();
-                return out;
+                return false;
             }
-            if (v.outcome != Outcome::Goes) continue;
+            if (v.outcome != Outcome::Goes) return true;
             after = settled(after);
-            if (!seen.emplace(key(after), nodes.size()).second) continue;
+            if (!seen.emplace(key(after), nodes.size()).second) return true;
             if (seen.size() > cap) {
                 out.capped = true;
                 out.positions = seen.size();
-                return out;
+                return false;
             }
             nodes.push_back(Node{after, head, crew});
-        }
+            return true;
+        });
+        if (!all) return out;
     }
     out.positions = seen.size();
     return out;

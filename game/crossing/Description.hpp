@@ -52,8 +52,6 @@ struct Description {
     Puzzle puzzle;  // characters in `cast` order
 };
 
-// The load limit the game's scales know: a crossing carries 1 to 100 kg.
-constexpr int gameLoadLimit = 100;
 // A field of a rule kind as a description writes it.
 struct RuleField {
     const char* name;

@@ -43,9 +43,7 @@ Grade grade(const Puzzle& p, std::size_t cap) {
     };
     for (std::size_t head = 0; head < nodes.size(); ++head) {
         const CrossingState s = nodes[head].state;
-        const Mask here = s.boat1 ? s.bank1 : ~s.bank1 & p.everyone();
-        for (Mask crew = here; crew; crew = (crew - 1) & here) {
-            if (std::popcount(crew) > p.seats) continue;
+        const bool all = forEachCrew(p, s, [&](Mask crew) {
             CrossingState after;
             const Verdict v = judgeCrossing(p, s, crew, after);
             if (v.outcome == Outcome::Lost) ++g.losses;
@@ -62,9 +60,9 @@ Grade grade(const Puzzle& p, std::size_t cap) {
                     lastCrew = crew;
                 }
                 if (d == g.optimum) g.solutions = saturating(g.solutions, nodes[head].ways);
-                continue;
+                return true;
             }
-            if (v.outcome != Outcome::Goes) continue;
+            if (v.outcome != Outcome::Goes) return true;
             ++goOn;
             after = settled(after);
             auto [it, fresh] = seen.emplace(positionKey(after, moves), nodes.size());
@@ -72,7 +70,7 @@ Grade grade(const Puzzle& p, std::size_t cap) {
                 if (seen.size() > cap) {
                     g.capped = true;
                     g.positions = seen.size();
-                    return g;
+                    return false;
                 }
                 nodes.push_back(Node{after, nodes[head].depth + 1, 0, head, crew});
                 into.emplace_back();
@@ -82,7 +80,9 @@ Grade grade(const Puzzle& p, std::size_t cap) {
             into[to].push_back(head);
             if (nodes[to].depth == nodes[head].depth + 1)
                 nodes[to].ways = saturating(nodes[to].ways, nodes[head].ways);
-        }
+            return true;
+        });
+        if (!all) return g;
     }
     g.positions = nodes.size();
     g.branching = static_cast<double>(goOn) / static_cast<double>(nodes.size());
@@ -123,8 +123,8 @@ Grade grade(const Puzzle& p, std::size_t cap) {
 
 std::string canonicalKey(const Puzzle& p) {
     const int n = p.size();
-    const bool weights = p.weightLimit, times = has<TimeGame>(p), values = has<ObjectGo>(p),
-               strongest = has<StrongestManGo>(p);
+    const bool weights = p.loadLimit() != nullptr, times = has<TimeGame>(p),
+               values = has<ObjectGo>(p), strongest = has<StrongestManGo>(p);
     const bool guards = has<Savior>(p) || has<twomomGame>(p) || has<TwoMomGamOver>(p) ||
                         has<dogaandpigsGameover>(p) || has<lionandfoxGameover>(p);
     auto mix = [](std::uint64_t h, std::uint64_t v) {
@@ -233,6 +233,7 @@ std::string canonicalKey(const Puzzle& p) {
         s << '\n';
     }
     for (std::size_t r = 0; r < p.rules.size(); ++r) {
+        if (std::holds_alternative<LoadLimit>(p.rules[r])) continue;  // told by the weights above
         s << ruleName(p.rules[r]);
         if (auto* o = std::get_if<ObjectGo>(&p.rules[r])) {
             // Each person owns the object at the same place.

@@ -167,11 +167,15 @@ SceneLevel readLevelOf(const fl::Component& c) {
     return readLevel(*root, lm ? lm->levelName : std::string());
 }
 
+std::optional<LoadLimit> loadLimitOf(const fl::Object& level) {
+    if (!level.compareTag("weightlevel")) return std::nullopt;
+    return LoadLimit{1, gameLoadLimit};
+}
+
 SceneLevel readLevel(fl::Object& level, const std::string& levelName) {
     SceneLevel out;
     out.root = fl::Ref<fl::Object>(&level);
     out.puzzle.levelName = levelName;
-    out.puzzle.weightLimit = level.compareTag("weightlevel");
     auto* boat = level.getComponentInChildren<movboat>();
     out.boat = fl::Ref<movboat>(boat);
     // The lineup at the start: bank 1's characters, then bank 2's. A level put together without
@@ -238,6 +242,11 @@ SceneLevel readLevel(fl::Object& level, const std::string& levelName) {
             }
         }
     });
+    // Last, so the rules of the components keep their places (their reasons name them so).
+    if (auto limit = loadLimitOf(level)) {
+        out.puzzle.rules.emplace_back(*limit);
+        out.ruleSources.push_back(nullptr);  // the level's tag, not a component
+    }
     return out;
 }
 

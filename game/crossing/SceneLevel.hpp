@@ -1,6 +1,7 @@
 #pragma once
 // A loaded level read as a value: its puzzle from the components' own fields (the level files
 // stay as they are), and the position now on screen.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct SceneLevel {
     CrossingState stateNow() const;
 };
 
+// The load limit of a level: its object tagged "weightlevel" weighs every crew on the boat's
+// scales (1 to 100 kg).
+std::optional<LoadLimit> loadLimitOf(const fl::Object& level);
 // Reads the level object (its boat, its cast in lineup order, its rule components in the
 // order they judge). `levelName` is the stem of its reason keys.
 SceneLevel readLevel(fl::Object& level, const std::string& levelName);

@@ -60,28 +60,22 @@ void GameManager::StateManager() {
     switch (currentState(world())) {
         case GameStates::playstate:
             LoadCanvas("GameCanvas");
-            if (AdManager::Instance(world())) AdManager::Instance(world())->ShowBanner();
+            ads_->ShowBanner();
             break;
         case GameStates::levelsstate:
             LoadCanvas("LevelCanvas");
-            if (AdManager::Instance(world())) AdManager::Instance(world())->HideBanner();
+            ads_->HideBanner();
             break;
         case GameStates::WinState: {
             LoadPopup("WinPopup");
-            int levelno = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
-            if (levelno >= 2 && MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->IsInterstitialReadyToShow() &&
-                AdManager::Instance(world()))
-                AdManager::Instance(world())->ShowInterstitial();
+            int levelno = levels_->levelno;
+            if (levelno >= 2 && mobileAds_->IsInterstitialReadyToShow()) ads_->ShowInterstitial();
             // The reports count numbered levels; a made level has no number to report.
-            bool made = levelmanager1::instance(world()) && levelmanager1::instance(world())->made();
-            if (!made && Analytics_Controller::instance(world()))
-                Analytics_Controller::instance(world())->AnalyticsLevelUp(levelno,
-                                                                 GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0);
+            if (!levels_->made()) analytics_->AnalyticsLevelUp(levelno, canvas_->moves);
             // Kept now, whatever follows (Back, the game closed on the popup). After the report,
             // which counts the levels played so far, as it always has.
-            if (levelmanager1::instance(world()))
-                levelmanager1::instance(world())->unlockNextLevel();
-            if (StarManager::instance(world())) StarManager::instance(world())->Rate();
+            levels_->unlockNextLevel();
+            stars_->Rate();
             break;
         }
         case GameStates::FailedState: LoadPopup("LosePopup"); break;
@@ -96,6 +90,12 @@ void GameManager::StateManager() {
 }
 
 FL_REGISTER(GameManager, "", [](auto& t) {
+    t.needs(&GameManager::ads_);
+    t.needs(&GameManager::mobileAds_);
+    t.needs(&GameManager::levels_);
+    t.needs(&GameManager::analytics_);
+    t.needs(&GameManager::canvas_);
+    t.needs(&GameManager::stars_);
     t.field("Goreason", &GameManager::Goreason);
     t.field("canvases", &GameManager::canvases);
     t.field("Popups", &GameManager::Popups);

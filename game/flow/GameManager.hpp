@@ -6,6 +6,13 @@
 #include "engine/core/component.hpp"
 #include "game/flow/GameStates.hpp"
 
+class AdManager;
+class MobileAdManager;
+class levelmanager1;
+class Analytics_Controller;
+class GameCanvas;
+class StarManager;
+
 namespace fl {
 class Text;
 }
@@ -34,4 +41,12 @@ private:
     void LoadPopup(const std::string& name);
     void StateManager();
     static inline fl::PerWorld<GameStates> currentState{GameStates::levelsstate};
+    friend void flRegister_GameManager();
+    // Found once when it is loaded.
+    fl::Ref<AdManager> ads_;
+    fl::Ref<MobileAdManager> mobileAds_;
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<Analytics_Controller> analytics_;
+    fl::Ref<GameCanvas> canvas_;
+    fl::Ref<StarManager> stars_;
 };

@@ -49,7 +49,6 @@ void StarManager::Rate() {
 
 namespace {
 std::string starsKey(int level) { return "stars_level" + std::to_string(level); }
-float movesNow(fl::World& world) { return GameCanvas::instance(world) ? static_cast<float>(GameCanvas::instance(world)->moves) : 0.0f; }
 }  // namespace
 
 int StarManager::bestStars(fl::World& world, int level) { return bestStarsAt(world, starsKey(level)); }
@@ -60,7 +59,7 @@ int StarManager::bestStarsAt(fl::World& world, const std::string& key) {
 }
 
 int StarManager::earnedStars() const {
-    float m = movesNow(world());
+    float m = static_cast<float>(canvas_->moves);
     if (m <= minimummoves) return 3;
     if (m <= movesrequiredfor2star) return 2;
     if (m <= movesrequiredfor3star) return 1;
@@ -69,8 +68,7 @@ int StarManager::earnedStars() const {
 
 // The best rating is what the map shows on the level's button.
 void StarManager::record() {
-    auto* lm = levelmanager1::instance(world()).get();
-    if (!lm) return;
+    auto* lm = levels_.get();
     int earned = earnedStars();
     if (auto* made = lm->made()) {
         // A made level's stars are its own: the numbered levels' buttons are not touched.
@@ -80,20 +78,23 @@ void StarManager::record() {
     }
     if (lm->levelno < 1) return;
     if (earned > bestStars(world(), lm->levelno)) world().settings().setInt(starsKey(lm->levelno), earned);
-    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
+    ui_->UpdateLevelButtons();
 }
 
 void StarManager::writeMoves() {
     if (!movesText) return;
     auto* lib = fl::Localization::current(world());
-    movesText->text = lib ? lib->format("ui/win_moves", {{"moves", std::to_string(static_cast<int>(movesNow(world())))},
-                                                         {"best", std::to_string(static_cast<int>(minimummoves))}})
-                          : std::string{};
+    movesText->text =
+        lib ? lib->format(
+                  "ui/win_moves",
+                  {{"moves", std::to_string(static_cast<int>(static_cast<float>(canvas_->moves)))},
+                   {"best", std::to_string(static_cast<int>(minimummoves))}})
+            : std::string{};
 }
 
 void StarManager::thresholds() {
     int solution = 0;
-    if (auto* lm = levelmanager1::instance(world()).get(); lm && lm->thisLevel)
+    if (auto* lm = levels_.get(); lm->thisLevel)
         if (auto* hint = lm->thisLevel->getComponent<levelhint>())
             solution = hint->Minumumnoofmovestowingame;
     float x = static_cast<float>(solution);
@@ -119,8 +120,7 @@ void StarManager::showStar(std::size_t i) {
 }
 
 bool StarManager::covered() const {
-    return MobileAdManager::Instance(world()) &&
-           MobileAdManager::Instance(world())->fullScreenShowing();
+    return mobileAds_->fullScreenShowing();
 }
 
 fl::Routine StarManager::StarRoutine() {
@@ -128,9 +128,7 @@ fl::Routine StarManager::StarRoutine() {
     // phone pauses the game under a full-screen ad, so the player sees them come.
     while (covered()) co_await fl::NextFrame{};
     // The counter is read at each test: the three tests are independent.
-    auto m = [this] {
-        return GameCanvas::instance(world()) ? static_cast<float>(GameCanvas::instance(world())->moves) : 0.0f;
-    };
+    auto m = [this] { return static_cast<float>(canvas_->moves); };
     if (m() <= minimummoves) {
         for (std::size_t i = 0; i < 3; ++i) {
             showStar(i);
@@ -158,6 +156,10 @@ int StarManager::shownStars() const {
 }
 
 FL_REGISTER(StarManager, "", [](auto& t) {
+    t.needs(&StarManager::canvas_);
+    t.needs(&StarManager::levels_);
+    t.needs(&StarManager::ui_);
+    t.needs(&StarManager::mobileAds_);
     t.field("stars", &StarManager::stars);
     t.field("movesText", &StarManager::movesText);
     t.op("Disableallstars", &StarManager::Disableallstars);

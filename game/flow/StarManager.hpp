@@ -7,6 +7,11 @@
 #include "engine/core/routine.hpp"
 #include "engine/tween/tween.hpp"
 
+class GameCanvas;
+class levelmanager1;
+class UIManager;
+class MobileAdManager;
+
 namespace fl {
 class Text;
 class World;
@@ -56,4 +61,10 @@ private:
     float movesrequiredfor3star = 0;
     std::vector<fl::Tween> starTweens;
     int routineId = -1;
+    friend void flRegister_StarManager();
+    // Found once when it is loaded.
+    fl::Ref<GameCanvas> canvas_;
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<UIManager> ui_;
+    fl::Ref<MobileAdManager> mobileAds_;
 };

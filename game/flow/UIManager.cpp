@@ -19,9 +19,7 @@ void UIManager::start() {
 }
 
 void UIManager::UpdateLevelButtons() {
-    maxunlockedlevel = levelmanager1::instance(world())
-                           ? levelmanager1::instance(world())->storedLevel("maxunlockedlevel")
-                           : std::max(1, world().settings().getInt("maxunlockedlevel", 1));
+    maxunlockedlevel = levels_->storedLevel("maxunlockedlevel");
     for (int i = 0; i < maxunlockedlevel && i < static_cast<int>(levelButtons.size()); ++i)
         if (auto& b = levelButtons[static_cast<std::size_t>(i)])
             if (auto* button = b->getComponent<fl::Button>()) button->interactable = true;
@@ -33,6 +31,7 @@ void UIManager::UpdateLevelButtons() {
 }
 
 FL_REGISTER(UIManager, "", [](auto& t) {
+    t.needs(&UIManager::levels_);
     t.field("levelButtons", &UIManager::levelButtons);
     t.field("Rowbutton", &UIManager::Rowbutton);
     t.op("UpdateLevelButtons", &UIManager::UpdateLevelButtons);

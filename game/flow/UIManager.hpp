@@ -4,6 +4,8 @@
 #include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 
+class levelmanager1;
+
 // Makes the level-map buttons of unlocked levels clickable; holds the row button.
 class UIManager : public fl::Component {
 public:
@@ -17,4 +19,7 @@ public:
 
 private:
     int maxunlockedlevel = 0;
+    friend void flRegister_UIManager();
+    // Found once when it is loaded.
+    fl::Ref<levelmanager1> levels_;
 };

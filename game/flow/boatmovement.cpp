@@ -36,9 +36,7 @@ fl::Object* boatmovement::button(int level) const {
 }
 
 int boatmovement::lastPlayed() const {
-    if (levelmanager1::instance(world()))
-        return levelmanager1::instance(world())->storedLevel("lastlevelplayed");
-    return std::max(1, world().settings().getInt("lastlevelplayed", 1));
+    return levels_->storedLevel("lastlevelplayed");
 }
 
 void boatmovement::setScrolling(bool on) {
@@ -54,14 +52,14 @@ void boatmovement::Onmoveboat1() {
 }
 
 void boatmovement::Onmoveboat() {
-    if (levelmanager1::instance(world())) levelmanager1::instance(world())->levelno += 1;
+    levels_->levelno += 1;
     callLater<&boatmovement::Onmoveboat1>(0.5);
 }
 
 fl::Routine boatmovement::Boatmovementoflevelscreen() {
     travelling_ = true;
     int from = lastPlayed();
-    int to = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
+    int to = levels_->levelno;
     int d = to - from;
     double hop = d == 0 ? 0.0 : std::abs(1.0 / d);
     // Each hop goes to the next button on the way, so the marker follows the path. Hops end
@@ -81,16 +79,16 @@ fl::Routine boatmovement::Boatmovementoflevelscreen() {
     }
     setScrolling(false);
     logLine("leveltobeplayed:" + std::to_string(to));
-    if (GameManager::instance(world()))
-        GameManager::instance(world())->SetState(GameStates::playstate);
-    if (levelmanager1::instance(world()))
-        levelmanager1::instance(world())->instantiatethislevel(to);
+    gameManager_->SetState(GameStates::playstate);
+    levels_->instantiatethislevel(to);
     setScrolling(true);
     travelling_ = false;
     OnLevelReached.in(world()).raise(to);
 }
 
 FL_REGISTER(boatmovement, "", [](auto& t) {
+    t.needs(&boatmovement::levels_);
+    t.needs(&boatmovement::gameManager_);
     t.field("levelbuttontransform", &boatmovement::levelbuttontransform);
     t.field("scrollRect", &boatmovement::scrollRect);
     t.op("boatmovementatstarttime", &boatmovement::boatmovementatstarttime);

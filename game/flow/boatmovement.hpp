@@ -5,6 +5,9 @@
 #include "engine/core/event.hpp"
 #include "engine/core/routine.hpp"
 
+class levelmanager1;
+class GameManager;
+
 namespace fl {
 class ScrollView;
 }
@@ -41,4 +44,8 @@ private:
 
     int levelno = 0;
     bool travelling_ = false;
+    friend void flRegister_boatmovement();
+    // Found once when it is loaded.
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<GameManager> gameManager_;
 };

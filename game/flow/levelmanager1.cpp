@@ -52,10 +52,8 @@ void levelmanager1::instantiatethislevel(int number) {
         logLine("no level " + std::to_string(number) + " in the level list");
         if (thisLevel) world().destroy(thisLevel.get());
         thisLevel.reset();
-        if (GameManager::instance(world())) {
-            GameManager::instance(world())->OnDisableallpopup();
-            GameManager::instance(world())->SetState(GameStates::levelsstate);
-        }
+        gameManager_->OnDisableallpopup();
+        gameManager_->SetState(GameStates::levelsstate);
         if (allLevelsComplete) allLevelsComplete->setActive(true);
         return;
     }
@@ -73,18 +71,16 @@ void levelmanager1::instantiatethislevel(int number) {
     if (!thisLevel) {
         // A broken level file (the loader has said why): back on the map with a note, and the
         // progress stays as it was, so the broken level unlocks nothing.
-        if (GameManager::instance(world())) {
-            GameManager::instance(world())->OnDisableallpopup();
-            GameManager::instance(world())->SetState(GameStates::levelsstate);
-        }
+        gameManager_->OnDisableallpopup();
+        gameManager_->SetState(GameStates::levelsstate);
         if (levelBroken) levelBroken->setActive(true);
         return;
     }
-    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = 0;
+    canvas_->moves = 0;
     maxlevelno = std::max(maxlevelno, number);
     world().settings().setInt("maxunlockedlevel", maxlevelno);
     world().settings().setInt("lastlevelplayed", number);
-    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
+    ui_->UpdateLevelButtons();
 }
 
 // Kept the moment the level is won, not when Next loads the next level: a player who leaves
@@ -95,7 +91,7 @@ void levelmanager1::unlockNextLevel() {
     if (next <= maxlevelno) return;
     maxlevelno = next;
     world().settings().setInt("maxunlockedlevel", maxlevelno);
-    if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
+    ui_->UpdateLevelButtons();
 }
 
 void levelmanager1::LevelLoader(int number) {
@@ -103,7 +99,7 @@ void levelmanager1::LevelLoader(int number) {
     instantiatethislevel(number);
     if (!thisLevel) return;  // nothing to start (past the last level)
     startLevel();
-    if (Analytics_Controller::instance(world())) Analytics_Controller::instance(world())->AnalyticsLevelStarted(number);
+    analytics_->AnalyticsLevelStarted(number);
 }
 
 bool levelmanager1::LoadMade(MadeStart start) {
@@ -123,17 +119,15 @@ bool levelmanager1::LoadMade(MadeStart start) {
         leaveMade();
         return false;
     }
-    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = 0;
+    canvas_->moves = 0;
     startLevel();
     return true;
 }
 
 // Back where the made level was started from (the level map unless it said otherwise).
 void levelmanager1::leaveMade() {
-    if (GameManager::instance(world())) {
-        GameManager::instance(world())->OnDisableallpopup();
-        GameManager::instance(world())->SetState(GameStates::levelsstate);
-    }
+    gameManager_->OnDisableallpopup();
+    gameManager_->SetState(GameStates::levelsstate);
     if (made_ && made_->back) {
         auto back = made_->back;  // it may start another made level
         back();
@@ -142,19 +136,17 @@ void levelmanager1::leaveMade() {
 
 // The start common to numbered and made levels: the in-level screen, the rules, no stars.
 void levelmanager1::startLevel() {
-    if (GameManager::instance(world())) {
-        GameManager::instance(world())->SetState(GameStates::playstate);
-        GameManager::instance(world())->SetState(GameStates::RuleState);
-    }
-    if (Showrules::instance(world())) Showrules::instance(world())->ShowRules();
-    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
+    gameManager_->SetState(GameStates::playstate);
+    gameManager_->SetState(GameStates::RuleState);
+    rules_->ShowRules();
+    stars_->Disableallstars();
 }
 
 void levelmanager1::Constants() {
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("buttonclick");
-    if (GameManager::instance(world())) GameManager::instance(world())->OnDisableallpopup();
-    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
-    if (UIManager::instance(world()) && UIManager::instance(world())->Rowbutton) UIManager::instance(world())->Rowbutton->setActive(false);
+    sound_->playsfxsounds("buttonclick");
+    gameManager_->OnDisableallpopup();
+    stars_->Disableallstars();
+    if (ui_->Rowbutton) ui_->Rowbutton->setActive(false);
 }
 
 void levelmanager1::OnNext() {
@@ -166,7 +158,7 @@ void levelmanager1::OnNext() {
         leaveMade();
         return;
     }
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
+    gameManager_->SetState(GameStates::levelsstate);
     LevelLoader(levelno + 1);
     if (Onnextclick.in(world()).hasSubscribers()) Onnextclick.in(world()).raise();
 }
@@ -175,22 +167,29 @@ void levelmanager1::OnReplay() {
     Constants();
     if (made_) {
         LoadMade(*made_);
-        if (thisLevel && GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
+        if (thisLevel) gameManager_->SetState(GameStates::playstate);
         return;
     }
     LevelLoader(levelno);
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
+    gameManager_->SetState(GameStates::playstate);
 }
 
 void levelmanager1::backbutton() {
     Constants();
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
+    gameManager_->SetState(GameStates::levelsstate);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel.reset();
     if (made_) leaveMade();
 }
 
 FL_REGISTER(levelmanager1, "", [](auto& t) {
+    t.needs(&levelmanager1::gameManager_);
+    t.needs(&levelmanager1::canvas_);
+    t.needs(&levelmanager1::ui_);
+    t.needs(&levelmanager1::rules_);
+    t.needs(&levelmanager1::stars_);
+    t.needs(&levelmanager1::analytics_);
+    t.needs(&levelmanager1::sound_);
     t.field("totalLevels", &levelmanager1::totalLevels);
     t.field("levelData", &levelmanager1::levelData);
     t.field("text", &levelmanager1::text);

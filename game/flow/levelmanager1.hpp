@@ -7,6 +7,14 @@
 #include "engine/core/event.hpp"
 #include "engine/core/per_world.hpp"
 
+class GameManager;
+class GameCanvas;
+class UIManager;
+class Showrules;
+class StarManager;
+class Analytics_Controller;
+class SoundManager;
+
 namespace fl {
 class Text;
 }
@@ -70,4 +78,13 @@ private:
     // The title label's own phrase, taken before a made level changes it.
     std::string numberedTitleKey_;
     bool titleKeyTaken_ = false;
+    friend void flRegister_levelmanager1();
+    // Found once when it is loaded.
+    fl::Ref<GameManager> gameManager_;
+    fl::Ref<GameCanvas> canvas_;
+    fl::Ref<UIManager> ui_;
+    fl::Ref<Showrules> rules_;
+    fl::Ref<StarManager> stars_;
+    fl::Ref<Analytics_Controller> analytics_;
+    fl::Ref<SoundManager> sound_;
 };

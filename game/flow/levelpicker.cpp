@@ -30,26 +30,28 @@ void levelpicker::onDestroy() {
 }
 
 void levelpicker::Pick(int level) {
-    if (!marker || !levelmanager1::instance(world())) return;
+    if (!marker) return;
     // One travel at a time: a second pick during the trip would load two levels.
     if (marker->travelling()) return;
     pending = level;
-    levelmanager1::instance(world())->levelno = level;
+    levels_->levelno = level;
     marker->boatmovementatstarttime();
 }
 
 void levelpicker::OnLevelReached(int level) {
     if (pending == 0 || level != pending) return;
     pending = 0;
-    auto& lm = levelmanager1::instance(world());
-    if (!lm || !lm->thisLevel) return;  // nothing was loaded
-    if (Showrules::instance(world())) Showrules::instance(world())->ShowRules();
-    if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
-    if (Analytics_Controller::instance(world()))
-        Analytics_Controller::instance(world())->AnalyticsLevelStarted(level);
+    if (!levels_->thisLevel) return;  // nothing was loaded
+    rules_->ShowRules();
+    stars_->Disableallstars();
+    analytics_->AnalyticsLevelStarted(level);
 }
 
 FL_REGISTER(levelpicker, "", [](auto& t) {
+    t.needs(&levelpicker::levels_);
+    t.needs(&levelpicker::rules_);
+    t.needs(&levelpicker::stars_);
+    t.needs(&levelpicker::analytics_);
     t.field("marker", &levelpicker::marker);
     t.op("Pick", &levelpicker::Pick);
 });

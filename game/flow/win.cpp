@@ -66,12 +66,14 @@ void win::Movecharachterstoshore() {
 
 void win::aftergamewin() {
     if (ArrivalJudgement::lost(world())) return;
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Win_Sound");
+    sound_->playsfxsounds("Win_Sound");
     // Entering the won state starts the rating (every win is rated, whichever rule won it).
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::WinState);
+    gameManager_->SetState(GameStates::WinState);
 }
 
 FL_REGISTER(win, "", [](auto& t) {
+    t.needs(&win::sound_);
+    t.needs(&win::gameManager_);
     t.field("G1", &win::G1);
     readsCharacters(t, [](const win& w, CharacterFacts& f) { f.members("G1", w.characters()); });
     checksData(t, [](const win& w, DataFaults& f) {

@@ -4,6 +4,9 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 
+class SoundManager;
+class GameManager;
+
 class levelhint;
 
 // The default win condition of a level: everybody of G1 has reached bank 2.
@@ -29,4 +32,8 @@ private:
     bool Gamewin = false;
     std::vector<fl::Ref<fl::Object>> charachters;
     bool subscribed = false;
+    friend void flRegister_win();
+    // Found once when it is loaded.
+    fl::Ref<SoundManager> sound_;
+    fl::Ref<GameManager> gameManager_;
 };

@@ -125,7 +125,7 @@ void levelhint::StoreCurrentPositions() {
     currentCharacterPositions.assign(gamechar.size(), {});
     afterhintcharpos.assign(gamechar.size(), true);
     owedArrivals.clear();
-    moves = GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0;
+    moves = canvas_->moves;
     for (std::size_t i = 0; i < gamechar.size(); ++i) {
         fl::Object* e = gamechar[i].get();
         if (!e) continue;
@@ -148,7 +148,7 @@ void levelhint::ResetCharacterPositionsbeforehint() {
     for (std::size_t i = 0; i < gamechar.size() && i < initialCharacterParents.size(); ++i) {
         fl::Object* e = gamechar[i].get();
         if (!e) continue;
-        if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = 0;
+        canvas_->moves = 0;
         placeUnder(*e, initialCharacterParents[i].get());
         e->setPosition(initialCharacterPositionsbeforehint[i]);
         setSide(*e, initalcharpos[i]);
@@ -157,15 +157,14 @@ void levelhint::ResetCharacterPositionsbeforehint() {
 }
 
 void levelhint::ShowNextStep1() {
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::DemoState);
+    gameManager_->SetState(GameStates::DemoState);
     setTapsEnabled(false);
     showProgress();
 }
 
 // The card tells how far the solution has gone: its crossings shown up to the current step.
 void levelhint::showProgress() {
-    auto* card = democanvas::instance(world()).get();
-    if (!card) return;
+    auto* card = demo_.get();
     int shown = 0;
     for (int i = 0; i <= currentStepIndex && i < static_cast<int>(steps.size()); ++i)
         if (steps[static_cast<std::size_t>(i)].type == StepType::BoatMovement) ++shown;
@@ -243,7 +242,7 @@ void levelhint::oncloseclick() {
 void levelhint::endDemonstration() {
     hintRunning = false;
     cancelCall<&levelhint::ShowNextStep1>();
-    if (GameManager::instance(world())) GameManager::instance(world())->Ondisablecanvas("DemoPopup");
+    gameManager_->Ondisablecanvas("DemoPopup");
     // Popup opened without a demonstration of this hint player: nothing to put back.
     if (demoOpen_) ResetcurrentCharacterPositions();
     demoOpen_ = false;
@@ -269,7 +268,7 @@ void levelhint::ResetcurrentCharacterPositions() {
         placeUnder(*e, currentCharacterParents[i].get());
         e->setLocalPosition(currentCharacterPositions[i]);
         logLine("afterresetcurrenttransformpositionis " + fl::toString(e->position()));
-        if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = moves;
+        canvas_->moves = moves;
         setSide(*e, afterhintcharpos[i]);
     }
     settleBoats();
@@ -311,6 +310,9 @@ FL_REGISTER_DATA(GameStep) {
 }
 
 FL_REGISTER(levelhint, "", [](auto& t) {
+    t.needs(&levelhint::canvas_);
+    t.needs(&levelhint::gameManager_);
+    t.needs(&levelhint::demo_);
     t.field("Minumumnoofmovestowingame", &levelhint::Minumumnoofmovestowingame, fl::Within{0, 10000});
     t.field("gamechar", &levelhint::gamechar);
     t.field("steps", &levelhint::steps, fl::AtMost{10000});

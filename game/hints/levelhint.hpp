@@ -7,6 +7,10 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
 
+class GameCanvas;
+class GameManager;
+class democanvas;
+
 class CharacterMovement;
 class movboat;
 
@@ -90,4 +94,9 @@ private:
     // Boats whose own crossing was under way when the hint began: their arrival is judged
     // once the player's arrangement is back.
     std::vector<fl::Ref<movboat>> owedArrivals;
+    friend void flRegister_levelhint();
+    // Found once when it is loaded.
+    fl::Ref<GameCanvas> canvas_;
+    fl::Ref<GameManager> gameManager_;
+    fl::Ref<democanvas> demo_;
 };

@@ -17,11 +17,11 @@ void LocalizationManager::setlanguage(std::string language) {
     if (auto* lib = localization ? localization.get() : fl::Localization::current(world()))
         lib->setLanguage(language);
     if (Onlanguageclick.in(world()).hasSubscribers()) Onlanguageclick.in(world()).raise();
-    if (Analytics_Controller::instance(world()))
-        Analytics_Controller::instance(world())->AnalyticsLanguageChange(language);
+    analytics_->AnalyticsLanguageChange(language);
 }
 
 FL_REGISTER(LocalizationManager, "", [](auto& t) {
+    t.needs(&LocalizationManager::analytics_);
     t.field("localization", &LocalizationManager::localization);
     t.field("HindiFontAsset", &LocalizationManager::HindiFontAsset);
     t.field("EnglishFontAsset", &LocalizationManager::EnglishFontAsset);

@@ -5,6 +5,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
+class Analytics_Controller;
+
 namespace fl {
 class Localization;
 }
@@ -23,4 +25,9 @@ public:
 
     void awake() override;
     void setlanguage(std::string language);
+
+private:
+    friend void flRegister_LocalizationManager();
+    // Found once when it is loaded.
+    fl::Ref<Analytics_Controller> analytics_;
 };

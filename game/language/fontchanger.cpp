@@ -26,11 +26,13 @@ void fontchanger::onDestroy() {
 }
 
 void fontchanger::onlanguagechange() {
-    auto& manager = LocalizationManager::instance(world());
-    if (!manager || !textComponent) return;
+    auto& manager = manager_;
+    if (!textComponent) return;
     textComponent->font =
         manager->currentlanguage == "Hindi" ? manager->HindiFontAsset : manager->EnglishFontAsset;
 }
 
-FL_REGISTER(fontchanger, "",
-            [](auto& t) { t.op("onlanguagechange", &fontchanger::onlanguagechange); });
+FL_REGISTER(fontchanger, "", [](auto& t) {
+    t.needs(&fontchanger::manager_);
+    t.op("onlanguagechange", &fontchanger::onlanguagechange);
+});

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/component.hpp"
 
+class LocalizationManager;
+
 namespace fl {
 class Text;
 }
@@ -16,5 +18,8 @@ public:
     void onlanguagechange();
 
 private:
+    friend void flRegister_fontchanger();
     bool subscribed = false;
+    // Found once when it is loaded.
+    fl::Ref<LocalizationManager> manager_;
 };

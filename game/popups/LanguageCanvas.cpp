@@ -4,14 +4,15 @@
 #include "game/flow/GameManager.hpp"
 
 void LanguageCanvas::onlanguagecanvasclick() {
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::LanguageState);
+    gameManager_->SetState(GameStates::LanguageState);
 }
 
 void LanguageCanvas::OnLanguagecanvasclose() {
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::SettingState);
+    gameManager_->SetState(GameStates::SettingState);
 }
 
 FL_REGISTER(LanguageCanvas, "", [](auto& t) {
+    t.needs(&LanguageCanvas::gameManager_);
     t.op("onlanguagecanvasclick", &LanguageCanvas::onlanguagecanvasclick);
     t.op("OnLanguagecanvasclose", &LanguageCanvas::OnLanguagecanvasclose);
 });

@@ -13,8 +13,7 @@ void Showrules::awake() {
 }
 
 void Showrules::ShowRules() {
-    std::string levelName =
-        levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelName : std::string{};
+    std::string levelName = levels_->levelName;
     if (rulesText) {
         // No fallback: a level without a rules phrase shows no rules text.
         auto* lib = fl::Localization::current(world());
@@ -24,8 +23,8 @@ void Showrules::ShowRules() {
         // Three stars for no more crossings than the stored solution rows (the rating's rule);
         // counted from its steps, as the level has not started yet.
         int target = 0;
-        if (auto* lm = levelmanager1::instance(world()).get(); lm && lm->thisLevel)
-            if (auto* hint = lm->thisLevel->getComponentInChildren<levelhint>())
+        if (levels_->thisLevel)
+            if (auto* hint = levels_->thisLevel->getComponentInChildren<levelhint>())
                 for (auto& s : hint->steps) target += s.type == StepType::BoatMovement ? 1 : 0;
         auto* lib = fl::Localization::current(world());
         // One crossing reads in the singular.
@@ -33,15 +32,17 @@ void Showrules::ShowRules() {
         targetText->text =
             target > 0 && lib ? lib->format(key, {{"moves", std::to_string(target)}}) : std::string{};
     }
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::RuleState);
+    gameManager_->SetState(GameStates::RuleState);
     logLine("levelname == " + levelName);
 }
 
 void Showrules::closerules() {
-    if (GameManager::instance(world())) GameManager::instance(world())->Ondisablecanvas("Rulespopup");
+    gameManager_->Ondisablecanvas("Rulespopup");
 }
 
 FL_REGISTER(Showrules, "", [](auto& t) {
+    t.needs(&Showrules::levels_);
+    t.needs(&Showrules::gameManager_);
     t.field("rulesText", &Showrules::rulesText);
     t.field("targetText", &Showrules::targetText);
     t.op("ShowRules", &Showrules::ShowRules);

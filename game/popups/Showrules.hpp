@@ -2,6 +2,9 @@
 #include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 
+class levelmanager1;
+class GameManager;
+
 namespace fl {
 class Text;
 }
@@ -17,4 +20,10 @@ public:
     void awake() override;
     void ShowRules();
     void closerules();
+
+private:
+    friend void flRegister_Showrules();
+    // Found once when it is loaded.
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<GameManager> gameManager_;
 };

@@ -4,15 +4,16 @@
 #include "game/flow/GameManager.hpp"
 
 void hintcanvas::showcanvasscript() {
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::DemoState);
+    gameManager_->SetState(GameStates::DemoState);
 }
 
 // Back to play; the demonstration popup is closed by whoever ends the demonstration.
 void hintcanvas::closehintcanvas() {
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
+    gameManager_->SetState(GameStates::playstate);
 }
 
 FL_REGISTER(hintcanvas, "", [](auto& t) {
+    t.needs(&hintcanvas::gameManager_);
     t.op("showcanvasscript", &hintcanvas::showcanvasscript);
     t.op("closehintcanvas", &hintcanvas::closehintcanvas);
 });

@@ -12,8 +12,7 @@ void settingscript::start() {
 }
 
 void settingscript::update() {
-    auto& sound = SoundManager::Instance(world());
-    if (!sound) return;
+    auto& sound = sound_;
     bool musicMuted = sound->musicSource && sound->musicSource->mute;
     bool sfxMuted = sound->sfxSource && sound->sfxSource->mute;
     if (!musicMuted && image) image->sprite = musicon;
@@ -23,8 +22,7 @@ void settingscript::update() {
 }
 
 bool settingscript::resting() const {
-    auto& sound = SoundManager::Instance(world());
-    if (!sound) return true;
+    auto& sound = sound_;
     bool musicMuted = sound->musicSource && sound->musicSource->mute;
     bool sfxMuted = sound->sfxSource && sound->sfxSource->mute;
     return (!image || image->sprite == (musicMuted ? musicoff : musicon)) &&
@@ -32,22 +30,22 @@ bool settingscript::resting() const {
 }
 
 void settingscript::Onsettingclick() {
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("buttonclick");
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::SettingState);
+    sound_->playsfxsounds("buttonclick");
+    gameManager_->SetState(GameStates::SettingState);
     if (levels) levels->setActive(false);
 }
 
 void settingscript::Onsettingclose() {
     if (levels) levels->setActive(true);
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("buttonclick");
-    if (GameManager::instance(world())) {
-        GameManager::instance(world())->OnDisableallpopup();
-        GameManager::instance(world())->SetState(GameStates::levelsstate);
-    }
+    sound_->playsfxsounds("buttonclick");
+    gameManager_->OnDisableallpopup();
+    gameManager_->SetState(GameStates::levelsstate);
     if (levels) levels->setActive(true);
 }
 
 FL_REGISTER(settingscript, "", [](auto& t) {
+    t.needs(&settingscript::sound_);
+    t.needs(&settingscript::gameManager_);
     t.field("image", &settingscript::image);
     t.field("Soundimage", &settingscript::Soundimage);
     t.field("musicon", &settingscript::musicon);

@@ -3,6 +3,9 @@
 
 #include "engine/core/component.hpp"
 
+class SoundManager;
+class GameManager;
+
 namespace fl {
 class Image;
 }
@@ -26,4 +29,10 @@ public:
 
     void Onsettingclick();
     void Onsettingclose();
+
+private:
+    friend void flRegister_settingscript();
+    // Found once when it is loaded.
+    fl::Ref<SoundManager> sound_;
+    fl::Ref<GameManager> gameManager_;
 };

@@ -54,7 +54,7 @@ void Boysgirlswincondition::onBoatMoved() {
         // The last rower is still aboard on arrival: without this the Row button stays up
         // under the win popup.
         self->hideRowButton();
-        if (GameManager::instance(self->world())) GameManager::instance(self->world())->SetState(GameStates::WinState);
+        self->gameManager_->SetState(GameStates::WinState);
     });
 }
 

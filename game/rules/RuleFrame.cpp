@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/log.hpp"
-#include "game/crossing/CheckerFacts.hpp"
-#include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/world/GameCanvas.hpp"
 #include "game/world/NewBehaviourScript.hpp"
 #include "game/world/movboat.hpp"
 
@@ -150,14 +152,21 @@ void RuleFrame::checkProtected(DataFaults& f, const std::string& where, const Ch
     }
 }
 
+const std::vector<fl::NeedInfo>& RuleFrame::managerNeeds() {
+    static const std::vector<fl::NeedInfo> needs{
+        fl::needOf(&RuleFrame::gameManager_), fl::needOf(&RuleFrame::levels_),
+        fl::needOf(&RuleFrame::ui_), fl::needOf(&RuleFrame::sound_),
+        fl::needOf(&RuleFrame::canvas_)};
+    return needs;
+}
+
 std::size_t RuleFrame::countAnchors(const fl::Object& boat) {
     auto* b = boat.getComponent<movboat>();
     return b ? b->SeatsTransform.size() : 0;
 }
 
 std::string RuleFrame::reasonKey(const std::string& suffix) {
-    std::string level = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelName : std::string();
-    return level + "Gameover" + suffix;
+    return levels_->levelName + "Gameover" + suffix;
 }
 
 std::string RuleFrame::writeReason(const ReasonText& reason) {
@@ -170,7 +179,7 @@ std::string RuleFrame::writeReason(const ReasonText& reason) {
     logLine(std::string(60, '='));
     logLine(reason.phrase);
     logLine(text);
-    if (GameManager::instance(world())) GameManager::instance(world())->GOReason(text);
+    gameManager_->GOReason(text);
     for (const auto& key : keysOf(reason, phrases(reason.phrase).value_or("")))
         OnReasonWritten.in(world()).raise(key);
     return text;
@@ -307,7 +316,7 @@ void RuleFrame::setCollider(const fl::Object* c, bool on) {
 }
 
 void RuleFrame::hideRowButton() {
-    if (UIManager::instance(world()) && UIManager::instance(world())->Rowbutton) UIManager::instance(world())->Rowbutton->setActive(false);
+    if (ui_->Rowbutton) ui_->Rowbutton->setActive(false);
 }
 
 void RuleFrame::moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at) {
@@ -315,12 +324,12 @@ void RuleFrame::moveCloud(const fl::Ref<fl::Object>& cloud, const fl::Vec3& at) 
 }
 
 void RuleFrame::playSound(const std::string& name) {
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds(name);
+    sound_->playsfxsounds(name);
 }
 
 void RuleFrame::enterFailedState() {
     condemn();
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::FailedState);
+    gameManager_->SetState(GameStates::FailedState);
 }
 
 void RuleFrame::runToVictim(fl::Object& runner, fl::Object& victim, double seconds, const fl::Ref<fl::Object>& cloud,

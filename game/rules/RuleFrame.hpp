@@ -17,8 +17,16 @@
 
 class CharacterMovement;
 class NewBehaviourScript;
+class GameCanvas;
+class GameManager;
+class SoundManager;
+class UIManager;
+class levelmanager1;
 namespace fl {
 class Animator;
+template <class C>
+class TypeBuilder;
+struct NeedInfo;
 }
 class DataFaults;
 
@@ -87,7 +95,22 @@ public:
     // The seats of a boat object (its seat anchors).
     static std::size_t countAnchors(const fl::Object& boat);
 
+    // The managers every rule works through, declared for each registered rule type by the
+    // registry itself (so a new rule cannot leave them out): found once when its level loads,
+    // and a level without them is refused there.
+    template <class C>
+    static void sharedNeeds(fl::TypeBuilder<C>& t) {
+        t.needs(managerNeeds());
+    }
+    static const std::vector<fl::NeedInfo>& managerNeeds();
+
 protected:
+    fl::Ref<GameManager> gameManager_;
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<UIManager> ui_;
+    fl::Ref<SoundManager> sound_;
+    fl::Ref<GameCanvas> canvas_;
+
     // Clears the rule's own latch; rules that keep one say so.
     virtual void resume() {}
     // The rule's own start-up, before it attaches to the boat's arrival.

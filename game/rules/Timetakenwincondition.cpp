@@ -34,7 +34,7 @@ void Timetakenwincondition::CHECKGAMEOVERCONDITION() {
         ArrivalJudgement::claimWin(*this, [this] {
             playSound("Win_Sound");
             logLine("Game Won ");
-            if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::WinState);
+            gameManager_->SetState(GameStates::WinState);
         });
     } else if (r.condemned) {
         // Over the budget is a loss also when everybody has crossed: nothing else would end

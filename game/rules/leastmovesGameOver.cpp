@@ -7,8 +7,8 @@
 
 void leastmovesGameOver::update() {
     // A demonstration's own steps count moves too; they never decide the level.
-    if (fired_ || !GameCanvas::instance(world()) || !ArrivalJudgement::deciding(world())) return;
-    if (GameCanvas::instance(world())->moves <= Minimummovesallowed || !judgeNow().condemned) return;
+    if (fired_ || !ArrivalJudgement::deciding(world())) return;
+    if (canvas_->moves <= Minimummovesallowed || !judgeNow().condemned) return;
     logLine("Gameloss");
     writegameovercondition();
     playSound("Failed_State");
@@ -17,8 +17,7 @@ void leastmovesGameOver::update() {
 }
 
 bool leastmovesGameOver::resting() const {
-    return fired_ || !GameCanvas::instance(world()) || GameCanvas::instance(world())->moves <= Minimummovesallowed ||
-           !ArrivalJudgement::deciding(world());
+    return fired_ || canvas_->moves <= Minimummovesallowed || !ArrivalJudgement::deciding(world());
 }
 
 void leastmovesGameOver::writegameovercondition() { writeReason(""); }

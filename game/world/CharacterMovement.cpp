@@ -8,12 +8,6 @@
 #include "game/flow/UIManager.hpp"
 #include "game/world/movboat.hpp"
 
-namespace {
-void playTap(fl::World& world) {
-    if (SoundManager::Instance(world)) SoundManager::Instance(world)->playsfxsounds("Tap_Sound");
-}
-}  // namespace
-
 // The start place is taken as the character starts, not a moment later: a tap in between
 // would make a seat its home.
 void CharacterMovement::start() {
@@ -46,18 +40,19 @@ void CharacterMovement::MoveCharacter() {
             movetoboat();
             seated = object().parent() == boat.get() && before != boat.get();
         }
-        playTap(world());
+        sound_->playsfxsounds("Tap_Sound");
         if (seated) b->addweight(weight);
     } else if (parent == boat.get() && !b->isboatmoving) {
         callLater<&CharacterMovement::Disableboatbutton>(0.1);
+        b->leaveSeat(object());
         if (boatAtShore1) {
             object().setParent(ground1.get());
-            playTap(world());
+            sound_->playsfxsounds("Tap_Sound");
             object().setPosition(wascharAtshore1 ? initialpos : (finalpos ? finalpos->position() : initialpos));
         } else {
             logLine("charachter will move to shore2");
             object().setParent(ground2.get());
-            playTap(world());
+            sound_->playsfxsounds("Tap_Sound");
             object().setPosition(wascharAtshore1 ? (finalpos ? finalpos->position() : initialpos) : initialpos);
         }
         b->addweight(-weight);
@@ -74,21 +69,21 @@ void CharacterMovement::movetoboat() {
         object().setPosition(seat->position());
         // The seat counts as taken at once, so a second tap in the same frame (two fingers)
         // cannot seat another character on it.
-        b->takeSeat(i);
+        b->takeSeat(i, object());
         logLine("charac sat at seat" + std::to_string(i));
         return;
     }
 }
 
 void CharacterMovement::Disableboatbutton() {
-    if (!boat || !UIManager::instance(world()) || !UIManager::instance(world())->Rowbutton) return;
+    if (!boat || !ui_->Rowbutton) return;
     int rowers = 0;
     int passengers = 0;
     for (auto* c : boat->children()) {
         if (c->compareTag("rower")) ++rowers;
         if (c->getComponent<CharacterMovement>()) ++passengers;
     }
-    UIManager::instance(world())->Rowbutton->setActive(rowers >= 1);
+    ui_->Rowbutton->setActive(rowers >= 1);
     if (auto* b = boat->getComponent<movboat>()) b->rowersChanged(rowers >= 1, passengers);
 }
 
@@ -102,6 +97,8 @@ const char* placeOf(const CharacterMovement& c) {
 }
 
 FL_REGISTER(CharacterMovement, "", [](auto& t) {
+    t.needs(&CharacterMovement::ui_);
+    t.needs(&CharacterMovement::sound_);
     readsCharacters(t, [](const CharacterMovement& c, CharacterFacts& f) { f.value("weight", c.weight); });
     t.field("weight", &CharacterMovement::weight, fl::Within{0, 100});
     t.field("boat", &CharacterMovement::boat);

@@ -3,6 +3,9 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 
+class UIManager;
+class SoundManager;
+
 namespace fl {
 class Animator;
 }
@@ -48,6 +51,10 @@ public:
 
 private:
     void movetoboat();
+    friend void flRegister_CharacterMovement();
+    // Found once when it is loaded.
+    fl::Ref<UIManager> ui_;
+    fl::Ref<SoundManager> sound_;
 };
 
 // Where a character stands, told by its parent: "bank1", "bank2", "boat", or "" elsewhere.

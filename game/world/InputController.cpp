@@ -20,7 +20,7 @@ void InputController::RUNBOAT() {
 
 void InputController::HINTCLICK() {
     nudgeAsked_ = false;
-    if (AdManager::Instance(world())) AdManager::Instance(world())->ShowRewarded();
+    ads_->ShowRewarded();
 }
 
 void InputController::OnNextHintclick() {
@@ -37,7 +37,7 @@ void InputController::OnStopclick() {
 
 void InputController::NUDGECLICK() {
     nudgeAsked_ = true;
-    if (AdManager::Instance(world())) AdManager::Instance(world())->ShowRewarded();
+    ads_->ShowRewarded();
 }
 
 void InputController::askNudge(fl::World& world) {
@@ -50,11 +50,13 @@ void InputController::OnAdComplete(bool) {
     } else if (ONHINT.in(world()).hasSubscribers()) {
         ONHINT.in(world()).raise();
     }
-    if (Analytics_Controller::instance(world()))
-        Analytics_Controller::instance(world())->AnalyticsHintUsed(levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0);
+    analytics_->AnalyticsHintUsed(levels_->levelno);
 }
 
 FL_REGISTER(InputController, "", [](auto& t) {
+    t.needs(&InputController::ads_);
+    t.needs(&InputController::analytics_);
+    t.needs(&InputController::levels_);
     t.op("RUNBOAT", &InputController::RUNBOAT);
     t.op("HINTCLICK", &InputController::HINTCLICK);
     t.op("OnNextHintclick", &InputController::OnNextHintclick);

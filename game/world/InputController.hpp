@@ -4,6 +4,10 @@
 #include "engine/core/per_world.hpp"
 #include "engine/core/ref.hpp"
 
+class AdManager;
+class Analytics_Controller;
+class levelmanager1;
+
 // Turns the in-level buttons into static command events, and a granted rewarded
 // advertisement into the start of a hint.
 class InputController : public fl::Component {
@@ -32,4 +36,9 @@ private:
     void OnAdComplete(bool obj);
     bool nudgeAsked_ = false;
     static inline fl::PerWorld<fl::Ref<InputController>> current_;
+    friend void flRegister_InputController();
+    // Found once when it is loaded.
+    fl::Ref<AdManager> ads_;
+    fl::Ref<Analytics_Controller> analytics_;
+    fl::Ref<levelmanager1> levels_;
 };

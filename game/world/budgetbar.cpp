@@ -30,15 +30,14 @@ void budgetbar::findRules(fl::Object* level) const {
 }
 
 std::string budgetbar::budgetText() const {
-    fl::Object* level = levelmanager1::instance(world()) ? levelmanager1::instance(world())->thisLevel.get() : nullptr;
+    fl::Object* level = levels_->thisLevel.get();
     findRules(level);
     std::string text;
     if (level) {
         if (auto* t = static_cast<Timetakenwincondition*>(timeRule_.get()))
             text = line("ui/budget_time", t->timetaken, t->giventime);
         else if (auto* m = static_cast<leastmovesGameOver*>(moveRule_.get()))
-            text = line("ui/budget_moves", GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0,
-                        m->Minimummovesallowed);
+            text = line("ui/budget_moves", canvas_->moves, m->Minimummovesallowed);
     }
     return text;
 }
@@ -57,6 +56,8 @@ bool budgetbar::resting() const {
 }
 
 FL_REGISTER(budgetbar, "", [](auto& t) {
+    t.needs(&budgetbar::levels_);
+    t.needs(&budgetbar::canvas_);
     t.field("pill", &budgetbar::pill);
     t.field("label", &budgetbar::label);
     t.restsWhen(&budgetbar::resting);

@@ -3,6 +3,9 @@
 
 #include "engine/core/component.hpp"
 
+class levelmanager1;
+class GameCanvas;
+
 namespace fl {
 class Localization;
 class Text;
@@ -33,4 +36,8 @@ private:
         std::string text;
     };
     mutable Line last_;
+    friend void flRegister_budgetbar();
+    // Found once when it is loaded.
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<GameCanvas> canvas_;
 };

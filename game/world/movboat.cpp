@@ -1,12 +1,13 @@
 #include "game/world/movboat.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "game/audio/SoundManager.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/crossing/Crossing.hpp"
-#include "game/audio/SoundManager.hpp"
-#include "engine/audio/audio_source.hpp"
+#include "game/crossing/SceneLevel.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
@@ -17,6 +18,7 @@ void movboat::start() {
     currentposition = object().position();
     finalposition = shor2 ? shor2->position() : currentposition;
     seatsstatus.assign(SeatsTransform.size(), false);
+    seated_.assign(SeatsTransform.size(), {});
     boatAtShore1 = true;
     isboatmoving = false;
     weight = 0;
@@ -42,49 +44,39 @@ void movboat::onTap() {
     weightproblemCondition();
 }
 
-void movboat::seatsNow(std::vector<bool>& status, int& counted) const {
-    const int n = static_cast<int>(gameObjectsList.size());
-    std::vector<fl::Vec3>& at = at_;
-    at.clear();
-    for (auto& c : gameObjectsList) at.push_back(c ? c->position() : fl::Vec3{});
-    for (std::size_t s = 0; s < SeatsTransform.size() && s < status.size(); ++s) {
-        fl::Object* seat = SeatsTransform[s].get();
-        if (!seat) continue;
-        const fl::Vec3 seatAt = seat->position();
-        counted = 0;
-        for (std::size_t i = 0; i < gameObjectsList.size(); ++i) {
-            if (gameObjectsList[i] && fl::approximatelyEqual(at[i], seatAt)) {
-                status[s] = true;
-            } else {
-                ++counted;
-                if (counted == n) status[s] = false;
-            }
-        }
-    }
-}
-
-void movboat::refreshSeats() { seatsNow(seatsstatus, count); }
-
 bool movboat::movingNow() const {
     fl::Vec3 p = object().position();
     return !fl::approximatelyEqual(p, currentposition) && !fl::approximatelyEqual(p, finalposition);
 }
 
 void movboat::update() {
-    refreshSeats();
+    for (std::size_t i = 0; i < seatsstatus.size(); ++i) seatsstatus[i] = seatedOn(i) != nullptr;
     isboatmoving = movingNow();
 }
 
 bool movboat::resting() const {
     if (movingNow() != isboatmoving) return false;
-    restingStatus_ = seatsstatus;
-    int counted = count;
-    seatsNow(restingStatus_, counted);
-    return restingStatus_ == seatsstatus && counted == count;
+    for (std::size_t i = 0; i < seatsstatus.size(); ++i)
+        if (seatsstatus[i] != (seatedOn(i) != nullptr)) return false;
+    return true;
 }
 
-void movboat::takeSeat(std::size_t index) {
-    if (index < seatsstatus.size()) seatsstatus[index] = true;
+void movboat::takeSeat(std::size_t index, fl::Object& who) {
+    if (index >= seated_.size()) return;
+    seated_[index] = fl::Ref<fl::Object>(&who);
+    seatsstatus[index] = true;
+}
+
+void movboat::leaveSeat(const fl::Object& who) {
+    for (auto& s : seated_)
+        if (s.get() == &who) s.reset();
+}
+
+// A passenger put elsewhere by a failure scene or a rewind has left its seat too.
+fl::Object* movboat::seatedOn(std::size_t index) const {
+    if (index >= seated_.size()) return nullptr;
+    fl::Object* who = seated_[index].get();
+    return who && who->parent() == &object() ? who : nullptr;
 }
 
 void movboat::rowersChanged(bool rowerAboard, int passengers) {
@@ -101,8 +93,19 @@ void movboat::addweight(int charweight) { weight += charweight; }
 
 void movboat::recomputeLoad() {
     weight = 0;
-    for (auto* c : object().children())
-        if (auto* cm = c->getComponent<CharacterMovement>()) weight += cm->weight;
+    seated_.assign(SeatsTransform.size(), {});
+    for (auto* c : object().children()) {
+        auto* cm = c->getComponent<CharacterMovement>();
+        if (!cm) continue;
+        weight += cm->weight;
+        // A rewind puts each passenger back exactly on the seat it had.
+        for (std::size_t i = 0; i < SeatsTransform.size(); ++i)
+            if (SeatsTransform[i] && !seated_[i] &&
+                fl::approximatelyEqual(c->position(), SeatsTransform[i]->position())) {
+                seated_[i] = fl::Ref<fl::Object>(c);
+                break;
+            }
+    }
 }
 
 bool movboat::movcondition() {
@@ -115,9 +118,10 @@ bool movboat::movcondition() {
 }
 
 void movboat::weightproblemCondition() {
-    auto* lm = levelmanager1::instance(world()).get();
-    const bool limited = lm && lm->thisLevel && lm->thisLevel->compareTag("weightlevel");
-    if (crossing::loadRefusal(limited, weight) == crossing::Refusal::Load) {
+    // The level's load limit, judged by the rule's own judgement with what the seated weigh.
+    const auto limit =
+        levels_->thisLevel ? crossing::loadLimitOf(*levels_->thisLevel) : std::nullopt;
+    if (limit && crossing::judgeLoad(*limit, weight) == crossing::Refusal::Load) {
         logLine("weight is more than 100");
         OnRefused.in(world()).raise(weight < 1 ? "ui/refuse_norower" : "ui/refuse_heavy", weight, object().position());
         return;
@@ -131,20 +135,18 @@ void movboat::MoveBoat() {
     if (!rower && !isboatmoving) OnRefused.in(world()).raise("ui/refuse_norower", weight, object().position());
     if (!rower || isboatmoving) return;
     OnSettingOff.in(world()).raise(*this);
-    if (SoundManager::Instance(world())) SoundManager::Instance(world())->playsfxsounds("Water_Sound");
+    sound_->playsfxsounds("Water_Sound");
     fl::Vec3 target = boatAtShore1 ? finalposition : currentposition;
     // The motion is the crossing's only clock: its end is the arrival. The rules judge it in
     // the next frame's delayed-call phase, when every per-frame component has seen the boat
     // at the dock once.
     Boatmoving = world().tweens().moveTo(object(), target, kCrossingSeconds).onComplete([this] {
-        if (SoundManager::Instance(world()) && SoundManager::Instance(world())->sfxSource) SoundManager::Instance(world())->sfxSource->stop();
+        if (sound_->sfxSource) sound_->sfxSource->stop();
         arriveNextFrame();
     });
-    bool fromShore1 = boatAtShore1;
     ArrivalJudgement::crossingStarted(*this);
     boatAtShore1 = !boatAtShore1;
-    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves += 1;
-    else if (fromShore1) logLine(" GameCanvas.instance.setmove is null ");
+    canvas_->moves += 1;
     for (auto* c : object().children()) {
         if (c->compareTag("Bpos")) continue;
         if (auto* cm = c->getComponent<CharacterMovement>()) cm->charatshor1 = boatAtShore1;
@@ -168,6 +170,9 @@ FL_REGISTER(movboat, "", [](auto& t) {
     t.field("shor1", &movboat::shor1);
     t.field("shor2", &movboat::shor2);
     t.field("SeatsTransform", &movboat::SeatsTransform);
+    t.needs(&movboat::levels_);
+    t.needs(&movboat::sound_);
+    t.needs(&movboat::canvas_);
     t.op("MoveBoat", &movboat::MoveBoat);
     t.op("weightproblemCondition", &movboat::weightproblemCondition);
     t.op("onboatmove", &movboat::onboatmove);

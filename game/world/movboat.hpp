@@ -6,6 +6,10 @@
 #include "engine/core/event.hpp"
 #include "engine/tween/tween.hpp"
 
+class GameCanvas;
+class SoundManager;
+class levelmanager1;
+
 // The boat: seats, load, and the crossing that raises OnBoatMoved when it arrives.
 class movboat : public fl::Component {
 public:
@@ -29,7 +33,6 @@ public:
 
 private:
     std::vector<fl::Ref<fl::Object>> gameObjectsList;
-    int count = 0;
 
 public:
     std::vector<bool> seatsstatus;
@@ -68,21 +71,30 @@ public:
     bool arrivalDue() const;
 
     int load() const { return weight; }
-    // Puts the load back to what the seated characters weigh (after a hint rewinds the level).
+    // After the level was put back wholesale (a hint's jump, undo, the checker placing a
+    // position): the load is what the passengers weigh, and each passenger's seat is noted
+    // again from where it was put.
     void recomputeLoad();
-    // Seat flag right away, for a character just placed on seat `index`.
-    void takeSeat(std::size_t index);
+    // Seats are recorded as characters take and leave them. Taking shows at once, so a second
+    // tap in the same frame cannot seat another character there; a seat left shows as free
+    // from the boat's next update (seatsstatus), as the game has always let it.
+    void takeSeat(std::size_t index, fl::Object& who);
+    void leaveSeat(const fl::Object& who);
+    // Who sits on seat `index`, as recorded: null when nobody does.
+    fl::Object* seatedOn(std::size_t index) const;
     const std::vector<fl::Ref<fl::Object>>& characters() const { return gameObjectsList; }
     fl::Vec3 dock1() const { return currentposition; }
     fl::Vec3 dock2() const { return finalposition; }
 
 private:
+    friend void flRegister_movboat();
+    // Found once when the level loads.
+    fl::Ref<levelmanager1> levels_;
+    fl::Ref<SoundManager> sound_;
+    fl::Ref<GameCanvas> canvas_;
     bool movcondition();
-    void refreshSeats();
-    void seatsNow(std::vector<bool>& status, int& counted) const;
     bool movingNow() const;
     bool subscribed = false;
-    // Scratch of seatsNow and resting, which run every frame: kept to spare the allocations.
-    mutable std::vector<fl::Vec3> at_;
-    mutable std::vector<bool> restingStatus_;
+    // The occupant of each seat, recorded when taken and cleared when left.
+    std::vector<fl::Ref<fl::Object>> seated_;
 };

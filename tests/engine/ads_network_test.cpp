@@ -187,7 +187,10 @@ TEST_F(AdNetwork, ARewardedAdEarnsItsRewardAfterItsCountdownAndOnlyThenCloses) {
     ad->events.impressionRecorded.add([&] { seen.push_back("impression"); });
     ad->events.paid.add([&](const AdValue& v) { seen.push_back("paid " + v.currencyCode); });
     ad->events.fullScreenClosed.add([&] { seen.push_back("closed"); });
-    ad->show([&](const AdReward& r) { seen.push_back("reward " + r.type); });
+    net().setRewardItem({"coins", 5});  // as the game names it
+    ad->show([&](const AdReward& r) {
+        seen.push_back("reward " + r.type + " " + std::to_string(static_cast<int>(r.amount)));
+    });
     double t0 = net().now();
     net().advanceTo(t0);
     EXPECT_EQ(seen, (std::vector<std::string>{"opened", "impression", "paid USD"}));
@@ -197,7 +200,7 @@ TEST_F(AdNetwork, ARewardedAdEarnsItsRewardAfterItsCountdownAndOnlyThenCloses) {
     EXPECT_FALSE(net().close()) << "no close button before the reward";
     EXPECT_NEAR(net().screen().secondsLeft, 0.1, 1e-9);
     net().advanceTo(t0 + 5);
-    EXPECT_EQ(seen.back(), "reward hint");
+    EXPECT_EQ(seen.back(), "reward coins 5");
     EXPECT_TRUE(net().screen().closable);
     EXPECT_TRUE(net().close());
     net().advanceTo(t0 + 5);

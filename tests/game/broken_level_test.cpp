@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/core/game_app.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/world/GameCanvas.hpp"
 #include "tests/engine/test_support.hpp"
 
 namespace fl::test {
@@ -68,6 +72,73 @@ TEST(BrokenLevel, LeavesThePlayerOnTheMapWithANoteAndTheProgressAsItWas) {
     w.advance(0.5);
     EXPECT_TRUE(lm->thisLevel);
     EXPECT_EQ(w.find("LevelBroken"), nullptr);
+}
+
+// The managers a level works through are found when it loads. A scene that has lost one (here
+// the move counter) refuses the level the same way, naming the object and the manager, where
+// the boat once rowed on without counting.
+TEST(BrokenLevel, ALevelWhoseManagerIsMissingIsRefusedByName) {
+    TempDir data;
+    AppOptions o;
+    o.contentDir = FERRY_CONTENT_DIR;
+    o.dataDir = data.path;
+    GameApp app(o);
+    ASSERT_EQ(app.loadError(), "");
+    World& w = app.world();
+    auto* lm = levelmanager1::instance(w).get();
+    ASSERT_NE(lm, nullptr);
+    w.destroy(w.find("GameCanvas", false));  // hidden on the map
+    w.step();
+    ASSERT_FALSE(GameCanvas::instance(w));
+    app.log().clear();
+    lm->LevelLoader(2);
+    w.advance(0.5);
+
+    EXPECT_FALSE(lm->thisLevel);
+    EXPECT_EQ(GameManager::GetState(w), GameStates::levelsstate);
+    EXPECT_NE(w.find("LevelBroken"), nullptr) << "the note is shown on the map";
+    EXPECT_FALSE(w.settings().hasKey("lastlevelplayed"))
+        << "the refused level is not recorded as played";
+    std::vector<std::string> refused;
+    for (auto& line : app.log().lines())
+        if (line.rfind("template error: ", 0) == 0) refused.push_back(line);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(
+        refused[0].find(
+            "levels/Level2.json: Level2/Boat: movboat needs GameCanvas, which neither the scene "
+            "nor this file has"),
+        std::string::npos)
+        << refused[0];
+}
+
+// A main scene without a manager its own components need does not start.
+TEST(BrokenLevel, AMainSceneWithoutAManagerDoesNotStart) {
+    TempDir content, data;
+    const fs::path real = FERRY_CONTENT_DIR;
+    for (auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != "scenes")
+            fs::create_directory_symlink(e.path(), content.path / e.path().filename());
+    fs::create_directories(content.path / "scenes");
+    std::string scene;
+    {
+        std::ifstream in(real / "scenes/main.json");
+        scene.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string manager = "{\"type\": \"AdManager\"}";
+    const auto at = scene.find(manager);
+    ASSERT_NE(at, std::string::npos);
+    scene.replace(at, manager.size(), "{\"type\": \"hintcanvas\"}");
+    { std::ofstream(content.path / "scenes/main.json") << scene; }
+
+    AppOptions o;
+    o.contentDir = content.path;
+    o.dataDir = data.path;
+    GameApp app(o);
+    EXPECT_NE(app.loadError().find("scenes/main.json: Main/"), std::string::npos)
+        << app.loadError();
+    EXPECT_NE(app.loadError().find(" needs AdManager, which neither the scene nor this file has"),
+              std::string::npos)
+        << app.loadError();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(CrossingValue, TheBoatsOwnConditionsRefuseACrossingBeforeAnyRuleJudges) {
     CrossingState after;
     EXPECT_EQ(judgeCrossing(p, there, bit(0) | bit(1), after).refusal, Refusal::NotHere);
     // A weight level: the load must stay within 1 to 100.
-    p.weightLimit = true;
+    p.rules.push_back(LoadLimit{});
     p.characters[0].weight = 60;
     p.characters[2].weight = 40;
     p.characters[1].weight = 41;
@@ -70,11 +70,30 @@ TEST(CrossingValue, TheLoadLimitHoldsFromOneToAHundredAndOnlyWhereTheLevelHasIt)
         int load;
         Refusal refusal;
     };
-    for (const Row& r : {Row{true, 0, Refusal::Load}, Row{true, 1, Refusal::None},
-                         Row{true, 100, Refusal::None}, Row{true, 101, Refusal::Load},
-                         Row{true, -5, Refusal::Load}, Row{false, 0, Refusal::None},
-                         Row{false, 250, Refusal::None}})
-        EXPECT_EQ(loadRefusal(r.limited, r.load), r.refusal) << r.limited << " " << r.load;
+    for (const Row& r :
+         {Row{true, 0, Refusal::Load}, Row{true, 1, Refusal::None}, Row{true, 100, Refusal::None},
+          Row{true, 101, Refusal::Load}, Row{true, -5, Refusal::Load}, Row{false, 0, Refusal::None},
+          Row{false, 250, Refusal::None}}) {
+        if (r.limited) {
+            EXPECT_EQ(judgeLoad(LoadLimit{}, r.load), r.refusal) << r.load;
+        }
+        // The same through a level's rules: one rower of that weight asks to set off.
+        Puzzle p;
+        p.characters = {person("Boatman", true)};
+        p.characters[0].weight = r.load;
+        p.seats = 1;
+        if (r.limited) p.rules.push_back(LoadLimit{});
+        EXPECT_EQ(refusal(p, p.start(), bit(0)), r.refusal) << r.limited << " " << r.load;
+    }
+    // The scales come before the rower test: an overloaded crew without a rower is refused
+    // for its load, as the boat in the scene weighs before it looks for a rower.
+    Puzzle p;
+    p.characters = {person("Goat"), person("Boatman", true)};
+    p.characters[0].weight = 120;
+    p.seats = 2;
+    p.rules.push_back(LoadLimit{});
+    EXPECT_EQ(refusal(p, p.start(), bit(0)), Refusal::Load);
+    EXPECT_STREQ(ruleName(p.rules.back()), "weightlevel");
 }
 
 TEST(CrossingValue, TheArrivalKeepsItsPassengersAboardAndCountsTheMove) {

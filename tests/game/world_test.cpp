@@ -329,19 +329,27 @@ TEST_F(Puzzle, RowerCheckLogsEachChildBeforeTheFirstRower) {
     EXPECT_EQ(GameCanvas::instance(world())->moves, 1);
 }
 
-TEST_F(Puzzle, WithoutAMoveCounterTheBoatStillCrossesAndSaysSoFromBankOneOnly) {
-    start(2);
-    Ref<GameCanvas> canvas = GameCanvas::instance(world());
-    GameCanvas::instance(world()).reset();
-    tap("Boatman");
-    cross();
-    EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1);
-    EXPECT_FALSE(boat().boatAtShore1);
-    cross();
-    EXPECT_EQ(logged(" GameCanvas.instance.setmove is null "), 1) << "nothing on a crossing from bank 2";
-    EXPECT_TRUE(boat().boatAtShore1);
-    EXPECT_EQ(canvas->moves, 0);
-    GameCanvas::instance(world()) = canvas;
+// Seats are recorded as they are taken and left, not read back from positions: a passenger
+// nudged on its seat (a mood animation, a shake) still holds it, and nobody else sits there.
+TEST_F(Puzzle, ASeatIsHeldByWhoTookItWhereverItsPassengerIsDrawn) {
+    start(3);
+    tap("Son");
+    frames(1);
+    Object& son = obj("Son");
+    const Vec3 p = son.position();
+    son.setPosition(Vec3{p.x + 5, p.y, p.z});
+    frames(1);
+    EXPECT_TRUE(boat().seatsstatus[0]);
+    EXPECT_EQ(boat().seatedOn(0), &son);
+    tap("Daughter");
+    EXPECT_EQ(boat().seatedOn(1), &obj("Daughter")) << "the next free seat, not the nudged one";
+    EXPECT_EQ(logged("charac sat at seat1"), 1);
+    tap("Son");
+    EXPECT_EQ(place("Son"), "bank1");
+    EXPECT_EQ(boat().seatedOn(0), nullptr);
+    frames(1);
+    EXPECT_FALSE(boat().seatsstatus[0]) << "free from the next update";
+    EXPECT_TRUE(boat().seatsstatus[1]);
 }
 
 TEST_F(Puzzle, ABoatDisabledAndEnabledAgainNoLongerAnswersTheRowButton) {
