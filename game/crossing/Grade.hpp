@@ -29,4 +29,9 @@ Grade grade(const Puzzle& p, std::size_t cap);
 // reads; different for puzzles that judge some crossing differently.
 std::string canonicalKey(const Puzzle& p);
 
+// How hard a puzzle is to solve, from its grade: larger is harder, 0 for the unsolvable. The
+// level list rises in it chapter by chapter, and the generator's catalogue gives it;
+// content/puzzles/README.md says what it weighs.
+double difficulty(const Grade& g);
+
 }  // namespace crossing
