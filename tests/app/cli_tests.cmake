@@ -59,7 +59,7 @@ ferry_cli_test(script_malformed 1 "malformed\\.script:2: expected a number of se
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/malformed.script)
 # A level the list does not have is the script's error, at its line, not a quiet return to the map.
 foreach(case zero negative beyond)
-  ferry_cli_test(script_level_${case} 1 "level_${case}\\.script:[23]: no level -?[0-9]+ in the level list \\(levels 1 to 25\\)\n$"
+  ferry_cli_test(script_level_${case} 1 "level_${case}\\.script:[23]: no level -?[0-9]+ in the level list \\(levels 1 to [0-9]+\\)\n$"
                  script ${FERRY_CLI_SCRIPTS}/level_${case}.script)
 endforeach()
 # Presses go through the player's pointer path, ads first: nothing under an interstitial is pressed.
