@@ -27,6 +27,8 @@ struct Resources::Cache {
     std::map<std::string, bool, std::less<>> placeholders;
     // Templates already parsed and checked: building one again reads and checks nothing.
     std::map<std::string, std::unique_ptr<NodeSpec>, std::less<>> checked;
+    // Templates made at run time, by resources path: never on disk.
+    std::map<std::string, std::string, std::less<>> defined;
 };
 
 Resources::Resources(std::filesystem::path contentDir)
@@ -39,6 +41,7 @@ std::filesystem::path Resources::file(std::string_view path, std::string_view ex
 }
 
 bool Resources::exists(std::string_view path, std::string_view ext) const {
+    if (ext == ".json" && defined(path)) return true;
     std::error_code ec;
     return std::filesystem::is_regular_file(file(path, ext), ec);
 }
@@ -197,7 +200,8 @@ public:
     const Json& load(const std::string& path) {
         auto it = cache_.json.find(path);
         if (it != cache_.json.end()) return it->second;
-        std::string text = res_.readText(path, ".json");
+        auto made = cache_.defined.find(path);
+        std::string text = made != cache_.defined.end() ? made->second : res_.readText(path, ".json");
         Json j;
         try {
             j = Json::parse(text);
@@ -559,6 +563,17 @@ void Resources::forget(std::string_view path) {
     if (auto it = cache_->placeholders.find(path); it != cache_->placeholders.end()) cache_->placeholders.erase(it);
     if (auto it = cache_->checked.find(path); it != cache_->checked.end()) cache_->checked.erase(it);
 }
+
+void Resources::define(std::string_view path, std::string_view jsonText) {
+    // The same limits as a file: a made template is read by the same parser.
+    if (jsonText.size() > kMaxContentFileBytes)
+        throw LoadError(std::string(path) + ": larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MiB");
+    if (!Json::accept(jsonText)) throw LoadError(std::string(path) + ": malformed JSON");
+    forget(path);
+    cache_->defined.insert_or_assign(std::string(path), std::string(jsonText));
+}
+
+bool Resources::defined(std::string_view path) const { return cache_->defined.find(path) != cache_->defined.end(); }
 
 // Here, where the cached templates' type is complete.
 Resources::~Resources() = default;

@@ -33,6 +33,12 @@ public:
     // change while the game runs; tools that change a file on purpose (a fuzz target giving one
     // game many level lists) say so here. Templates built from it earlier keep what they read.
     void forget(std::string_view path);
+    // A template made while the game runs (a generated puzzle's level), served under `path`
+    // as if it were a file of the content directory: instantiate, check and exists find it,
+    // and forget keeps it. Defining a path again replaces it for the next instantiate.
+    // Throws LoadError when `jsonText` is not JSON; its contents are checked when it is built.
+    void define(std::string_view path, std::string_view jsonText);
+    bool defined(std::string_view path) const;
 
     struct Cache;
 

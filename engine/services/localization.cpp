@@ -79,6 +79,13 @@ void Localization::loadTables() {
                     texts[t.key()] = t.value().get<std::string>();
         }
     }
+    for (auto& [phrase, texts] : added_)
+        for (auto& [lang, text] : texts) phrases_[phrase][lang] = text;
+}
+
+void Localization::addPhrase(const std::string& phrase, const std::string& language, const std::string& text) {
+    added_[phrase][language] = text;
+    phrases_[phrase][language] = text;
 }
 
 bool Localization::knows(const std::string& name) const {

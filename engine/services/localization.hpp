@@ -68,6 +68,11 @@ public:
     // Raised after every language change, after the labels were re-translated.
     static inline Event<> OnLanguageChanged;
 
+    // A phrase made while the game runs (the texts of a generated level), kept for this run
+    // over what the tables say, also when they are read again. Labels showing it are not
+    // re-translated here: a phrase is added before anything shows it.
+    void addPhrase(const std::string& phrase, const std::string& language, const std::string& text);
+
     // Reads the tables again (awake does it once); for tests and tools.
     void loadTables();
     // Whether any phrase has a text in `language`.
@@ -79,6 +84,7 @@ private:
     std::map<std::string, std::map<std::string, std::string>>
         phrases_;  // phrase -> language -> text
     std::map<std::string, std::string> params_;
+    std::map<std::string, std::map<std::string, std::string>> added_;  // addPhrase's, as phrases_
 };
 
 // Marks a Text as translated: its text is the phrase `key` in the current language. A key

@@ -72,7 +72,9 @@ void GameManager::StateManager() {
             if (levelno >= 2 && MobileAdManager::Instance(world()) && MobileAdManager::Instance(world())->IsInterstitialReadyToShow() &&
                 AdManager::Instance(world()))
                 AdManager::Instance(world())->ShowInterstitial();
-            if (Analytics_Controller::instance(world()))
+            // The reports count numbered levels; a made level has no number to report.
+            bool made = levelmanager1::instance(world()) && levelmanager1::instance(world())->made();
+            if (!made && Analytics_Controller::instance(world()))
                 Analytics_Controller::instance(world())->AnalyticsLevelUp(levelno,
                                                                  GameCanvas::instance(world()) ? GameCanvas::instance(world())->moves : 0);
             // Kept now, whatever follows (Back, the game closed on the popup). After the report,

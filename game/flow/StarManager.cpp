@@ -52,9 +52,11 @@ std::string starsKey(int level) { return "stars_level" + std::to_string(level); 
 float movesNow(fl::World& world) { return GameCanvas::instance(world) ? static_cast<float>(GameCanvas::instance(world)->moves) : 0.0f; }
 }  // namespace
 
-int StarManager::bestStars(fl::World& world, int level) {
-    if (!world.settings().hasKey(starsKey(level))) return -1;
-    return std::clamp(world.settings().getInt(starsKey(level), 0), 0, 3);
+int StarManager::bestStars(fl::World& world, int level) { return bestStarsAt(world, starsKey(level)); }
+
+int StarManager::bestStarsAt(fl::World& world, const std::string& key) {
+    if (!world.settings().hasKey(key)) return -1;
+    return std::clamp(world.settings().getInt(key, 0), 0, 3);
 }
 
 int StarManager::earnedStars() const {
@@ -68,8 +70,15 @@ int StarManager::earnedStars() const {
 // The best rating is what the map shows on the level's button.
 void StarManager::record() {
     auto* lm = levelmanager1::instance(world()).get();
-    if (!lm || lm->levelno < 1) return;
+    if (!lm) return;
     int earned = earnedStars();
+    if (auto* made = lm->made()) {
+        // A made level's stars are its own: the numbered levels' buttons are not touched.
+        if (!made->progressKey.empty() && earned > bestStarsAt(world(), made->progressKey))
+            world().settings().setInt(made->progressKey, earned);
+        return;
+    }
+    if (lm->levelno < 1) return;
     if (earned > bestStars(world(), lm->levelno)) world().settings().setInt(starsKey(lm->levelno), earned);
     if (UIManager::instance(world())) UIManager::instance(world())->UpdateLevelButtons();
 }

@@ -1,8 +1,9 @@
 #pragma once
+#include <string>
 #include <vector>
 
-#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/tween/tween.hpp"
 
@@ -22,6 +23,8 @@ public:
 
     // The stored best rating of a level, 0 to 3; -1 when it was never won.
     static int bestStars(fl::World& world, int level);
+    // The same for the stored setting `key` (a made level's progress key).
+    static int bestStarsAt(fl::World& world, const std::string& key);
 
     void awake() override;
     void start() override;

@@ -18,7 +18,24 @@
 
 void levelmanager1::awake() { instance(world()) = this; }
 
-void levelmanager1::start() { maxlevelno = storedLevel("maxunlockedlevel"); }
+void levelmanager1::start() {
+    maxlevelno = storedLevel("maxunlockedlevel");
+    if (auto* title = text ? text->getComponent<fl::LocalizedText>() : nullptr) numberedTitleKey_ = title->key;
+    titleKeyTaken_ = true;
+}
+
+// The title label's phrase: the numbered levels' own, or a made level's. A label without a
+// phrase keeps the text written into it.
+void levelmanager1::titleFor(const std::string& key) {
+    auto* title = text ? text->getComponent<fl::LocalizedText>() : nullptr;
+    if (!title) return;
+    if (!titleKeyTaken_) {
+        numberedTitleKey_ = title->key;
+        titleKeyTaken_ = true;
+    }
+    title->key = key;
+    if (!key.empty()) title->refresh();
+}
 
 int levelmanager1::storedLevel(const std::string& key) const {
     int stored = world().settings().getInt(key, 1);
@@ -44,13 +61,12 @@ void levelmanager1::instantiatethislevel(int number) {
     }
     if (allLevelsComplete) allLevelsComplete->setActive(false);
     if (levelBroken) levelBroken->setActive(false);
+    made_.reset();
     levelName = entry->NAME_LEVEL;
     if (text) text->text = "Level " + std::to_string(number);
     // A translated title ("ui/level_title" with {level}) follows the player's language.
-    if (auto* title = text ? text->getComponent<fl::LocalizedText>() : nullptr; title && !title->key.empty()) {
-        if (auto* lib = fl::Localization::current(world())) lib->setParameter("level", std::to_string(number));
-        title->refresh();
-    }
+    if (auto* lib = fl::Localization::current(world())) lib->setParameter("level", std::to_string(number));
+    titleFor(numberedTitleKey_);
     logLine(levelName);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel = fl::Ref<fl::Object>(world().instantiate(levelName));
@@ -86,13 +102,52 @@ void levelmanager1::LevelLoader(int number) {
     levelno = number;
     instantiatethislevel(number);
     if (!thisLevel) return;  // nothing to start (past the last level)
+    startLevel();
+    if (Analytics_Controller::instance(world())) Analytics_Controller::instance(world())->AnalyticsLevelStarted(number);
+}
+
+bool levelmanager1::LoadMade(MadeStart start) {
+    if (allLevelsComplete) allLevelsComplete->setActive(false);
+    if (levelBroken) levelBroken->setActive(false);
+    logLine(start.name);
+    if (thisLevel) world().destroy(thisLevel.get());
+    thisLevel.reset();
+    // Numbered progress is not touched: no "maxunlockedlevel", no "lastlevelplayed".
+    levelno = 0;
+    levelName = start.name;
+    made_ = std::move(start);
+    if (auto* lib = fl::Localization::current(world()); text && lib) text->text = lib->translate(made_->titleKey).value_or("");
+    titleFor(made_->titleKey);
+    thisLevel = fl::Ref<fl::Object>(world().instantiate(levelName));
+    if (!thisLevel) {
+        leaveMade();
+        return false;
+    }
+    if (GameCanvas::instance(world())) GameCanvas::instance(world())->moves = 0;
+    startLevel();
+    return true;
+}
+
+// Back where the made level was started from (the level map unless it said otherwise).
+void levelmanager1::leaveMade() {
+    if (GameManager::instance(world())) {
+        GameManager::instance(world())->OnDisableallpopup();
+        GameManager::instance(world())->SetState(GameStates::levelsstate);
+    }
+    if (made_ && made_->back) {
+        auto back = made_->back;  // it may start another made level
+        back();
+    }
+}
+
+// The start common to numbered and made levels: the in-level screen, the rules, no stars.
+void levelmanager1::startLevel() {
     if (GameManager::instance(world())) {
         GameManager::instance(world())->SetState(GameStates::playstate);
         GameManager::instance(world())->SetState(GameStates::RuleState);
     }
     if (Showrules::instance(world())) Showrules::instance(world())->ShowRules();
     if (StarManager::instance(world())) StarManager::instance(world())->Disableallstars();
-    if (Analytics_Controller::instance(world())) Analytics_Controller::instance(world())->AnalyticsLevelStarted(number);
 }
 
 void levelmanager1::Constants() {
@@ -104,6 +159,13 @@ void levelmanager1::Constants() {
 
 void levelmanager1::OnNext() {
     Constants();
+    if (made_) {
+        // A made level has no level after it: Next returns to where it was started.
+        if (thisLevel) world().destroy(thisLevel.get());
+        thisLevel.reset();
+        leaveMade();
+        return;
+    }
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
     LevelLoader(levelno + 1);
     if (Onnextclick.in(world()).hasSubscribers()) Onnextclick.in(world()).raise();
@@ -111,6 +173,11 @@ void levelmanager1::OnNext() {
 
 void levelmanager1::OnReplay() {
     Constants();
+    if (made_) {
+        LoadMade(*made_);
+        if (thisLevel && GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
+        return;
+    }
     LevelLoader(levelno);
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
 }
@@ -120,6 +187,7 @@ void levelmanager1::backbutton() {
     if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::levelsstate);
     if (thisLevel) world().destroy(thisLevel.get());
     thisLevel.reset();
+    if (made_) leaveMade();
 }
 
 FL_REGISTER(levelmanager1, "", [](auto& t) {

@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 
-#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/per_world.hpp"
 
 namespace fl {
 class Text;
@@ -42,7 +44,30 @@ public:
     // The current level has been won: the next one (within the list) is unlocked now.
     void unlockNextLevel();
 
+    // A level made at run time, started through MadeLevels (game/flow/MadeLevels.hpp): it
+    // plays as a numbered level does, but has no number (`levelno` is 0 while it is on
+    // screen), keeps its stars under a key of its own, and Next and Back return to where it
+    // was started.
+    struct MadeStart {
+        std::string name;         // its resources path
+        std::string titleKey;     // the phrase shown as the top bar's title
+        std::string progressKey;  // the stored setting of its best stars
+        std::function<void()> back;
+    };
+    // Loads and starts it as LevelLoader does a numbered level; false when it cannot be built
+    // (the player is then back on the screen it was started from).
+    bool LoadMade(MadeStart start);
+    // The made level on screen (or shown last, after its win), or null while a numbered one is.
+    const MadeStart* made() const { return made_ ? &*made_ : nullptr; }
+
 private:
     void Constants();
+    void startLevel();
+    void titleFor(const std::string& key);
+    void leaveMade();
     int maxlevelno = 1;
+    std::optional<MadeStart> made_;
+    // The title label's own phrase, taken before a made level changes it.
+    std::string numberedTitleKey_;
+    bool titleKeyTaken_ = false;
 };
