@@ -1279,7 +1279,7 @@ bool ListCheck::ok() const {
     return true;
 }
 
-ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels) {
+ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels, int risesFrom) {
     ListCheck out;
     ScratchDir scratch;
     AppOptions o = app;
@@ -1342,7 +1342,7 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
     const LevelCheck* before = nullptr;
     char buf[160];
     for (auto& l : levels) {
-        if (l.number < firstMade) continue;
+        if (l.number < risesFrom) continue;
         if (l.difficulty <= 0) {
             before = nullptr;
             continue;

@@ -90,7 +90,7 @@ struct ChapterCheck {
 // What is wrong with the list as a whole, from the checks of its levels (in list order): two
 // levels that are one puzzle, chapters that do not tile the list, have fewer than 10 or more
 // than 15 levels, or lack a title in a language, and, from level `firstMade` on, a level
-// easier than the one before it or harder by more than `maxRise`.
+// easier than the one before it or harder by more than `maxRise` (from `risesFrom` in a test).
 struct ListCheck {
     std::vector<ChapterCheck> chapters;
     std::vector<std::string> faults;  // of the list, beside those of its chapters
@@ -98,7 +98,7 @@ struct ListCheck {
 };
 constexpr int firstMade = 26;
 constexpr double maxRise = 1.25;
-ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels);
+ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels, int risesFrom = firstMade);
 // The one-line summary of a level: number, title, optimum, stored, verdict.
 std::string summaryLine(const LevelCheck& c);
 // What `solve` says of a level: its optimum, that no solution exists, or what kept the search
