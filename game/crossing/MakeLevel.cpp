@@ -147,8 +147,8 @@ Words reasonWords(const std::string& type) {
         return {"{victim} was left with a single hunter, {threat}.",
                 "{victim} को एक अकेले शिकारी, {threat}, के साथ छोड़ दिया गया।"};
     if (type == "dogaandpigsGameover" || type == "lionandfoxGameover")
-        return {"{victim} was left alone with {threat}.",
-                "{victim} को {threat} के साथ अकेला छोड़ दिया गया।"};
+        return {"{victim} was left with {threat}, and nothing kept them apart.",
+                "{victim} को {threat} के साथ छोड़ दिया गया, और उन्हें अलग रखने वाला कोई नहीं था।"};
     if (type == "Savior")
         return {"{threat} got {victim} while {guard} was away.",
                 "{guard} के न रहने पर {threat} ने {victim} को पकड़ लिया।"};
@@ -195,8 +195,18 @@ Words ruleWords(const std::string& type, const json& r, bool marked) {
         return {
             "A single hunter must never be left with a goat; two hunters keep each other in check.",
             "किसी अकेले शिकारी को बकरी के साथ कभी न छोड़ें; दो शिकारी एक-दूसरे को रोके रखते हैं।"};
-    if (type == "dogaandpigsGameover" || type == "lionandfoxGameover")
-        return {"Enemies must never be left alone together.", "दुश्मनों को कभी एक साथ अकेला न छोड़ें।"};
+    // Who keeps the peace differs: for dogs and pigs only a second of each kind, for lion and
+    // fox any third animal of the rule; nobody else does, so "alone" would mislead.
+    if (type == "dogaandpigsGameover")
+        return {"Enemies must never be in one place, on a bank or in the boat, unless at least "
+                "two of each kind are there; the others cannot stop them.",
+                "दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ दोनों तरह के कम से कम "
+                "दो-दो न हों; बाकी लोग उन्हें नहीं रोक सकते।"};
+    if (type == "lionandfoxGameover")
+        return {"Two enemies must never be in one place, on a bank or in the boat, unless a third "
+                "animal is there too; the others cannot stop them.",
+                "दो दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ कोई तीसरा जानवर भी न "
+                "हो; बाकी लोग उन्हें नहीं रोक सकते।"};
     if (type == "Greaternowin" || type == "gretaernowin2")
         return {"On either bank, the weaker side must never be outnumbered where it is present.",
                 "किसी भी किनारे पर, जहाँ कमज़ोर पक्ष हो, वहाँ उसकी संख्या कभी कम न पड़े।"};

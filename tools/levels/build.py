@@ -107,11 +107,14 @@ def choose(pool, chapter, used):
                  % (chapter["en"], len(cands), PER_CHAPTER))
     # Targets spread evenly over the band's puzzles; each takes the nearest puzzle not taken,
     # of a kind not taken yet where one is near.
-    picked, kinds = [], set()
+    # No family more than its share and two: a theme of several families shows them all.
+    cap = -(-PER_CHAPTER // len(wanted)) + 2
+    picked, kinds, per_family = [], set(), {}
     for t in range(PER_CHAPTER):
         target = cands[0]["difficulty"] + (cands[-1]["difficulty"] - cands[0]["difficulty"]) \
             * t / (PER_CHAPTER - 1)
         free = [p for p in cands if p not in picked]
+        free = [p for p in free if per_family.get(p["family"], 0) < cap] or free
         fresh = [p for p in free if variety(p) not in kinds] or free
         best = min(fresh, key=lambda p: (abs(p["difficulty"] - target) + 0.0, p["difficulty"]))
         near = min(free, key=lambda p: abs(p["difficulty"] - target))
@@ -119,6 +122,7 @@ def choose(pool, chapter, used):
             best = near
         picked.append(best)
         kinds.add(variety(best))
+        per_family[best["family"]] = per_family.get(best["family"], 0) + 1
     picked.sort(key=lambda p: (p["difficulty"], json.dumps(p["description"], sort_keys=True)))
     for p in picked:
         used.add(p["key"])
