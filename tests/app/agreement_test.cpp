@@ -60,6 +60,26 @@ TEST_P(ValueAgainstScene, EveryComparedCrossingIsJudgedAlike) {
     EXPECT_GT(a.outcomes.count("goes") + a.outcomes.count("won"), 0u);
 }
 
+// The optimum, found again by the scene: a breadth-first search whose every crossing is played
+// through the game (the checker's own oracle), against the value's search that `check` runs.
+// Levels larger than this many value positions are left to the sampled crossings above: the
+// scene's search of them would take minutes under the sanitizers.
+constexpr std::size_t kSceneSearchPositions = 60;
+
+TEST_P(ValueAgainstScene, TheScenesSearchFindsTheSameOptimum) {
+    CheckSettings quick;
+    quick.playStored = false;
+    quick.checkTexts = false;
+    const LevelCheck value = checkLevel(app, GetParam(), quick);
+    ASSERT_TRUE(value.optimum.has_value());
+    if (value.positions > kSceneSearchPositions) return;  // sampled above
+    quick.onScene = true;
+    const LevelCheck scene = checkLevel(app, GetParam(), quick);
+    ASSERT_TRUE(scene.optimum.has_value()) << scene.faults.size();
+    EXPECT_EQ(*scene.optimum, *value.optimum);
+    RecordProperty("scene_situations", static_cast<int>(scene.situations));
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ValueAgainstScene, ::testing::Range(1, shippedLevels() + 1),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
