@@ -32,6 +32,12 @@ ferry_cli_test(solve_puzzle_misnamed 2 "rules\\[1\\]\\.Weak\\[0\\]: no character
 ferry_cli_test(solve_level_and_puzzle 2 "excludes" solve 3 --puzzle ${FERRY_CLI_PUZZLES}/river.json)
 ferry_cli_test(generate 0 "^[0-9]+ puzzles in [^\n]*catalogue\\.json; left out: [0-9]+ duplicate"
                generate --seed 3 --out ${CMAKE_CURRENT_BINARY_DIR}/catalogue.json)
+# The shipped puzzles are left out of a catalogue that knows them.
+ferry_cli_test(generate_known 0 "^[0-9]+ puzzles in [^\n]*known\\.json; left out: [0-9]+ duplicate [0-9]+ known"
+               generate --seed 1 --known ${CMAKE_SOURCE_DIR}/content/puzzles
+               --out ${CMAKE_CURRENT_BINARY_DIR}/known.json)
+# Every shipped level proved, and the list as a whole: its chapters and its difficulty curve.
+ferry_cli_test(check_shipped 0 "chapter [0-9]+ [^\n]* ok\n +level list +ok\n[0-9]+ levels checked, 0 with faults\n$" check)
 ferry_cli_test(make_level_unsolvable 1 "stuck\\.json: \\(description\\): no solution"
                make-level ${FERRY_CLI_PUZZLES}/stuck.json --out ${CMAKE_CURRENT_BINARY_DIR}/clidata/Stuck.json)
 ferry_cli_test(script_two_files 2 "unexpected \"b\\.script\"\nusage: ferrylogic script FILE" script a.script b.script)
