@@ -560,10 +560,11 @@ int main(int argc, char* argv[]) {
     {
         std::ifstream log(work / "check.log");
         for (std::string line; std::getline(log, line);)
-            if (auto at = line.find(" levels checked"); at != std::string::npos) levels = line.substr(0, at);
+            if (auto at = line.find(" levels checked"); at != std::string::npos)
+                levels = line.substr(0, at);
     }
-    Row rc{"`ferrylogic check`, all levels (" + levels + ")",
-           check.status == 0 ? check.wall : NAN, NAN, "s"};
+    Row rc{"`ferrylogic check`, all levels (" + levels + ")", check.status == 0 ? check.wall : NAN,
+           NAN, "s"};
     rc.goalAbs = 2;
     rows.push_back(rc);
 

@@ -1297,8 +1297,9 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
         if (l.key.empty()) continue;
         auto [it, fresh] = byKey.emplace(l.key, l.number);
         if (!fresh)
-            out.faults.push_back("levels " + std::to_string(it->second) + " and " + std::to_string(l.number) +
-                                 " are the same puzzle (alike but for names, look-alikes or what no rule reads)");
+            out.faults.push_back(
+                "levels " + std::to_string(it->second) + " and " + std::to_string(l.number) +
+                " are the same puzzle (alike but for names, look-alikes or what no rule reads)");
     }
     const int count = static_cast<int>(lm->levelData->lsLevel.size());
     std::map<int, const LevelCheck*> byNumber;
@@ -1311,11 +1312,11 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
         cc.first = c.FIRST;
         cc.last = c.LAST;
         if (c.FIRST != next)
-            cc.faults.push_back("starts at level " + std::to_string(c.FIRST) + ", the one after the chapter before is " +
-                                std::to_string(next));
+            cc.faults.push_back("starts at level " + std::to_string(c.FIRST) +
+                                ", the one after the chapter before is " + std::to_string(next));
         if (c.LAST < c.FIRST || c.LAST > count)
-            cc.faults.push_back("ends at level " + std::to_string(c.LAST) + ", outside " + std::to_string(c.FIRST) +
-                                " to " + std::to_string(count));
+            cc.faults.push_back("ends at level " + std::to_string(c.LAST) + ", outside " +
+                                std::to_string(c.FIRST) + " to " + std::to_string(count));
         const int size = c.LAST - c.FIRST + 1;
         if (size < 10 || size > 15)
             cc.faults.push_back("has " + std::to_string(size) + " levels, not 10 to 15");
@@ -1335,8 +1336,8 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
         out.chapters.push_back(std::move(cc));
     }
     if (!lm->levelData->lsChapter.empty() && next != count + 1)
-        out.faults.push_back("the chapters end at level " + std::to_string(next - 1) + ", the list at " +
-                             std::to_string(count));
+        out.faults.push_back("the chapters end at level " + std::to_string(next - 1) +
+                             ", the list at " + std::to_string(count));
     // From the first made level on, the curve rises a little at a time (ties within what the
     // list's maker rounds to).
     const LevelCheck* before = nullptr;
@@ -1349,12 +1350,15 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
         }
         if (before && before->number == l.number - 1) {
             if (l.difficulty < before->difficulty - 0.01) {
-                std::snprintf(buf, sizeof buf, "level %d (difficulty %.2f) is easier than level %d before it (%.2f)",
+                std::snprintf(buf, sizeof buf,
+                              "level %d (difficulty %.2f) is easier than level %d before it (%.2f)",
                               l.number, l.difficulty, before->number, before->difficulty);
                 out.faults.push_back(buf);
             } else if (l.difficulty > before->difficulty + maxRise) {
-                std::snprintf(buf, sizeof buf, "level %d (difficulty %.2f) is more than %.2f harder than level %d (%.2f)",
-                              l.number, l.difficulty, maxRise, before->number, before->difficulty);
+                std::snprintf(
+                    buf, sizeof buf,
+                    "level %d (difficulty %.2f) is more than %.2f harder than level %d (%.2f)",
+                    l.number, l.difficulty, maxRise, before->number, before->difficulty);
                 out.faults.push_back(buf);
             }
         }
@@ -1434,9 +1438,12 @@ int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, Ap
         std::printf("%s\n", summaryLine(c).c_str());
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
-            std::printf("       judged %d crossings, %zu positions in %.2f s, difficulty %.2f%s%s%s%s; reasons:",
-                        c.judged, std::max(c.positions, c.situations), secs, c.difficulty, c.twinsOff.empty() ? "" : "; no look-alikes: ",
-                        c.twinsOff.c_str(), c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
+            std::printf(
+                "       judged %d crossings, %zu positions in %.2f s, difficulty %.2f%s%s%s%s; "
+                "reasons:",
+                c.judged, std::max(c.positions, c.situations), secs, c.difficulty,
+                c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str(),
+                c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
             std::printf("\n");
         }
@@ -1449,7 +1456,8 @@ int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, Ap
         for (std::size_t i = 0; i < list.chapters.size(); ++i) {
             const ChapterCheck& c = list.chapters[i];
             char line[200];
-            std::snprintf(line, sizeof line, "     chapter %zu (%s): levels %d-%d, difficulty %.2f to %.2f", i + 1,
+            std::snprintf(line, sizeof line,
+                          "     chapter %zu (%s): levels %d-%d, difficulty %.2f to %.2f", i + 1,
                           c.title.c_str(), c.first, c.last, c.easiest, c.hardest);
             std::printf("%-60s %s\n", line, c.faults.empty() ? "ok" : "FAULT");
             for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
@@ -1462,8 +1470,8 @@ int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, Ap
         std::ofstream f(curve);
         f << "level\tdifficulty\toptimum\tpositions\ttitle\n";
         for (auto& c : checks)
-            f << c.number << '\t' << c.difficulty << '\t' << (c.optimum ? *c.optimum : -1) << '\t' << c.positions
-              << '\t' << c.title << '\n';
+            f << c.number << '\t' << c.difficulty << '\t' << (c.optimum ? *c.optimum : -1) << '\t'
+              << c.positions << '\t' << c.title << '\n';
         if (!f) {
             std::fprintf(stderr, "ferrylogic check: cannot write %s\n", curve.c_str());
             return 1;
@@ -1499,11 +1507,14 @@ void registerCheckCommands() {
              auto verbose = std::make_shared<bool>(false);
              auto curve = std::make_shared<std::string>();
              cli.add_flag("-v,--verbose", *verbose, "also how long each took and the reasons it met");
-             cli.add_option("--curve", *curve, "write each level's difficulty, optimum and positions (TSV)")
+             cli.add_option("--curve", *curve,
+                            "write each level's difficulty, optimum and positions (TSV)")
                  ->type_name("FILE");
              cli.add_option("N", *levels, "level numbers (all of the level list when none)")
                  ->check(levelNumber());
-             return [levels, verbose, curve, &opt] { return runCheck(*levels, *verbose, *curve, opt); };
+             return [levels, verbose, curve, &opt] {
+                 return runCheck(*levels, *verbose, *curve, opt);
+             };
          }});
     registerSubcommand({"solve", "print an optimal solution of level N as steps",
                         [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {

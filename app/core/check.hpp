@@ -98,7 +98,8 @@ struct ListCheck {
 };
 constexpr int firstMade = 26;
 constexpr double maxRise = 1.25;
-ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels, int risesFrom = firstMade);
+ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels,
+                    int risesFrom = firstMade);
 // The one-line summary of a level: number, title, optimum, stored, verdict.
 std::string summaryLine(const LevelCheck& c);
 // What `solve` says of a level: its optimum, that no solution exists, or what kept the search

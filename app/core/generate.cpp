@@ -36,8 +36,7 @@ std::set<std::string> knownKeys(const std::vector<std::string>& paths) {
         for (auto& f : files) {
             // A folder may hold other JSON beside the descriptions: those are no puzzles.
             try {
-                keys.insert(
-                    crossing::canonicalKey(crossing::parseDescription(readText(f)).puzzle));
+                keys.insert(crossing::canonicalKey(crossing::parseDescription(readText(f)).puzzle));
             } catch (const crossing::DescriptionError& e) {
                 if (!std::filesystem::is_directory(path))
                     throw std::runtime_error(f.string() + ": " + e.what());

@@ -1,8 +1,8 @@
 #include "game/crossing/Grade.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -175,8 +175,13 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
 class Canon {
 public:
     explicit Canon(const Puzzle& p)
-        : p_(p), n_(p.size()), lists_(ruleLists(p)), weights_(p.weightLimit),
-          times_(has<TimeGame>(p)), values_(has<ObjectGo>(p)), strongest_(has<StrongestManGo>(p)),
+        : p_(p),
+          n_(p.size()),
+          lists_(ruleLists(p)),
+          weights_(p.weightLimit),
+          times_(has<TimeGame>(p)),
+          values_(has<ObjectGo>(p)),
+          strongest_(has<StrongestManGo>(p)),
           guards_(has<Savior>(p) || has<twomomGame>(p) || has<TwoMomGamOver>(p) ||
                   has<dogaandpigsGameover>(p) || has<lionandfoxGameover>(p)) {}
 
@@ -348,8 +353,7 @@ private:
             if (strongest_ && c.strongest) s << " strongest";
             if (guards_) {
                 // Each protector with the group it keeps away, in the character's own order.
-                for (std::size_t g = 0; g < std::max(c.saviour.size(), c.notCompatible.size());
-                     ++g)
+                for (std::size_t g = 0; g < std::max(c.saviour.size(), c.notCompatible.size()); ++g)
                     s << " by" << (g < c.saviour.size() ? num(c.saviour[g]) : -1) << "nc"
                       << (g < c.notCompatible.size() ? set(c.notCompatible[g]) : "{}");
             }

@@ -198,15 +198,17 @@ Words ruleWords(const std::string& type, const json& r, bool marked) {
     // Who keeps the peace differs: for dogs and pigs only a second of each kind, for lion and
     // fox any third animal of the rule; nobody else does, so "alone" would mislead.
     if (type == "dogaandpigsGameover")
-        return {"Enemies must never be in one place, on a bank or in the boat, unless at least "
-                "two of each kind are there; the others cannot stop them.",
-                "दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ दोनों तरह के कम से कम "
-                "दो-दो न हों; बाकी लोग उन्हें नहीं रोक सकते।"};
+        return {
+            "Enemies must never be in one place, on a bank or in the boat, unless at least "
+            "two of each kind are there; the others cannot stop them.",
+            "दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ दोनों तरह के कम से कम "
+            "दो-दो न हों; बाकी लोग उन्हें नहीं रोक सकते।"};
     if (type == "lionandfoxGameover")
-        return {"Two enemies must never be in one place, on a bank or in the boat, unless a third "
-                "animal is there too; the others cannot stop them.",
-                "दो दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ कोई तीसरा जानवर भी न "
-                "हो; बाकी लोग उन्हें नहीं रोक सकते।"};
+        return {
+            "Two enemies must never be in one place, on a bank or in the boat, unless a third "
+            "animal is there too; the others cannot stop them.",
+            "दो दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ कोई तीसरा जानवर भी न "
+            "हो; बाकी लोग उन्हें नहीं रोक सकते।"};
     if (type == "Greaternowin" || type == "gretaernowin2")
         return {"On either bank, the weaker side must never be outnumbered where it is present.",
                 "किसी भी किनारे पर, जहाँ कमज़ोर पक्ष हो, वहाँ उसकी संख्या कभी कम न पड़े।"};

@@ -38,7 +38,9 @@ void Greaternowin::playGameoverAnimation(fl::Object* Dom, fl::Object* targetPosi
     });
 }
 
-void Greaternowin::Writegameovercondition(const crossing::Reason& why) { showReason(why); }
+void Greaternowin::Writegameovercondition(const crossing::Reason& why) {
+    showReason(why);
+}
 
 void Greaternowin::GameOver() {
     logLine("Gamelose");

@@ -37,7 +37,9 @@ void archenimiesGO::GameOver() {
     Gameover = true;
 }
 
-void archenimiesGO::writegameovercondition() { showReason(why_); }
+void archenimiesGO::writegameovercondition() {
+    showReason(why_);
+}
 
 FL_REGISTER(archenimiesGO, "", [](auto& t) {
     t.field("archEnemies", &archenimiesGO::archEnemies);

@@ -38,7 +38,9 @@ void gretaernowin2::playGameoverAnimation(fl::Object* Dom, fl::Vec3 targetPositi
     });
 }
 
-void gretaernowin2::writegameovercondition(const crossing::Reason& why) { showReason(why); }
+void gretaernowin2::writegameovercondition(const crossing::Reason& why) {
+    showReason(why);
+}
 
 void gretaernowin2::GameOver() {
     logLine("Gamelose");

@@ -48,7 +48,8 @@ protected:
 
 TEST_P(ValueAgainstScene, EveryComparedCrossingIsJudgedAlike) {
     const std::size_t sample = sampleOf(GetParam());
-    const Agreement a = compareWithScene(app, GetParam(), sample, 2027u + static_cast<std::uint32_t>(GetParam()));
+    const Agreement a =
+        compareWithScene(app, GetParam(), sample, 2027u + static_cast<std::uint32_t>(GetParam()));
     std::string diffs;
     for (std::size_t i = 0; i < a.differences.size() && i < 12; ++i) diffs += "\n  " + a.differences[i];
     EXPECT_TRUE(a.differences.empty()) << a.differences.size() << " differences:" << diffs;

@@ -32,7 +32,8 @@ json renamed(json d) {
     std::set<std::string> names;
     for (auto& c : d["cast"]) names.insert(c["name"].get<std::string>());
     std::function<void(json&)> walk = [&](json& v) {
-        if (v.is_string() && names.count(v.get<std::string>())) v = "X" + v.get<std::string>();
+        if (v.is_string() && names.count(v.get<std::string>()))
+            v = "X" + v.get<std::string>();
         else if (v.is_array() || v.is_object())
             for (auto& x : v) walk(x);
     };
@@ -75,8 +76,9 @@ struct ListFixture : ::testing::Test {
         for (auto& c : list["components"])
             if (c["type"] == "DataLevels") {
                 c["lsLevel"] = levels;
-                c["lsChapter"] = json::array({json{{"TITLE", "chapters/1"}, {"FIRST", 1}, {"LAST", 10}},
-                                              json{{"TITLE", "chapters/9"}, {"FIRST", 11}, {"LAST", 11}}});
+                c["lsChapter"] =
+                    json::array({json{{"TITLE", "chapters/1"}, {"FIRST", 1}, {"LAST", 10}},
+                                 json{{"TITLE", "chapters/9"}, {"FIRST", 11}, {"LAST", 11}}});
             }
         std::ofstream(dir / "levels/list.json") << list.dump(1);
     }

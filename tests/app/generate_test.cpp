@@ -134,8 +134,8 @@ TEST(Generate, DuplicatesUnderARenamingOfManyAtOnce) {
     };
     // A son of his father's and two daughters of their mother's, or the other way round.
     auto family = [](int sons, int daughters) {
-        json cast = json::array({{{"name", "Father"}, {"look", "father"}},
-                                 {{"name", "Mother"}, {"look", "mother"}}});
+        json cast = json::array(
+            {{{"name", "Father"}, {"look", "father"}}, {{"name", "Mother"}, {"look", "mother"}}});
         auto child = [&](const std::string& name, const char* own, const char* other) {
             cast.push_back({{"name", name},
                             {"look", "kid"},
@@ -162,18 +162,19 @@ TEST(Generate, DuplicatesUnderARenamingOfManyAtOnce) {
     EXPECT_NE(key(family(1, 2)), key(family(1, 1)));
     // Two thieves and their bags: who owns the richer bag is a matter of names.
     auto thieves = [](int first, int second) {
-        return json{{"title", "T"},
-                    {"seats", 2},
-                    {"cast", json::array({{{"name", "Thief1"}, {"look", "thief"}},
-                                          {{"name", "Thief2"}, {"look", "thief"}},
-                                          {{"name", "Bag1"}, {"look", "money_bag"}, {"rows", false},
-                                           {"objval", first}},
-                                          {{"name", "Bag2"}, {"look", "money_bag"}, {"rows", false},
-                                           {"objval", second}}})},
-                    {"rules", json::array({json{{"type", "win"}},
-                                           json{{"type", "ObjectGo"},
-                                                {"people", json::array({"Thief1", "Thief2"})},
-                                                {"objects", json::array({"Bag1", "Bag2"})}}})}};
+        return json{
+            {"title", "T"},
+            {"seats", 2},
+            {"cast",
+             json::array(
+                 {{{"name", "Thief1"}, {"look", "thief"}},
+                  {{"name", "Thief2"}, {"look", "thief"}},
+                  {{"name", "Bag1"}, {"look", "money_bag"}, {"rows", false}, {"objval", first}},
+                  {{"name", "Bag2"}, {"look", "money_bag"}, {"rows", false}, {"objval", second}}})},
+            {"rules", json::array({json{{"type", "win"}},
+                                   json{{"type", "ObjectGo"},
+                                        {"people", json::array({"Thief1", "Thief2"})},
+                                        {"objects", json::array({"Bag1", "Bag2"})}}})}};
     };
     EXPECT_EQ(key(thieves(8, 5)), key(thieves(5, 8)));
     EXPECT_NE(key(thieves(8, 5)), key(thieves(8, 3)));
