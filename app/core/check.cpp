@@ -1059,7 +1059,10 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
         valueSearch(j, value, out, settings);
         out.key = crossing::canonicalKey(value.puzzle);
         const crossing::Grade g = crossing::grade(value.puzzle, settings.maxPositions);
-        if (g.solved && !g.capped) out.difficulty = crossing::difficulty(g);
+        if (g.solved && !g.capped) {
+            out.difficulty = crossing::difficulty(g);
+            out.playKey = crossing::playKey(value.puzzle, g);
+        }
     } else {
         search(j, out, settings.maxSituations);
     }
@@ -1300,6 +1303,16 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
             out.faults.push_back(
                 "levels " + std::to_string(it->second) + " and " + std::to_string(l.number) +
                 " are the same puzzle (alike but for names, look-alikes or what no rule reads)");
+    }
+    // Other rules that judge the same cast alike: one play twice.
+    std::map<std::string, const LevelCheck*> byPlay;
+    for (auto& l : levels) {
+        if (l.playKey.empty()) continue;
+        auto [it, fresh] = byPlay.emplace(l.playKey, &l);
+        if (!fresh && it->second->key != l.key)
+            out.faults.push_back("levels " + std::to_string(it->second->number) + " and " +
+                                 std::to_string(l.number) +
+                                 " play alike (the same boat, cast and grade in every measure)");
     }
     const int count = static_cast<int>(lm->levelData->lsLevel.size());
     std::map<int, const LevelCheck*> byNumber;

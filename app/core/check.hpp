@@ -36,6 +36,7 @@ struct LevelCheck {
     std::size_t memoryBytes = 0;          // what the search kept of them, about
     bool capped = false;                  // it stopped at the position cap
     std::string key;                      // the puzzle's canonical key (empty: judged on the scene)
+    std::string playKey;                  // crossing::playKey of its grade (empty: not graded)
     double difficulty = 0;                // crossing::difficulty of its grade (0: not graded)
     std::vector<std::string> faults;
     bool ok() const { return faults.empty(); }
@@ -88,7 +89,7 @@ struct ChapterCheck {
     std::vector<std::string> faults;
 };
 // What is wrong with the list as a whole, from the checks of its levels (in list order): two
-// levels that are one puzzle, chapters that do not tile the list, have fewer than 10 or more
+// levels that are one puzzle or play alike (crossing::playKey), chapters that do not tile the list, have fewer than 10 or more
 // than 15 levels, or lack a title in a language, and, from level `firstMade` on, a level
 // easier than the one before it or harder by more than `maxRise` (from `risesFrom` in a test).
 struct ListCheck {

@@ -36,7 +36,10 @@ std::set<std::string> knownKeys(const std::vector<std::string>& paths) {
         for (auto& f : files) {
             // A folder may hold other JSON beside the descriptions: those are no puzzles.
             try {
-                keys.insert(crossing::canonicalKey(crossing::parseDescription(readText(f)).puzzle));
+                const auto d = crossing::parseDescription(readText(f));
+                keys.insert(crossing::canonicalKey(d.puzzle));
+                const crossing::Grade g = crossing::grade(d.puzzle, 200'000);
+                if (g.solved && !g.capped) keys.insert(crossing::playKey(d.puzzle, g));
             } catch (const crossing::DescriptionError& e) {
                 if (!std::filesystem::is_directory(path))
                     throw std::runtime_error(f.string() + ": " + e.what());

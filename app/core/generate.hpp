@@ -10,8 +10,8 @@ namespace fl {
 
 void registerGenerateCommand();
 
-// The keys of the puzzle descriptions in `paths` (files, or folders whose .json files that
-// are descriptions count); throws for a named file that cannot be read as one.
+// The canonical and play keys of the puzzle descriptions in `paths` (files, or folders whose
+// .json files that are descriptions count); throws for a named file that cannot be read as one.
 std::set<std::string> knownKeys(const std::vector<std::string>& paths);
 
 }  // namespace fl

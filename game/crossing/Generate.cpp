@@ -556,7 +556,7 @@ std::vector<json> familyCandidates(const std::string& family, std::uint32_t seed
 Catalogue generate(std::uint32_t seed, std::size_t cap, const std::set<std::string>& known) {
     Catalogue c;
     c.seed = seed;
-    std::set<std::string> keys;
+    std::set<std::string> keys, plays;
     for (auto& family : familyNames()) {
         for (auto& d : familyCandidates(family, seed)) {
             crossing::Description desc;
@@ -592,6 +592,16 @@ Catalogue generate(std::uint32_t seed, std::size_t cap, const std::set<std::stri
             if (k.grade.optimum <= 3 ||
                 (k.grade.losses == 0 && k.grade.overloads == 0 && k.grade.deadEnds == 0)) {
                 ++c.rejected["trivial"];
+                continue;
+            }
+            // Another rule kind judging this cast alike: the same play.
+            const std::string play = crossing::playKey(desc.puzzle, k.grade);
+            if (known.count(play)) {
+                ++c.rejected["known"];
+                continue;
+            }
+            if (!plays.insert(play).second) {
+                ++c.rejected["plays alike"];
                 continue;
             }
             c.puzzles.push_back(std::move(k));

@@ -28,8 +28,9 @@ struct Catalogue {
 };
 
 // Every family's candidates for `seed` (the same seed gives the same catalogue), graded and
-// sifted. `cap`: positions searched per candidate. A candidate whose key is in `known` (the
-// puzzles of levels already made, say) is left out as "known".
+// sifted. `cap`: positions searched per candidate. A candidate whose canonical or play key is
+// in `known` (the puzzles of levels already made, say) is left out as "known"; one that plays
+// as an earlier one does, as "plays alike".
 Catalogue generate(std::uint32_t seed, std::size_t cap = 200'000,
                    const std::set<std::string>& known = {});
 // The candidates of one family before grading, for `seed`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -409,6 +410,20 @@ private:
 
 std::string canonicalKey(const Puzzle& p) {
     return Canon(p).key();
+}
+
+std::string playKey(const Puzzle& p, const Grade& g) {
+    int rowers = 0, onBank2 = 0;
+    for (auto& c : p.characters) {
+        rowers += c.rower;
+        onBank2 += !c.startsOnBank1;
+    }
+    char s[256];
+    std::snprintf(s, sizeof s, "seats %d cast %d rowers %d bank2 %d: %d %llu %zu %.6f %zu %zu %.6f %d",
+                  p.seats, p.size(), rowers, onBank2, g.optimum,
+                  static_cast<unsigned long long>(g.solutions), g.positions, g.branching, g.losses,
+                  g.overloads, g.deadEnds, g.bringsBack);
+    return s;
 }
 
 double difficulty(const Grade& g) {

@@ -1,7 +1,9 @@
 // The checks of the level list as a whole: one puzzle shipped twice under other names, chapters
 // that do not tile the list or lack a title, a difficulty curve that falls back or leaps. The
-// content is the real one with a short list of its own: levels 1 to 10 as shipped and level 11
-// made from level 5's description with every name changed and the look-alikes reordered.
+// content is the real one with a short list of its own: levels 1 to 10 as shipped, level 11
+// made from level 5's description with every name changed and the look-alikes reordered, and
+// levels 12 and 13 two keepers ferrying two enemies that may never meet, a lion and a fox under
+// one rule, a dog and a pig under the other: two rule kinds, one play.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +46,25 @@ json renamed(json d) {
     return d;
 }
 
+// Two keepers who row and two animals who do not, kept apart by `rule`.
+json enemies(const char* rule, const char* a, const char* b) {
+    const std::string na = std::string(a) + "1", nb = std::string(b) + "1";
+    return json{{"title", "Enemies"},
+                {"seats", 2},
+                {"cast", json::array({{{"name", "Keeper1"}, {"look", "keeper"}},
+                                      {{"name", "Keeper2"}, {"look", "keeper"}},
+                                      {{"name", na},
+                                       {"look", a},
+                                       {"rows", false},
+                                       {"Notcompatible", json::array({json::array({nb})})}},
+                                      {{"name", nb},
+                                       {"look", b},
+                                       {"rows", false},
+                                       {"Notcompatible", json::array({json::array({na})})}}})},
+                {"rules", json::array({json{{"type", "win"}},
+                                       json{{"type", rule}, {"people", json::array({na, nb})}}})}};
+}
+
 struct ListFixture : ::testing::Test {
     static inline TempDir* content = nullptr;
     static void SetUpTestSuite() {
@@ -64,21 +85,26 @@ struct ListFixture : ::testing::Test {
             const std::string f = "Level" + std::to_string(n) + ".json";
             fs::create_symlink(real / "levels" / f, dir / "levels" / f);
         }
-        const json again = renamed(json::parse(readFile(real / "puzzles/Level5.json")));
-        const MadeLevel made =
-            makeLevel(crossing::parseDescription(again.dump()), "levels/Level11", dir);
-        std::ofstream(dir / "levels/Level11.json") << levelText(made.level);
-        mergePhrases(dir / "i18n/made.json", made.phrases);
+        const json made[] = {renamed(json::parse(readFile(real / "puzzles/Level5.json"))),
+                             enemies("lionandfoxGameover", "lion", "fox"),
+                             enemies("dogaandpigsGameover", "dog", "pig")};
+        for (int n = 11; n <= 13; ++n) {
+            const std::string stem = "Level" + std::to_string(n);
+            const MadeLevel level = makeLevel(crossing::parseDescription(made[n - 11].dump()),
+                                              "levels/" + stem, dir);
+            std::ofstream(dir / "levels" / (stem + ".json")) << levelText(level.level);
+            mergePhrases(dir / "i18n/made.json", level.phrases);
+        }
         json list = json::parse(readFile(real / "levels/list.json"));
         json levels = json::array();
-        for (int n = 1; n <= 11; ++n)
+        for (int n = 1; n <= 13; ++n)
             levels.push_back({{"ID", n}, {"NAME_LEVEL", "levels/Level" + std::to_string(n)}});
         for (auto& c : list["components"])
             if (c["type"] == "DataLevels") {
                 c["lsLevel"] = levels;
                 c["lsChapter"] =
                     json::array({json{{"TITLE", "chapters/1"}, {"FIRST", 1}, {"LAST", 10}},
-                                 json{{"TITLE", "chapters/9"}, {"FIRST", 11}, {"LAST", 11}}});
+                                 json{{"TITLE", "chapters/9"}, {"FIRST", 11}, {"LAST", 13}}});
             }
         std::ofstream(dir / "levels/list.json") << list.dump(1);
     }
@@ -95,7 +121,7 @@ struct ListFixture : ::testing::Test {
     }
     std::vector<LevelCheck> checkAll() {
         std::vector<LevelCheck> all;
-        for (int n = 1; n <= 11; ++n) all.push_back(checkLevel(options(), n));
+        for (int n = 1; n <= 13; ++n) all.push_back(checkLevel(options(), n));
         return all;
     }
 };
@@ -118,13 +144,17 @@ TEST_F(ListFixture, OnePuzzleTwiceAndChaptersThatDoNotFitAreFaultsOfTheList) {
     const ListCheck list = checkList(options(), levels);
     EXPECT_FALSE(list.ok());
     EXPECT_TRUE(has(list.faults, "levels 5 and 11 are the same puzzle")) << joined(list.faults);
+    EXPECT_FALSE(has(list.faults, "levels 5 and 11 play alike")) << "told once";
+    EXPECT_TRUE(has(list.faults, "levels 12 and 13 play alike")) << joined(list.faults);
+    EXPECT_NE(levels[11].key, levels[12].key) << "two rule kinds";
+    EXPECT_EQ(list.faults.size(), 2u) << joined(list.faults);
     ASSERT_EQ(list.chapters.size(), 2u);
     EXPECT_TRUE(list.chapters[0].faults.empty()) << joined(list.chapters[0].faults);
     EXPECT_EQ(list.chapters[0].first, 1);
     EXPECT_EQ(list.chapters[0].last, 10);
     EXPECT_GT(list.chapters[0].hardest, list.chapters[0].easiest);
     const auto& second = list.chapters[1].faults;
-    EXPECT_TRUE(has(second, "has 1 levels, not 10 to 15")) << joined(second);
+    EXPECT_TRUE(has(second, "has 3 levels, not 10 to 15")) << joined(second);
     EXPECT_TRUE(has(second, "title \"chapters/9\" is missing in English")) << joined(second);
     EXPECT_TRUE(has(second, "title \"chapters/9\" is missing in Hindi")) << joined(second);
     // Level 11 was made from level 5's description: the same difficulty, other names.

@@ -235,10 +235,12 @@ TEST(Generate, CatalogueIsTheSameForASeedAndEveryPuzzleMakesALevel) {
     const Catalogue a = generate(7), b = generate(7);
     EXPECT_EQ(catalogueJson(a).dump(), catalogueJson(b).dump());
     ASSERT_GT(a.puzzles.size(), 50u);
-    std::set<std::string> keys, families;
+    std::set<std::string> keys, plays, families;
     for (auto& k : a.puzzles) {
         SCOPED_TRACE(k.description.dump());
         EXPECT_TRUE(keys.insert(k.key).second) << "a duplicate in the catalogue";
+        const auto p = crossing::parseDescription(k.description.dump()).puzzle;
+        EXPECT_TRUE(plays.insert(crossing::playKey(p, k.grade)).second) << "two that play alike";
         families.insert(k.family);
         EXPECT_TRUE(k.grade.solved);
         EXPECT_GT(k.grade.optimum, 3);
