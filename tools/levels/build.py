@@ -43,8 +43,8 @@ CHAPTERS = [
     {"en": "Missionaries and priests", "hi": "साधु और पुजारी",
      "families": ["missionaries", "priest"], "band": (12.4, 13.05)},
     {"en": "Against the clock", "hi": "घड़ी से होड़",
-     "families": ["lantern", "scales", "combinations:Couples against the clock",
-                  "missionaries", "priest"], "band": (13.05, 99)},
+     "families": ["lantern", "scales", "combinations:Couples against the clock"],
+     "band": (13.05, 99)},
 ]
 PER_CHAPTER = 13
 
