@@ -549,7 +549,12 @@ int main(int argc, char* argv[]) {
     r5.goalAbs = 16.7;
     Row r6{"the same, window renderer", frame("FirstLevelDraw/Window540"), NAN, "ms"};
     r6.goalAbs = 16.7;
-    rows.insert(rows.end(), {r1, r2, r3, r4, r5, r6});
+    Row r7{"level map of 120 levels flung end to end (worst frame), software renderer 540×960",
+           frame("MapFrames120/Software540"), NAN, "ms"};
+    r7.goalAbs = 16.7;
+    Row r8{"the same, window renderer", frame("MapFrames120/Window540"), NAN, "ms"};
+    r8.goalAbs = 16.7;
+    rows.insert(rows.end(), {r1, r2, r3, r4, r5, r6, r7, r8});
 
     std::fprintf(stderr, "checker\n");
     Ended check;

@@ -37,8 +37,11 @@ static void registerAllGameTypes() {
     FL_USE_TYPE(StarManager);
     FL_USE_TYPE(UIManager);
     FL_USE_TYPE(boatmovement);
+    FL_USE_TYPE(chapterbanner);
+    FL_USE_TYPE(dailycrossing);
     FL_USE_TYPE(levelbuttonstars);
     FL_USE_TYPE(levelmanager1);
+    FL_USE_TYPE(levelmap);
     FL_USE_TYPE(levelpicker);
     FL_USE_TYPE(win);
     // game/hints/

@@ -5,6 +5,7 @@
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
+#include "game/flow/dailycrossing.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
@@ -36,6 +37,12 @@ void registerGameScriptCommands() {
             if (lm) lm->LevelLoader(n);
         });
         env.frame();
+    });
+    // The day the daily crossing takes for today, in place of the device's date.
+    registerScriptCommand("daily date", "daily date YYYY-MM-DD", [](ScriptEnv& env, const std::vector<std::string>& a) {
+        auto day = parseIsoDate(a[0]);
+        if (!day) throw ScriptError{"expected a date as 2027-01-02, got \"" + a[0] + "\""};
+        dailycrossing::todayOverride(env.world()) = *day;
     });
     registerScriptCommand("expect state", "expect state STATE", [](ScriptEnv& env, const std::vector<std::string>& a) {
         GameStates want;

@@ -919,7 +919,8 @@ struct SceneRenderer::Impl {
         Object& o = *e.object;
         float pulse = 1;
         ScreenRect a = pressed(layout, index, in, pulse);
-        if (a.empty()) return;
+        // Wholly outside its viewport (most of a long scrolled list): nothing of it shows.
+        if (a.empty() || a.intersect(e.clip).empty()) return;
         setClip(e.clip);
         auto* img = o.getComponent<Image>();
         if (img && !img->enabled()) img = nullptr;

@@ -199,6 +199,7 @@ void MobileAdManager::StartRewardedWithDelay() {
     logLine("rewarded not loaded");
     rewardedRequested = true;
     requestedLevel_ = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelno : 0;
+    requestedName_ = levelmanager1::instance(world()) ? levelmanager1::instance(world())->levelName : std::string{};
     LoadRewardedAd();
 }
 
@@ -213,7 +214,8 @@ bool MobileAdManager::stillWanted() const {
         GameManager::instance(world())->popupShowing("DemoPopup"))
         return false;
     return levelmanager1::instance(world()) && levelmanager1::instance(world())->thisLevel &&
-           levelmanager1::instance(world())->levelno == requestedLevel_;
+           levelmanager1::instance(world())->levelno == requestedLevel_ &&
+           levelmanager1::instance(world())->levelName == requestedName_;
 }
 
 void MobileAdManager::OnRewardEarned() {

@@ -67,5 +67,7 @@ private:
     bool rewardedInFlight_ = false;
     bool duplicate_ = false;
     int requestedLevel_ = 0;
+    // Made levels all have number 0: their name tells them apart.
+    std::string requestedName_;
     int interstitialLoads_ = 0, rewardedLoads_ = 0;
 };

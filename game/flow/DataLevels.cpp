@@ -1,5 +1,7 @@
 #include "game/flow/DataLevels.hpp"
 
+#include <algorithm>
+
 #include "engine/data/registry.hpp"
 
 FL_RECORD(DataLevel);
@@ -20,6 +22,42 @@ FL_REGISTER_DATA(DataLevel) {
 const DataLevel* DataLevels::GetLevel(int ID) const {
     if (ID < 1 || ID > static_cast<int>(lsLevel.size())) return nullptr;
     return &lsLevel[static_cast<std::size_t>(ID - 1)];
+}
+
+std::vector<DataChapter> DataLevels::chapters(std::vector<std::string>* faults) const {
+    const int levels = static_cast<int>(lsLevel.size());
+    std::vector<DataChapter> whole;
+    if (levels > 0) whole.push_back({"", 1, levels});
+    if (lsChapter.empty()) return whole;
+    std::vector<std::string> found;
+    auto say = [&](std::size_t i, const std::string& what) {
+        const DataChapter& c = lsChapter[i];
+        found.push_back("chapter " + std::to_string(i + 1) +
+                        (c.TITLE.empty() ? std::string() : " (" + c.TITLE + ")") + " " + what);
+    };
+    int next = 1;  // the level the next chapter must begin with
+    for (std::size_t i = 0; i < lsChapter.size(); ++i) {
+        const DataChapter& c = lsChapter[i];
+        if (c.TITLE.empty()) say(i, "has no TITLE");
+        if (c.FIRST != next)
+            say(i,
+                "begins at level " + std::to_string(c.FIRST) + ", expected " +
+                    std::to_string(next) +
+                    (i == 0 ? " (the first level)" : " (the level after the chapter before it)"));
+        if (c.LAST < c.FIRST)
+            say(i, "ends at level " + std::to_string(c.LAST) + ", before its first level " +
+                       std::to_string(c.FIRST));
+        else if (c.LAST > levels)
+            say(i, "ends at level " + std::to_string(c.LAST) +
+                       ", past the last level of the list (" + std::to_string(levels) + ")");
+        next = std::max(next, c.LAST + 1);
+    }
+    if (found.empty() && next != levels + 1)
+        found.push_back("the chapters end at level " + std::to_string(next - 1) +
+                        ", but the list has " + std::to_string(levels) + " levels");
+    if (found.empty()) return lsChapter;
+    if (faults) faults->insert(faults->end(), found.begin(), found.end());
+    return whole;
 }
 
 FL_REGISTER(DataLevels, "", [](auto& t) {

@@ -25,4 +25,9 @@ public:
     std::vector<DataChapter> lsChapter;
     // Entry ID - 1, or null when the list has no such entry.
     const DataLevel* GetLevel(int ID) const;
+    // The chapters as the map shows them: lsChapter when it tiles the list (each chapter
+    // begins where the one before it ended, the first at level 1, the last ends at the last
+    // level, each has a title), else one chapter of every level. What is wrong with lsChapter,
+    // one sentence each, goes to `faults`.
+    std::vector<DataChapter> chapters(std::vector<std::string>* faults = nullptr) const;
 };

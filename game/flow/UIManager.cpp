@@ -8,14 +8,20 @@
 #include "game/flow/StarManager.hpp"
 #include "game/flow/levelbuttonstars.hpp"
 #include "game/flow/levelmanager1.hpp"
+#include "game/flow/levelmap.hpp"
 
-void UIManager::awake() { instance(world()) = this; }
+void UIManager::awake() {
+    instance(world()) = this;
+}
 
-void UIManager::start() { UpdateLevelButtons(); }
+void UIManager::start() {
+    UpdateLevelButtons();
+}
 
 void UIManager::UpdateLevelButtons() {
-    maxunlockedlevel = levelmanager1::instance(world()) ? levelmanager1::instance(world())->storedLevel("maxunlockedlevel")
-                                               : std::max(1, world().settings().getInt("maxunlockedlevel", 1));
+    maxunlockedlevel = levelmanager1::instance(world())
+                           ? levelmanager1::instance(world())->storedLevel("maxunlockedlevel")
+                           : std::max(1, world().settings().getInt("maxunlockedlevel", 1));
     for (int i = 0; i < maxunlockedlevel && i < static_cast<int>(levelButtons.size()); ++i)
         if (auto& b = levelButtons[static_cast<std::size_t>(i)])
             if (auto* button = b->getComponent<fl::Button>()) button->interactable = true;
@@ -23,6 +29,7 @@ void UIManager::UpdateLevelButtons() {
         if (auto& b = levelButtons[i])
             if (auto* look = b->getComponent<levelbuttonstars>())
                 look->Show(StarManager::bestStars(world(), static_cast<int>(i) + 1));
+    if (auto& map = levelmap::instance(world())) map->ShowChapterStars();
 }
 
 FL_REGISTER(UIManager, "", [](auto& t) {

@@ -36,7 +36,8 @@ fl::Object* boatmovement::button(int level) const {
 }
 
 int boatmovement::lastPlayed() const {
-    if (levelmanager1::instance(world())) return levelmanager1::instance(world())->storedLevel("lastlevelplayed");
+    if (levelmanager1::instance(world()))
+        return levelmanager1::instance(world())->storedLevel("lastlevelplayed");
     return std::max(1, world().settings().getInt("lastlevelplayed", 1));
 }
 
@@ -71,13 +72,19 @@ fl::Routine boatmovement::Boatmovementoflevelscreen() {
         setScrolling(false);
         int level = d > 0 ? from + i : from - i;
         double left = std::max(0.0, started + i * hop - world().time());
+        // Over a long way hops are shorter than a frame: those already due are passed over
+        // (the marker heads straight for the next button it has time to reach), or every
+        // wait's frame would add up to more than the second.
+        if (left <= 0 && i < std::abs(d)) continue;
         if (auto* b = button(level)) world().tweens().moveTo(object(), b->position(), left);
         co_await fl::WaitSeconds{left};
     }
     setScrolling(false);
     logLine("leveltobeplayed:" + std::to_string(to));
-    if (GameManager::instance(world())) GameManager::instance(world())->SetState(GameStates::playstate);
-    if (levelmanager1::instance(world())) levelmanager1::instance(world())->instantiatethislevel(to);
+    if (GameManager::instance(world()))
+        GameManager::instance(world())->SetState(GameStates::playstate);
+    if (levelmanager1::instance(world()))
+        levelmanager1::instance(world())->instantiatethislevel(to);
     setScrolling(true);
     travelling_ = false;
     OnLevelReached.in(world()).raise(to);

@@ -2,7 +2,10 @@
 // The real game headless: main scene and content from content/, a throwaway data directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/core/game_app.hpp"
 #include "engine/audio/audio.hpp"
@@ -17,15 +20,33 @@
 
 namespace fl::test {
 
+// The game's content with another level list in place of the shipped one: everything else
+// is linked from the real content.
+struct ContentWithLevelList {
+    TempDir dir;
+    explicit ContentWithLevelList(const std::string& listJson) {
+        namespace fs = std::filesystem;
+        const fs::path real = defaultContentDir();
+        for (auto& e : fs::directory_iterator(real))
+            if (e.path().filename() != "levels") fs::create_symlink(e.path(), dir.path / e.path().filename());
+        fs::create_directories(dir.path / "levels");
+        for (auto& e : fs::directory_iterator(real / "levels"))
+            if (e.path().filename() != "list.json") fs::create_symlink(e.path(), dir.path / "levels" / e.path().filename());
+        std::ofstream(dir.path / "levels" / "list.json") << listJson;
+    }
+};
+
 struct GameFixture : ::testing::Test {
     TempDir data;
     std::unique_ptr<GameApp> app;
 
     void SetUp() override { boot(); }
     void TearDown() override { app.reset(); }
+    // The game's content; a test may put another in its place before booting again.
+    std::filesystem::path content = defaultContentDir();
     void boot() {
         AppOptions o;
-        o.contentDir = defaultContentDir();
+        o.contentDir = content;
         o.dataDir = data.path;
         app.reset();
         app = std::make_unique<GameApp>(o);

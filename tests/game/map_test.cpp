@@ -86,7 +86,7 @@ TEST_F(Map, EveryLevelButtonCanBeScrolledToAndPicked) {
     std::set<int> seen;
     PointerInput finger;
     // From the bottom of the map to its top, a drag of 300 px at a time.
-    for (int drag = 0; drag < 40 && seen.size() < 25; ++drag) {
+    for (int drag = 0; drag < 40 && (seen.size() < 25 || map().scroll > 0); ++drag) {
         for (int n = 1; n <= 25; ++n)
             if (wholeAndPickable(n)) seen.insert(n);
         finger.press(world(), {540, 500});

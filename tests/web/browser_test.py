@@ -14,6 +14,8 @@ Plan lines (# starts a comment):
   measure NAME SECONDS      let it run, and report the frame times meanwhile
   screenshot NAME           OUT/NAME.png from the page; it must look like the reference picture
   expect-closer NAME OTHER  the page's NAME looks more like reference NAME than like OTHER
+  snapshot NAME             OUT/NAME.png from the page, compared with nothing: a moment the
+                            headless run does not reach (the map after a fling)
   expect-log TEXT           the game's debug log shows TEXT within 10 seconds
   expect-setting KEY VALUE  the stored settings in the browser hold KEY = VALUE
   reload                    reload the page, as a player coming back would
@@ -24,6 +26,12 @@ Plan lines (# starts a comment):
   expect-notice             the game shows that progress is not being saved
   expect-fling              the last swipe flung the screen's list on
   close-ad                  touch the close control of the full-screen ad; it must close it
+
+Before the first step a plan may set how the game starts:
+  levels FILE               the game reads this level list (a path from the plan's folder) in
+                            place of the shipped one
+  progress MAX LAST         the stored progress at the first start: levels up to MAX unlocked,
+                            LAST played last
 
 No touch in any plan may count as a click on an ad.
 
@@ -90,7 +98,68 @@ def quoted(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def headless_pass(exe, steps, work, lang):
+def start_of(steps, plan_dir):
+    """The plan's own level list (its text, or None) and starting progress (a dict), and the
+    steps that follow them."""
+    levels, progress, i = None, {}, 0
+    while i < len(steps) and steps[i][0] in ("levels", "progress"):
+        verb, arg = steps[i]
+        if verb == "levels":
+            with open(os.path.join(plan_dir, arg), encoding="utf-8") as f:
+                levels = f.read()
+        else:
+            most, last = (int(v) for v in arg.split())
+            progress = {"lastlevelplayed": last, "maxunlockedlevel": most}
+        i += 1
+    for verb, _ in steps[i:]:
+        if verb in ("levels", "progress"):
+            fail(f"{verb} belongs before the first step of the plan")
+    return levels, progress, steps[i:]
+
+
+def content_with(levels, work):
+    """The shipped content with `levels` as its level list: everything else linked."""
+    real = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    real = os.path.realpath(real)
+    out = os.path.join(work, "content")
+    os.makedirs(os.path.join(out, "levels"))
+    for name in os.listdir(real):
+        if name != "levels":
+            os.symlink(os.path.join(real, name), os.path.join(out, name))
+    for name in os.listdir(os.path.join(real, "levels")):
+        if name != "list.json":
+            os.symlink(os.path.join(real, "levels", name), os.path.join(out, "levels", name))
+    with open(os.path.join(out, "levels", "list.json"), "w", encoding="utf-8") as f:
+        f.write(levels)
+    return out
+
+
+def page_start(levels, progress):
+    """A script for every page, run before its own: once the game's files are in place and
+    just before the game starts, the plan's level list and progress go where the game reads
+    them."""
+    writes = []
+    if levels is not None:
+        writes.append(f"FS.writeFile('/content/levels/list.json', {json.dumps(levels)});")
+    if progress:
+        # Only on a first start: a reload keeps what the game stored since.
+        writes.append(f"if (!FS.analyzePath('/data/settings.json').exists) "
+                      f"FS.writeFile('/data/settings.json', {json.dumps(json.dumps(progress))});")
+    if not writes:
+        return None
+    body = " ".join(writes)
+    return ("(() => { let module;\n"
+            "  Object.defineProperty(window, 'Module', {configurable: true, get: () => module, set: (m) => {\n"
+            "    module = m;\n"
+            "    if (!m || m.ferryPlanStart) return;\n"
+            "    m.ferryPlanStart = true;\n"
+            "    const before = m.onRuntimeInitialized;\n"
+            f"    m.onRuntimeInitialized = () => {{ const FS = m.FS; {body} if (before) before(); }};\n"
+            "  }});\n"
+            "})();")
+
+
+def headless_pass(exe, steps, work, lang, content=None, progress=None):
     """Runs the plan headless; returns the reference coordinates of each touch, in order."""
     refs = os.path.join(work, "reference")
     os.makedirs(refs, exist_ok=True)
@@ -117,8 +186,13 @@ def headless_pass(exe, steps, work, lang):
     for var in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
         env.pop(var, None)
     env["LANG"] = f"{lang}.UTF-8" if lang != "en" else "C.UTF-8"
-    run = subprocess.run([exe, "--data-dir", os.path.join(work, "headless"), "script", script],
-                         capture_output=True, text=True, env=env)
+    data = os.path.join(work, "headless")
+    if progress:
+        os.makedirs(data, exist_ok=True)
+        with open(os.path.join(data, "settings.json"), "w", encoding="utf-8") as f:
+            json.dump(progress, f)
+    args = [exe, "--data-dir", data] + (["--content-dir", content] if content else []) + ["script", script]
+    run = subprocess.run(args, capture_output=True, text=True, env=env)
     if run.returncode != 0:
         fail(f"the headless run of the plan failed:\n{run.stderr}")
     spots = []
@@ -178,8 +252,9 @@ def main():
         sys.exit(77)
     os.makedirs(opt.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="ferry-web-test-")
-    steps = read_plan(opt.plan)
-    refs, spots = headless_pass(opt.exe, steps, work, opt.lang)
+    levels, progress, steps = start_of(read_plan(opt.plan), os.path.dirname(os.path.abspath(opt.plan)))
+    content = content_with(levels, work) if levels is not None else None
+    refs, spots = headless_pass(opt.exe, steps, work, opt.lang, content, progress)
 
     server = serve(opt.site)
     url = f"http://127.0.0.1:{server.server_address[1]}/?log"
@@ -197,6 +272,9 @@ def main():
                 fail(f"{after} counted as an ad click at {shape}: {clicked[0]}")
 
         browser.before_each_page(BREAK_STORAGE)
+        plan_start = page_start(levels, progress)
+        if plan_start:
+            browser.before_each_page(plan_start)
         started_at = time.time()
         browser.navigate(url)
         started("after opening the page")
@@ -272,10 +350,11 @@ def main():
                 browser.pump(float(arg))
             elif verb == "measure":
                 name, seconds = arg.split()
-                before = browser.evaluate("ferry.frames.length")
+                # The page keeps the last 600 frames only: start the count afresh.
+                browser.evaluate("ferry.frames.length = 0")
                 t0 = time.time()
                 browser.pump(float(seconds))
-                frames = browser.evaluate(f"ferry.frames.slice({before})")
+                frames = browser.evaluate("ferry.frames.slice(0)")
                 took = time.time() - t0
                 if not frames:
                     fail(f"no frames while {name}")
@@ -291,6 +370,9 @@ def main():
                 if d > TOLERANCE:
                     fail(f"the page's {arg} at {shape} does not look like the reference picture ({d:.3f} > {TOLERANCE})")
                 figures[f"last box {arg}"] = box
+            elif verb == "snapshot":
+                screenshot(os.path.join(opt.out, arg + ".png"))
+                print(f"snapshot {os.path.join(opt.out, arg + '.png')} at {shape}", flush=True)
             elif verb == "expect-closer":
                 name, other = arg.split()
                 box = figures[f"last box {name}"]
