@@ -26,21 +26,21 @@ SEEDS = [1, 2, 3, 4]
 MAX_CAST = 10    # more characters than this do not fit a phone's banks
 MAX_SEATS = 3    # boats of 4 to 6 seats have no pictures yet
 
-# title, Hindi title, first, last (levels of the designers), or families and a band of
-# difficulty [low, high) with the number of levels to take from it.
+# title, Hindi title (short: the map's chapter sign holds about 17 letters with the stars), first,
+# last (levels of the designers), or families and a band of difficulty [low, high).
 CHAPTERS = [
     {"en": "First crossings", "hi": "पहली यात्राएँ", "levels": (1, 12)},
     {"en": "Old riddles", "hi": "पुरानी पहेलियाँ", "levels": (13, 25)},
-    {"en": "Animals on the bank", "hi": "किनारे पर जानवर",
+    {"en": "Animals ashore", "hi": "किनारे पर जानवर",
      "families": ["enemies", "sworn", "hunters"], "band": (4.8, 7.0)},
-    {"en": "Guards and traitors", "hi": "पहरेदार और गद्दार",
+    {"en": "Keep watch", "hi": "चौकसी",
      "families": ["traitors", "combinations:Traitor among missionaries", "thieves", "priest"],
      "band": (7.0, 7.9)},
     {"en": "Families afloat", "hi": "नाव में परिवार",
      "families": ["boysgirls", "mothers", "strongest", "scales", "couples"], "band": (7.9, 9.6)},
-    {"en": "Couples and mothers", "hi": "जोड़े और माँएँ",
+    {"en": "Jealous hearts", "hi": "जलन भरे दिल",
      "families": ["couples", "mothers", "enemies"], "band": (9.6, 12.4)},
-    {"en": "Missionaries and priests", "hi": "साधु और पुजारी",
+    {"en": "The missionaries", "hi": "साधु और पुजारी",
      "families": ["missionaries", "priest"], "band": (12.4, 13.05)},
     {"en": "Against the clock", "hi": "घड़ी से होड़",
      "families": ["lantern", "scales", "combinations:Couples against the clock"],
