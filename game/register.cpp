@@ -30,6 +30,8 @@ static void registerAllGameTypes() {
     FL_USE_TYPE(PlayOnAwake);
     FL_USE_TYPE(PlaySoundOnClick);
     FL_USE_TYPE(SoundManager);
+    // game/editor/
+    FL_USE_TYPE(CrossingEditor);
     // game/flow/
     FL_USE_TYPE(DataLevels);
     FL_USE_TYPE(GameManager);

@@ -1534,7 +1534,7 @@ void registerCheckCommands() {
                             auto level = std::make_shared<int>(0);
                             auto puzzle = std::make_shared<std::string>();
                             auto* n = cli.add_option("N", *level, "the level number")->check(levelNumber());
-                            auto* p = cli.add_option("--puzzle", *puzzle, "solve a puzzle description (JSON) instead")->type_name("FILE");
+                            auto* p = cli.add_option("--puzzle", *puzzle, "solve a puzzle description (JSON) or share code instead")->type_name("FILE|CODE");
                             n->excludes(p);
                             cli.footer("Either a level number or --puzzle FILE.");
                             return [level, puzzle, &opt]() -> int {
@@ -1547,6 +1547,7 @@ void registerCheckCommands() {
                             };
                         }});
     registerMakeLevelCommand();
+    registerPuzzleCommand();
     registerGenerateCommand();
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/core/commands.hpp"
+#include "game/crossing/ShareCode.hpp"
 
 namespace fl {
 
@@ -61,9 +62,66 @@ int runMakeLevel(const std::string& file, const std::string& outPath, std::strin
 
 }  // namespace
 
-int solveDescription(const std::string& file) {
+namespace {
+
+// A description from a file or, where no such file exists, from a share code.
+struct PuzzleArgument {
+    std::string text;
+    std::string fault;  // the code's, when it could not be read
+    bool unsolvable = false;
+};
+
+PuzzleArgument readPuzzleArgument(const std::string& arg) {
+    std::error_code ec;
+    if (std::filesystem::exists(arg, ec)) return {readFile(arg), "", false};
+    const crossing::SharedPuzzle shared = crossing::decodeShareCode(arg, descriptionCap);
+    if (shared.fault == crossing::ShareFault::NotACode)
+        throw DescriptionError("(file)", "cannot read " + arg + ", nor is it a puzzle code");
+    if (!shared.ok())
+        return {"",
+                crossing::shareFaultText(shared.fault) +
+                    (shared.detail.empty() ? "" : " (" + shared.detail + ")"),
+                shared.fault == crossing::ShareFault::Unsolvable};
+    return {shared.description.dump(), "", false};
+}
+
+int runEncode(const std::string& file) {
     try {
         const crossing::Description d = crossing::parseDescription(readFile(file));
+        std::printf("%s\n", crossing::encodeShareCode(d).c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ferrylogic puzzle encode: %s: %s\n", file.c_str(), e.what());
+        return 1;
+    }
+}
+
+int runDecode(const std::string& code) {
+    const crossing::SharedPuzzle shared = crossing::decodeShareCode(code, descriptionCap);
+    if (!shared.ok()) {
+        std::fprintf(stderr, "ferrylogic puzzle decode: %s%s\n",
+                     crossing::shareFaultText(shared.fault).c_str(),
+                     shared.detail.empty() ? "" : (" (" + shared.detail + ")").c_str());
+        return 1;
+    }
+    std::printf("%s", crossing::descriptionText(shared.description).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int solveDescription(const std::string& file) {
+    try {
+        const PuzzleArgument arg = readPuzzleArgument(file);
+        if (arg.unsolvable) {
+            std::printf("no solution\n");
+            return 1;
+        }
+        if (!arg.fault.empty()) {
+            std::fprintf(stderr, "ferrylogic solve: %s\n", arg.fault.c_str());
+            return 2;
+        }
+        const crossing::Description d = crossing::parseDescription(arg.text);
         const crossing::Solution s = crossing::solve(d.puzzle, descriptionCap);
         if (s.capped) {
             std::fprintf(stderr,
@@ -81,6 +139,23 @@ int solveDescription(const std::string& file) {
         std::fprintf(stderr, "ferrylogic solve: %s: %s\n", file.c_str(), e.what());
         return 2;
     }
+}
+
+void registerPuzzleCommand() {
+    registerSubcommand(
+        {"puzzle", "a puzzle description as a share code and back",
+         [](CLI::App& cli, AppOptions&) -> SubcommandRun {
+             auto file = std::make_shared<std::string>();
+             auto code = std::make_shared<std::string>();
+             auto* encode = cli.add_subcommand("encode", "print the share code of a description");
+             encode->add_option("FILE", *file, "the puzzle description (JSON)")->required();
+             auto* decode = cli.add_subcommand("decode", "print the description a code holds");
+             decode->add_option("CODE", *code, "the share code")->required();
+             cli.require_subcommand(1);
+             return [file, code, encode]() -> int {
+                 return encode->parsed() ? runEncode(*file) : runDecode(*code);
+             };
+         }});
 }
 
 void registerMakeLevelCommand() {

@@ -12,9 +12,11 @@ namespace fl {
 // Adds the phrases to a table file (created when missing); a key the table has is replaced.
 void mergePhrases(const std::filesystem::path& table, const nlohmann::ordered_json& phrases);
 
-// `solve --puzzle FILE`: prints "N crossings"; 1 with "no solution" when none exists, 2 when
-// the description cannot be read.
+// `solve --puzzle FILE|CODE`: prints "N crossings"; 1 with "no solution" when none exists, 2
+// when the description or the code cannot be read.
 int solveDescription(const std::string& file);
 void registerMakeLevelCommand();
+// `puzzle encode FILE`, `puzzle decode CODE`.
+void registerPuzzleCommand();
 
 }  // namespace fl

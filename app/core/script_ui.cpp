@@ -6,6 +6,7 @@
 #include "app/core/register.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/ui/text_input.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/language/fontchanger.hpp"
 
@@ -40,6 +41,23 @@ std::string describe(const Vec3& p) {
 }  // namespace
 
 void registerUiScriptCommands() {
+    // The clipboard and the page address, as a browser gives them.
+    registerScriptCommand("expect copied", "expect copied PREFIX",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              const std::string got = textInput(env.world()).clipboard;
+                              if (got.rfind(a[0], 0) != 0)
+                                  throw ScriptFailure{"a copied text starting " + a[0], got};
+                          });
+    registerScriptCommand("pagecode", "pagecode copied|CODE",
+                          [](ScriptEnv& env, const std::vector<std::string>& a) {
+                              // A fresh start of the page at ...#p=CODE.
+                              const std::string code =
+                                  a[0] == "copied" ? textInput(env.world()).clipboard : a[0];
+                              env.app.restart();
+                              env.frame();
+                              textInput(env.world()).openPageCode(code);
+                              env.frame();
+                          });
     registerScriptCommand("expect font", "expect font NAME FONT",
                           [](ScriptEnv& env, const std::vector<std::string>& a) {
                               auto& t = component<Text>(env, a[0], "text");

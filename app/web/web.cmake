@@ -8,6 +8,8 @@ target_link_options(ferrylogic PRIVATE
   -sENVIRONMENT=web
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]"
+  # The page's prompt and address hand the game their text in memory the game frees.
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
   # SDL's audio needs two helpers which the toolchain leaves out by default; their names start
   # with $, so they come from a file rather than through the shell.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library_funcs.json")

@@ -1,7 +1,9 @@
 #include "app/window/event_translator.hpp"
 
 #include "app/window/window.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/pointer_input.hpp"
+#include "engine/ui/text_input.hpp"
 
 namespace fl {
 
@@ -66,7 +68,36 @@ EventTranslator::Outcome EventTranslator::handle(const SDL_Event& ev) {
             pointer_.at(seconds(ev.tfinger.timestamp));
             pointer_.release(world_, window_.fingerToLogical(ev.tfinger.x, ev.tfinger.y));
             return Outcome::Input;
+        case SDL_TEXTINPUT: {
+            // Typed text goes to the control that asked for it, as input of the next frame.
+            if (!textInput(world_).typing()) return Outcome::Nothing;
+            const std::string typed = ev.text.text;
+            World& world = world_;
+            world_.queueInput([&world, typed] {
+                if (auto& f = textInput(world).onText) f(typed);
+            });
+            return Outcome::Input;
+        }
         case SDL_KEYDOWN:
+            if (textInput(world_).typing()) {
+                World& world = world_;
+                const auto key = ev.key.keysym.sym;
+                if (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                    world_.queueInput([&world, key] {
+                        auto& input = textInput(world);
+                        auto& f = key == SDLK_BACKSPACE ? input.onBackspace : input.onEnter;
+                        if (f) f();
+                    });
+                    return Outcome::Input;
+                }
+                if (key == SDLK_v && (ev.key.keysym.mod & KMOD_CTRL)) {
+                    const std::string pasted = textInput(world_).paste();
+                    world_.queueInput([&world, pasted] {
+                        if (auto& f = textInput(world).onText) f(pasted);
+                    });
+                    return Outcome::Input;
+                }
+            }
             if (ev.key.keysym.sym == SDLK_ESCAPE ||
                 ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                 pointer_.escape(world_);

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
+#include "app/window/text_io.hpp"
 
 namespace fl {
 
@@ -39,6 +40,7 @@ std::unique_ptr<GameLoop> GameLoop::start(AppOptions app, Options options, std::
     loop->events_ =
         std::make_unique<EventTranslator>(world, loop->pointer_, *loop->window_, world.settings());
     loop->pacer_ = std::make_unique<FramePacer>(loop->now());
+    connectTextInput(world);
     return loop;
 }
 

@@ -17,12 +17,7 @@ std::string at(const std::string& field, std::size_t i) {
     return field + "[" + std::to_string(i) + "]";
 }
 
-// The fields each rule kind has, and whether each holds characters.
-struct FieldSpec {
-    const char* name;
-    bool list;  // a list of character names; else a whole number
-    bool required;
-};
+using FieldSpec = RuleField;
 const std::map<std::string, std::vector<FieldSpec>, std::less<>>& ruleFields() {
     static const std::map<std::string, std::vector<FieldSpec>, std::less<>> fields = {
         {"TraitorScript", {{"traitors", true, true}, {"people", true, true}}},
@@ -343,6 +338,11 @@ struct Reader {
 };
 
 }  // namespace
+
+const std::vector<RuleField>* ruleFieldsOf(std::string_view ruleType) {
+    auto it = ruleFields().find(ruleType);
+    return it == ruleFields().end() ? nullptr : &it->second;
+}
 
 bool showsOnly(std::string_view ruleType) {
     return ruleType == "kingandpawn" || ruleType == "wolfandchildwincondition";

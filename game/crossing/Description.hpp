@@ -54,6 +54,14 @@ struct Description {
 
 // The load limit the game's scales know: a crossing carries 1 to 100 kg.
 constexpr int gameLoadLimit = 100;
+// A field of a rule kind as a description writes it.
+struct RuleField {
+    const char* name;
+    bool list;  // a list of character names; else a whole number
+    bool required;
+};
+// The fields of a rule kind in the order they are read; null for no such kind.
+const std::vector<RuleField>* ruleFieldsOf(std::string_view ruleType);
 // Rule kinds a description may name that only show something and judge nothing.
 bool showsOnly(std::string_view ruleType);
 

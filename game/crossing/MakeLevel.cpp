@@ -272,32 +272,12 @@ std::string twoDigitsOff(const std::string& name, std::string& digits) {
 
 }  // namespace
 
-MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName,
-                    const std::filesystem::path& contentDir) {
-    MadeLevel out;
-    crossing::Puzzle puzzle = d.puzzle;
-    puzzle.levelName = levelName;
-    const crossing::Solution sol = crossing::solve(puzzle, descriptionCap);
-    if (sol.capped)
-        throw DescriptionError("(description)", "too big to prove within the search's cap");
-    if (!sol.solved)
-        throw DescriptionError("(description)", "no solution: no sequence of crossings wins");
-    out.optimum = static_cast<int>(sol.crews.size());
+std::vector<std::vector<Badge>> castBadges(const crossing::Description& d,
+                                           const std::filesystem::path& contentDir) {
     const std::size_t n = d.cast.size();
-    const double dock = dockX(d.seats);
-    auto pathOf = [&](std::size_t i) {
-        return std::string(d.cast[i].bank1 ? "@Shore1/" : "@Shore2/") + d.cast[i].name;
-    };
     std::map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < n; ++i) byName[d.cast[i].name] = i;
-    auto refs = [&](const json& names) {
-        json a = json::array();
-        for (auto& x : names) a.push_back(pathOf(byName.at(x.get<std::string>())));
-        return a;
-    };
-
-    // Badges for what the rules read.
-    std::vector<json> badges(n, json::array());
+    std::vector<std::vector<Badge>> badges(n);
     bool everyoneRows = std::all_of(d.cast.begin(), d.cast.end(), [](auto& c) { return c.rows; });
     auto picture = [&](const std::string& sprite, const std::string& field) {
         if (!std::filesystem::exists(contentDir / (sprite + ".png")))
@@ -311,14 +291,14 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     }
     for (std::size_t i = 0; i < n; ++i) {
         const auto& c = d.cast[i];
-        if (!everyoneRows && c.rows) badges[i].push_back(badge("OarBadge", "art/badges/oar", true));
+        if (!everyoneRows && c.rows) badges[i].push_back(Badge("OarBadge", "art/badges/oar", true));
         if (d.limit && c.weight)
-            badges[i].push_back(badge(
+            badges[i].push_back(Badge(
                 "WeightBadge",
                 picture("art/badges/kg" + std::to_string(*c.weight), "cast." + c.name + ".weight"),
                 true));
         if (timed && c.timetaken)
-            badges[i].push_back(badge("TimeBadge",
+            badges[i].push_back(Badge("TimeBadge",
                                       picture("art/badges/time" + std::to_string(*c.timetaken),
                                               "cast." + c.name + ".timetaken"),
                                       false));
@@ -336,8 +316,8 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
         auto [it, fresh] = family.emplace(c.saviour[0], static_cast<int>(family.size()));
         if (it->second >= 4) continue;  // more families than colours: the rules text must tell
         const std::string sprite = std::string("art/badges/mark_") + marks[it->second];
-        badges[i].push_back(badge("CoupleBadge", sprite, true));
-        if (fresh) badges[byName.at(c.saviour[0])].push_back(badge("CoupleBadge", sprite, true));
+        badges[i].push_back(Badge("CoupleBadge", sprite, true));
+        if (fresh) badges[byName.at(c.saviour[0])].push_back(Badge("CoupleBadge", sprite, true));
     }
     if (owned)
         for (auto& r : d.rules) {
@@ -362,17 +342,57 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
                         "cast." + c.name + ".objval",
                         "two objects of one value cannot be told apart by their colour");
                 badges[byName.at(c.name)].push_back(
-                    badge("ValueBadge",
+                    Badge("ValueBadge",
                           picture("art/badges/coin" + std::to_string(v) + "_" + colour->second,
                                   "cast." + c.name + ".objval"),
                           false));
                 if (k < people.size())
-                    badges[byName.at(people[k].get<std::string>())].push_back(badge(
+                    badges[byName.at(people[k].get<std::string>())].push_back(Badge(
                         "OwnerBadge",
                         picture("art/badges/owner_" + colour->second, "cast." + c.name + ".objval"),
                         false));
             }
         }
+
+    return badges;
+}
+
+MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName,
+                    const std::filesystem::path& contentDir) {
+    MadeLevel out;
+    crossing::Puzzle puzzle = d.puzzle;
+    puzzle.levelName = levelName;
+    const crossing::Solution sol = crossing::solve(puzzle, descriptionCap);
+    if (sol.capped)
+        throw DescriptionError("(description)", "too big to prove within the search's cap");
+    if (!sol.solved)
+        throw DescriptionError("(description)", "no solution: no sequence of crossings wins");
+    out.optimum = static_cast<int>(sol.crews.size());
+    const std::size_t n = d.cast.size();
+    const double dock = dockX(d.seats);
+    auto pathOf = [&](std::size_t i) {
+        return std::string(d.cast[i].bank1 ? "@Shore1/" : "@Shore2/") + d.cast[i].name;
+    };
+    std::map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < n; ++i) byName[d.cast[i].name] = i;
+    auto refs = [&](const json& names) {
+        json a = json::array();
+        for (auto& x : names) a.push_back(pathOf(byName.at(x.get<std::string>())));
+        return a;
+    };
+
+    std::vector<json> badges(n, json::array());
+    const bool everyoneRows =
+        std::all_of(d.cast.begin(), d.cast.end(), [](auto& c) { return c.rows; });
+    // Where a protector is protected too, the marks say nothing: the rules text must.
+    bool layered = false;
+    for (auto& c : d.cast)
+        for (auto& s : c.saviour) layered = layered || !d.cast[byName.at(s)].saviour.empty();
+    {
+        const auto worn = castBadges(d, contentDir);
+        for (std::size_t i = 0; i < n; ++i)
+            for (auto& b : worn[i]) badges[i].push_back(badge(b.name, b.sprite, b.small));
+    }
 
     // The board.
     json shores[2] = {json::array(), json::array()};

@@ -20,6 +20,19 @@ struct MadeLevel {
     int optimum = 0;
 };
 
+// A badge a character wears for what the rules read: a picture of art/badges.
+struct Badge {
+    Badge(std::string n, std::string s, bool sm)
+        : name(std::move(n)), sprite(std::move(s)), small(sm) {}
+    std::string name;    // its object's name in the level ("OarBadge", "WeightBadge", ...)
+    std::string sprite;  // resources path
+    bool small = false;
+};
+// The badges of each character of `d.cast`, as the level made from it shows them. Throws
+// DescriptionError when a badge has no picture.
+std::vector<std::vector<Badge>> castBadges(const crossing::Description& d,
+                                           const std::filesystem::path& contentDir);
+
 // `levelName` is the level's resources path ("levels/Level26"). Throws DescriptionError when
 // the description cannot make a level (unsolvable, a badge with no picture, ...). `contentDir`
 // is where the pictures and the existing shown names are looked up.

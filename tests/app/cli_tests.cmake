@@ -30,6 +30,17 @@ ferry_cli_test(solve_puzzle_unsolvable 1 "^no solution" solve --puzzle ${FERRY_C
 ferry_cli_test(solve_puzzle_misnamed 2 "rules\\[1\\]\\.Weak\\[0\\]: no character named \"Missionary\" in the cast"
                solve --puzzle ${FERRY_CLI_PUZZLES}/misnamed.json)
 ferry_cli_test(solve_level_and_puzzle 2 "excludes" solve 3 --puzzle ${FERRY_CLI_PUZZLES}/river.json)
+# Share codes: the code of a description, back to the description, and solved from the code.
+ferry_cli_test(puzzle_encode 0 "^FL1[A-Za-z0-9_-]+\n$" puzzle encode ${FERRY_CLI_PUZZLES}/river.json)
+ferry_cli_test(puzzle_decode 0 "\"title\": \"River\",\n  \"seats\": 2,\n  \"cast\": \\[\n    {\"name\": \"Farmer\", \"look\": \"farmer\"}"
+               puzzle decode FL1AkNWQqIiRnwh9wBpwAgVBIAQKTAiY0znP)
+ferry_cli_test(puzzle_decode_damaged 1 "puzzle decode: This code is damaged" puzzle decode FL1AkNWQqIiRnwh9wBpwAgVBIAQKTAiY0zn1)
+ferry_cli_test(puzzle_decode_cut_short 1 "puzzle decode: This code is cut short" puzzle decode FL1AkNWQqIiRnwh9wBpw)
+ferry_cli_test(puzzle_decode_not_a_code 1 "puzzle decode: This is not a Ferry Logic puzzle code" puzzle decode hello)
+ferry_cli_test(puzzle_decode_unsolvable 1 "puzzle decode: This puzzle has no solution" puzzle decode FL1AeGTnAnBsfInLJEKcAYkAaA0mok)
+ferry_cli_test(solve_code 0 "^7 crossings" solve --puzzle FL1AkNWQqIiRnwh9wBpwAgVBIAQKTAiY0znP)
+ferry_cli_test(solve_code_damaged 2 "solve: This code is damaged" solve --puzzle FL1AkNWQqIiRnwh9wBpwAgVBIAQKTAiY0zn1)
+ferry_cli_test(solve_neither_file_nor_code 2 "cannot read no-such\\.json, nor is it a puzzle code" solve --puzzle no-such.json)
 ferry_cli_test(generate 0 "^[0-9]+ puzzles in [^\n]*catalogue\\.json; left out: [0-9]+ duplicate"
                generate --seed 3 --out ${CMAKE_CURRENT_BINARY_DIR}/catalogue.json)
 # The shipped puzzles are left out of a catalogue that knows them.

@@ -88,5 +88,31 @@ TEST_F(TouchTargets, EveryControlCharacterAndTextIsLargeEnoughOnA412PixelPhone) 
     for (auto& line : tooSmall) ADD_FAILURE() << line;
 }
 
+// The editor's screens: the puzzle with a character chosen, the art set, the rule kinds, the
+// choice of who a rule applies to, and the typing line.
+TEST_F(TouchTargets, EveryEditorScreenIsLargeEnoughOnA412PixelPhone) {
+    frames(2);
+    wait(2.5);
+    click("MakeCrossingButton");
+    frames(1);
+    measure("editor");
+    click("EditorCast1");
+    measure("editor, a character chosen");
+    click("EditorAddCharacter");
+    measure("editor, the art set");
+    click("EditorLook_goat");
+    click("EditorAddRule");
+    measure("editor, the rule kinds");
+    click("EditorKind_leastmovesGameOver");
+    click("EditorAddRule");
+    click("EditorKind_Savior");
+    measure("editor, who a rule applies to");
+    click("EditorCancel");
+    click("EditorCast1");
+    click("EditorRename");
+    measure("editor, typing a name");
+    for (auto& line : tooSmall) ADD_FAILURE() << line;
+}
+
 }  // namespace
 }  // namespace fl::test

@@ -26,6 +26,9 @@ Plan lines (# starts a comment):
   expect-notice             the game shows that progress is not being saved
   expect-fling              the last swipe flung the screen's list on
   close-ad                  touch the close control of the full-screen ad; it must close it
+  expect-copied PREFIX      the game put a text starting with PREFIX on the page's clipboard
+  open-copied               open the page at ...#p=<the copied text> in a fresh browser (a new
+                            profile: nothing stored), at the same shape
 
 Before the first step a plan may set how the game starts:
   levels FILE               the game reads this level list (a path from the plan's folder) in
@@ -179,6 +182,10 @@ def headless_pass(exe, steps, work, lang, content=None, progress=None):
             lines.append(f"expect log {quoted(arg)}")
         elif verb == "expect-setting":
             lines.append(f"expect setting {arg}")
+        elif verb == "expect-copied":
+            lines.append(f"expect copied {arg}")
+        elif verb == "open-copied":
+            lines.append("pagecode copied")
     script = os.path.join(work, "plan.script")
     with open(script, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
@@ -384,6 +391,22 @@ def main():
                     fail(f"the page's {name} looks more like {other} than like {name}")
             elif verb == "expect-log":
                 browser.wait_for_console(arg, 10)
+            elif verb == "expect-copied":
+                browser.wait_for(f"(Module.ferryCopied || '').startsWith({json.dumps(arg)})", 5,
+                                 f"nothing starting {arg} was copied")
+                copied = browser.evaluate("Module.ferryCopied")
+                figures["copied"] = copied
+            elif verb == "open-copied":
+                copied = figures.get("copied")
+                if not copied:
+                    fail("open-copied before anything was copied")
+                size = browser.evaluate("[innerWidth, innerHeight, devicePixelRatio]")
+                browser.close()
+                browser = Browser(opt.chromium, 540, 1000, lang=opt.lang, log=log)
+                browser.before_each_page(BREAK_STORAGE)
+                browser.navigate(f"{url}#p={copied}")
+                browser.shape(int(size[0]), int(size[1]), float(size[2]))
+                started("from a page address with a code")
             elif verb == "expect-setting":
                 key, value = arg.split(maxsplit=1)
                 text = browser.evaluate("FS.readFile('/data/settings.json', {encoding: 'utf8'})")

@@ -1,0 +1,282 @@
+// The "Make a crossing" screen as a player uses it: composed by taps, proved after every
+// change, played as a made level, shared and opened by code; a bad code changes nothing, and
+// the player's own puzzles outlive a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/ui/text_input.hpp"
+#include "game/crossing/Compose.hpp"
+#include "game/crossing/Grade.hpp"
+#include "game/crossing/ShareCode.hpp"
+#include "game/editor/CrossingEditor.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/MadeLevels.hpp"
+#include "game/language/LocalizationManager.hpp"
+#include "game_fixture.hpp"
+
+namespace fl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using crossing::Proof;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string shippedCode(const std::string& file) {
+    return crossing::encodeShareCode(
+        crossing::parseDescription(readFile(fs::path(FERRY_CONTENT_DIR) / "puzzles" / file)));
+}
+
+struct Editor : GameFixture {
+    CrossingEditor& editor() {
+        return found(CrossingEditor::instance(world()).get(), "the editor");
+    }
+    std::string text(const std::string& name) {
+        return found(obj(name).getComponent<Text>(), "text of " + name).text;
+    }
+    void open() {
+        frames(2);
+        wait(2.5);
+        click("MakeCrossingButton");
+    }
+    void add(const std::string& look, bool rows) {
+        click("EditorAddCharacter");
+        click("EditorLook_" + look);
+        if (!rows) click("EditorRows");
+    }
+    // A protector rule: who is protected, by whom, against whom (cast places from 1).
+    void protect(int who, int by, int against) {
+        click("EditorAddRule");
+        click("EditorKind_Savior");
+        click("EditorWho" + std::to_string(who));
+        click("EditorNextRole");
+        click("EditorWho" + std::to_string(by));
+        click("EditorNextRole");
+        click("EditorWho" + std::to_string(against));
+        click("EditorNextRole");
+    }
+    void composeWolfGoatAndCabbage() {
+        open();
+        click("EditorCast1");
+        click("EditorRemove");
+        add("farmer", true);
+        add("wolf", false);
+        add("goat", false);
+        add("cabbage", false);
+        protect(3, 1, 2);
+        protect(4, 1, 3);
+    }
+};
+
+TEST_F(Editor, TheWolfGoatAndCabbageComposedByTapsIsSolvableInSevenAndPlaysToThreeStars) {
+    composeWolfGoatAndCabbage();
+    EXPECT_EQ(editor().proof().kind, Proof::Kind::Solvable);
+    EXPECT_EQ(editor().proof().crossings, 7);
+    EXPECT_EQ(text("EditorVerdictText"), "Solvable in 7 crossings");
+    // The same puzzle as the shipped level's.
+    const auto code = editor().code();
+    ASSERT_FALSE(code.empty());
+    const auto shipped = crossing::parseDescription(
+        readFile(fs::path(FERRY_CONTENT_DIR) / "puzzles" / "Level4.json"));
+    const auto mine = crossing::parseDescription(crossing::readShareCode(code).description.dump());
+    EXPECT_EQ(crossing::canonicalKey(mine.puzzle), crossing::canonicalKey(shipped.puzzle));
+
+    click("EditorPlayButton");
+    wait(1);
+    EXPECT_FALSE(obj("EditorArea").activeSelf());
+    click("RulesCloseButton");
+    wait(0.6);
+    const std::vector<std::vector<std::string>> crossings = {
+        {"Farmer", "Goat"},  {"Goat"},    {"Wolf"}, {"Wolf", "Goat"},
+        {"Goat", "Cabbage"}, {"Cabbage"}, {"Goat"}};
+    for (auto& taps : crossings) {
+        for (auto& t : taps) tap(t);
+        wait(0.2);
+        cross();
+        wait(0.2);
+    }
+    wait(2);
+    EXPECT_EQ(GameManager::GetState(world()), GameStates::WinState);
+    EXPECT_EQ(MadeLevels::bestStars(world(), "editor_stars_" + code.substr(code.size() - 4)), 3);
+    // Back returns to the editor with the same puzzle, now among the player's own.
+    click("BackButton");
+    wait(1);
+    EXPECT_TRUE(obj("EditorArea").activeSelf());
+    EXPECT_EQ(editor().code(), code);
+    ASSERT_FALSE(editor().savedCodes().empty());
+    EXPECT_EQ(editor().savedCodes().front(), code);
+    // Among them, with the stars won.
+    click("EditorMine");
+    EXPECT_EQ(comp<Image>("EditorMine1Star3").sprite, "art/ui/star");
+    click("EditorMine1");
+    EXPECT_EQ(text("EditorVerdictText"), "Solvable in 7 crossings");
+}
+
+TEST_F(Editor, EveryChangeIsAnsweredInThePlayersLanguage) {
+    open();
+    // A lone boatman: one crossing, nothing to think about.
+    EXPECT_EQ(editor().proof().kind, Proof::Kind::Trivial);
+    EXPECT_EQ(text("EditorVerdictText"), "Too easy: one crossing wins");
+    click("EditorCast1");
+    click("EditorRows");
+    EXPECT_EQ(editor().proof().kind, Proof::Kind::Unsolvable);
+    EXPECT_EQ(text("EditorVerdictText"), "No solution: nobody can row the boat");
+    click("EditorRows");
+    click("EditorAddRule");
+    click("EditorKind_TraitorScript");
+    click("EditorCancel");
+    EXPECT_EQ(editor().proof().kind, Proof::Kind::Incomplete);
+    EXPECT_EQ(text("EditorVerdictText"), "Rule 1 needs to know whom it applies to.");
+    click("EditorRemoveRule1");
+    click("EditorBudgetUp");
+    click("EditorSeatsUp");
+    EXPECT_EQ(text("EditorVerdictText"), "A timed crossing needs a boat of 1 or 2 seats.");
+    click("EditorSeatsDown");
+    EXPECT_EQ(editor().proof().kind, Proof::Kind::Trivial);
+
+    found(LocalizationManager::instance(world()).get(), "languages").setlanguage("Hindi");
+    frames(1);
+    click("EditorBudgetDown");
+    EXPECT_EQ(text("EditorVerdictText"), "बहुत आसान: एक बार पार करते ही जीत");
+}
+
+TEST_F(Editor, ABadCodeIsRefusedWithItsReasonAndChangesNothing) {
+    composeWolfGoatAndCabbage();
+    const std::string before = editor().code();
+    const auto desc = crossing::descriptionOf(editor().composition());
+    const std::string good = shippedCode("Level6.json");
+    struct Case {
+        std::string pasted;
+        std::string message;
+    } cases[] = {
+        {good.substr(0, good.size() - 5), crossing::shareFaultText(crossing::ShareFault::CutShort)},
+        {good.substr(0, 7) + (good[7] == 'Q' ? 'R' : 'Q') + good.substr(8),
+         crossing::shareFaultText(crossing::ShareFault::Damaged)},
+        {crossing::framedShareCode('2', good.substr(5, good.size() - 9)),
+         crossing::shareFaultText(crossing::ShareFault::Newer)},
+        {"where is the ferry?", crossing::shareFaultText(crossing::ShareFault::NotACode)},
+        {crossing::encodeShareCode(crossing::parseDescription(
+             R"({"title": "Stuck", "seats": 1, "cast": [{"name": "Goat", "look": "goat",
+                 "rows": false}], "rules": [{"type": "win"}]})")),
+         crossing::shareFaultText(crossing::ShareFault::Unsolvable)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        textInput(world()).clipboard = c.pasted;
+        click("EditorPaste");
+        EXPECT_EQ(text("EditorMessageText"), c.message);
+        EXPECT_EQ(editor().code(), before);
+        EXPECT_EQ(crossing::descriptionOf(editor().composition()), desc);
+    }
+    // A good one opens its puzzle: the shipped night crossing, timed.
+    textInput(world()).clipboard = "  " + good + "\n";
+    click("EditorPaste");
+    EXPECT_EQ(text("EditorMessageText"), "Opened the puzzle of the code.");
+    const auto opened =
+        crossing::parseDescription(crossing::readShareCode(editor().code()).description.dump());
+    EXPECT_EQ(
+        crossing::canonicalKey(opened.puzzle),
+        crossing::canonicalKey(crossing::parseDescription(readFile(fs::path(FERRY_CONTENT_DIR) /
+                                                                   "puzzles" / "Level6.json"))
+                                   .puzzle));
+    EXPECT_EQ(editor().composition().timeBudget, 12);
+    EXPECT_EQ(editor().proof().kind, Proof::Kind::Solvable);
+    EXPECT_EQ(editor().proof().crossings, 5);
+    // Copy puts the code on the clipboard.
+    textInput(world()).clipboard.clear();
+    click("EditorCopy");
+    EXPECT_EQ(textInput(world()).clipboard, editor().code());
+}
+
+TEST_F(Editor, ACodeInThePageAddressOpensTheEditorWithItsPuzzle) {
+    const std::string good = shippedCode("Level4.json");
+    frames(2);
+    // What the page does with an address ending in #p=CODE.
+    textInput(world()).openPageCode(good);
+    frames(1);
+    EXPECT_TRUE(obj("EditorArea").activeSelf());
+    EXPECT_EQ(CrossingEditor::instance(world())->composition().cast.size(), 4u);
+    EXPECT_EQ(CrossingEditor::instance(world())->proof().crossings, 7);
+}
+
+TEST_F(Editor, ANameIsTypedAndTheDraftOutlivesARestart) {
+    open();
+    click("EditorCast1");
+    click("EditorRename");
+    auto& input = textInput(world());
+    ASSERT_TRUE(input.typing());
+    for (int i = 0; i < 7; ++i) input.onBackspace();  // "Boatman" gone
+    for (auto& bit : {"Bx", "\b", "oat", "man", " ", "Raj"}) {
+        if (std::string(bit) == "\b")
+            input.onBackspace();
+        else
+            input.onText(bit);
+    }
+    input.onEnter();
+    frames(1);
+    EXPECT_FALSE(input.typing());
+    EXPECT_EQ(editor().composition().cast[0].name, "Boatman_Raj");
+    // A second character may not take the name.
+    add("goat", true);
+    click("EditorRename");
+    for (int i = 0; i < 4; ++i) input.onBackspace();  // "Goat" gone
+    input.onText("Boatman Raj");
+    input.onEnter();
+    frames(1);
+    EXPECT_EQ(text("EditorMessageText"), "Another character has that name.");
+    EXPECT_EQ(editor().composition().cast[1].name, "Goat");
+
+    // The puzzle's own name takes any words, Hindi too.
+    click("EditorPuzzleTitle");
+    ASSERT_TRUE(input.typing());
+    for (int i = 0; i < 20; ++i) input.onBackspace();
+    input.onText("नदी पार");
+    input.onEnter();
+    frames(1);
+    EXPECT_EQ(editor().composition().title, "नदी पार");
+    EXPECT_EQ(crossing::readShareCode(editor().code()).description["title"], "नदी पार");
+
+    const std::string code = editor().code();
+    world().settings().save();
+    boot();
+    frames(2);
+    EXPECT_EQ(CrossingEditor::instance(world())->code(), code);
+    EXPECT_EQ(CrossingEditor::instance(world())->composition().cast[0].name, "Boatman_Raj");
+}
+
+// The composition of every shipped puzzle the editor can show gives back the same puzzle.
+TEST(Compose, ShippedPuzzlesOfTheEditorsKindsComeBackTheSame) {
+    int composable = 0;
+    for (auto& e : fs::directory_iterator(fs::path(FERRY_CONTENT_DIR) / "puzzles")) {
+        if (e.path().extension() != ".json") continue;
+        const auto d = crossing::parseDescription(readFile(e.path()));
+        bool all = true;
+        for (auto& r : d.rules) {
+            const auto& kinds = crossing::composableKinds();
+            all =
+                all && (r.type == "win" || r.type == "TimeGame" ||
+                        r.type == "Timetakenwincondition" || r.type == "wolfandchildwincondition" ||
+                        std::find(kinds.begin(), kinds.end(), r.type) != kinds.end());
+        }
+        // Only what a protector rule writes: one list of protectors, enemies in entry 0.
+        for (auto& m : d.cast) all = all && m.Notcompatible.size() <= 1 && m.bank1;
+        if (!all) continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++composable;
+        const auto again =
+            crossing::parseDescription(crossing::descriptionOf(crossing::compositionOf(d)).dump());
+        EXPECT_EQ(crossing::canonicalKey(again.puzzle), crossing::canonicalKey(d.puzzle));
+    }
+    EXPECT_GE(composable, 8);
+}
+
+}  // namespace
+}  // namespace fl::test
