@@ -560,8 +560,17 @@ int main(int argc, char* argv[]) {
     Ended check;
     if (o.wants("check"))
         check = runToEnd({o.game, "--data-dir", fresh().string(), "check"}, work / "check.log");
-    Row rc{"`ferrylogic check`, all levels", check.status == 0 ? check.wall : NAN, NAN, "s"};
-    rc.goalAbs = 5;
+    // The count from its last line, "N levels checked, ...".
+    std::string levels = "?";
+    {
+        std::ifstream log(work / "check.log");
+        for (std::string line; std::getline(log, line);)
+            if (auto at = line.find(" levels checked"); at != std::string::npos)
+                levels = line.substr(0, at);
+    }
+    Row rc{"`ferrylogic check`, all levels (" + levels + ")", check.status == 0 ? check.wall : NAN,
+           NAN, "s"};
+    rc.goalAbs = 2;
     rows.push_back(rc);
 
     printTable(rows, sameName + " (the game: " + drew + ")", oldName);

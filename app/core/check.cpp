@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -38,6 +39,7 @@
 #include "engine/services/localization.hpp"
 #include "engine/store/stored_file.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/crossing/Grade.hpp"
 #include "game/crossing/SceneLevel.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
@@ -1053,8 +1055,17 @@ bool judgeLevel(const AppOptions& app, LevelCheck& out, const CheckSettings& set
     crossing::SceneLevel value = crossing::readLevel(*j.level(), levelName);
     if (!value.unjudged.empty()) out.onScene = value.unjudged.front() + " judges in a way only the scene knows";
     else if (settings.onScene) out.onScene = "asked to";
-    if (out.onScene.empty()) valueSearch(j, value, out, settings);
-    else search(j, out, settings.maxSituations);
+    if (out.onScene.empty()) {
+        valueSearch(j, value, out, settings);
+        out.key = crossing::canonicalKey(value.puzzle);
+        const crossing::Grade g = crossing::grade(value.puzzle, settings.maxPositions);
+        if (g.solved && !g.capped) {
+            out.difficulty = crossing::difficulty(g);
+            out.playKey = crossing::playKey(value.puzzle, g);
+        }
+    } else {
+        search(j, out, settings.maxSituations);
+    }
     if (out.faults.size() > before) return false;
     if (!out.optimum) out.faults.push_back("unsolvable: no sequence of crossings wins under the level's rules");
     if (settings.checkTexts) {
@@ -1264,6 +1275,111 @@ int levelCount(const AppOptions& app, std::string* error) {
     return static_cast<int>(lm->levelData->lsLevel.size());
 }
 
+bool ListCheck::ok() const {
+    if (!faults.empty()) return false;
+    for (auto& c : chapters)
+        if (!c.faults.empty()) return false;
+    return true;
+}
+
+ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels, int risesFrom) {
+    ListCheck out;
+    ScratchDir scratch;
+    AppOptions o = app;
+    o.dataDir = scratch.path;
+    o.echoLog = false;
+    GameApp g(o);
+    auto* lm = g.loadError().empty() ? levelmanager1::instance(g.world()).get() : nullptr;
+    if (!lm || !lm->levelData) {
+        out.faults.push_back("the main scene has no level list");
+        return out;
+    }
+    // One puzzle twice: named by both levels, the later as the fault.
+    std::map<std::string, int> byKey;
+    for (auto& l : levels) {
+        if (l.key.empty()) continue;
+        auto [it, fresh] = byKey.emplace(l.key, l.number);
+        if (!fresh)
+            out.faults.push_back(
+                "levels " + std::to_string(it->second) + " and " + std::to_string(l.number) +
+                " are the same puzzle (alike but for names, look-alikes or what no rule reads)");
+    }
+    // Other rules that judge the same cast alike: one play twice.
+    std::map<std::string, const LevelCheck*> byPlay;
+    for (auto& l : levels) {
+        if (l.playKey.empty()) continue;
+        auto [it, fresh] = byPlay.emplace(l.playKey, &l);
+        if (!fresh && it->second->key != l.key)
+            out.faults.push_back("levels " + std::to_string(it->second->number) + " and " +
+                                 std::to_string(l.number) +
+                                 " play alike (the same boat, cast and grade in every measure)");
+    }
+    const int count = static_cast<int>(lm->levelData->lsLevel.size());
+    std::map<int, const LevelCheck*> byNumber;
+    for (auto& l : levels) byNumber[l.number] = &l;
+    auto* loc = Localization::current(g.world());
+    int next = 1;
+    for (auto& c : lm->levelData->lsChapter) {
+        ChapterCheck cc;
+        cc.title = c.TITLE;
+        cc.first = c.FIRST;
+        cc.last = c.LAST;
+        if (c.FIRST != next)
+            cc.faults.push_back("starts at level " + std::to_string(c.FIRST) +
+                                ", the one after the chapter before is " + std::to_string(next));
+        if (c.LAST < c.FIRST || c.LAST > count)
+            cc.faults.push_back("ends at level " + std::to_string(c.LAST) + ", outside " +
+                                std::to_string(c.FIRST) + " to " + std::to_string(count));
+        const int size = c.LAST - c.FIRST + 1;
+        if (size < 10 || size > 15)
+            cc.faults.push_back("has " + std::to_string(size) + " levels, not 10 to 15");
+        for (const char* lang : {"English", "Hindi"})
+            if (!loc || !loc->has(c.TITLE, lang))
+                cc.faults.push_back("title \"" + c.TITLE + "\" is missing in " + lang);
+        bool any = false;
+        for (int n = c.FIRST; n <= c.LAST; ++n) {
+            auto it = byNumber.find(n);
+            if (it == byNumber.end() || it->second->difficulty <= 0) continue;
+            const double d = it->second->difficulty;
+            cc.easiest = any ? std::min(cc.easiest, d) : d;
+            cc.hardest = any ? std::max(cc.hardest, d) : d;
+            any = true;
+        }
+        next = c.LAST + 1;
+        out.chapters.push_back(std::move(cc));
+    }
+    if (!lm->levelData->lsChapter.empty() && next != count + 1)
+        out.faults.push_back("the chapters end at level " + std::to_string(next - 1) +
+                             ", the list at " + std::to_string(count));
+    // From the first made level on, the curve rises a little at a time (ties within what the
+    // list's maker rounds to).
+    const LevelCheck* before = nullptr;
+    char buf[160];
+    for (auto& l : levels) {
+        if (l.number < risesFrom) continue;
+        if (l.difficulty <= 0) {
+            before = nullptr;
+            continue;
+        }
+        if (before && before->number == l.number - 1) {
+            if (l.difficulty < before->difficulty - 0.01) {
+                std::snprintf(buf, sizeof buf,
+                              "level %d (difficulty %.2f) is easier than level %d before it (%.2f)",
+                              l.number, l.difficulty, before->number, before->difficulty);
+                out.faults.push_back(buf);
+            } else if (l.difficulty > before->difficulty + maxRise) {
+                std::snprintf(
+                    buf, sizeof buf,
+                    "level %d (difficulty %.2f) is more than %.2f harder than level %d (%.2f)",
+                    l.number, l.difficulty, maxRise, before->number, before->difficulty);
+                out.faults.push_back(buf);
+            }
+        }
+        before = &l;
+    }
+    return out;
+}
+
 std::string summaryLine(const LevelCheck& c) {
     char buf[256];
     std::string opt = c.optimum ? std::to_string(*c.optimum) : "-";
@@ -1311,9 +1427,11 @@ std::vector<std::string> mainSceneAssetFaults(const AppOptions& app) {
 
 namespace {
 
-int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
+int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, AppOptions& opt) {
     std::string err;
     int bad = 0;
+    const bool whole = levels.empty();
+    std::vector<LevelCheck> checks;
     if (levels.empty()) {
         auto faults = mainSceneAssetFaults(opt);
         std::printf("     %-29s %s\n", "main scene", faults.empty() ? "ok" : "FAULT");
@@ -1333,14 +1451,44 @@ int runCheck(std::vector<int> levels, bool verbose, AppOptions& opt) {
         std::printf("%s\n", summaryLine(c).c_str());
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
-            std::printf("       judged %d crossings, %zu positions in %.2f s%s%s%s%s; reasons:", c.judged,
-                        std::max(c.positions, c.situations), secs, c.twinsOff.empty() ? "" : "; no look-alikes: ",
-                        c.twinsOff.c_str(), c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
+            std::printf(
+                "       judged %d crossings, %zu positions in %.2f s, difficulty %.2f%s%s%s%s; "
+                "reasons:",
+                c.judged, std::max(c.positions, c.situations), secs, c.difficulty,
+                c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str(),
+                c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
             std::printf("\n");
         }
         std::fflush(stdout);
         if (!c.ok()) ++bad;
+        checks.push_back(std::move(c));
+    }
+    if (whole) {
+        const ListCheck list = checkList(opt, checks);
+        for (std::size_t i = 0; i < list.chapters.size(); ++i) {
+            const ChapterCheck& c = list.chapters[i];
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "     chapter %zu (%s): levels %d-%d, difficulty %.2f to %.2f", i + 1,
+                          c.title.c_str(), c.first, c.last, c.easiest, c.hardest);
+            std::printf("%-60s %s\n", line, c.faults.empty() ? "ok" : "FAULT");
+            for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
+        }
+        std::printf("     %-55s %s\n", "level list", list.faults.empty() ? "ok" : "FAULT");
+        for (auto& f : list.faults) std::printf("       - %s\n", f.c_str());
+        if (!list.ok()) ++bad;
+    }
+    if (!curve.empty()) {
+        std::ofstream f(curve);
+        f << "level\tdifficulty\toptimum\tpositions\ttitle\n";
+        for (auto& c : checks)
+            f << c.number << '\t' << c.difficulty << '\t' << (c.optimum ? *c.optimum : -1) << '\t'
+              << c.positions << '\t' << c.title << '\n';
+        if (!f) {
+            std::fprintf(stderr, "ferrylogic check: cannot write %s\n", curve.c_str());
+            return 1;
+        }
     }
     std::printf("%zu levels checked, %d with faults\n", levels.size(), bad);
     return bad == 0 ? 0 : 1;
@@ -1370,10 +1518,16 @@ void registerCheckCommands() {
                         "the least number of crossings, that its stored solution wins with that many, and its texts.");
              auto levels = std::make_shared<std::vector<int>>();
              auto verbose = std::make_shared<bool>(false);
+             auto curve = std::make_shared<std::string>();
              cli.add_flag("-v,--verbose", *verbose, "also how long each took and the reasons it met");
+             cli.add_option("--curve", *curve,
+                            "write each level's difficulty, optimum and positions (TSV)")
+                 ->type_name("FILE");
              cli.add_option("N", *levels, "level numbers (all of the level list when none)")
                  ->check(levelNumber());
-             return [levels, verbose, &opt] { return runCheck(*levels, *verbose, opt); };
+             return [levels, verbose, curve, &opt] {
+                 return runCheck(*levels, *verbose, *curve, opt);
+             };
          }});
     registerSubcommand({"solve", "print an optimal solution of level N as steps",
                         [](CLI::App& cli, AppOptions& opt) -> SubcommandRun {

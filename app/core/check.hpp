@@ -35,6 +35,9 @@ struct LevelCheck {
     std::size_t positions = 0;            // positions reached
     std::size_t memoryBytes = 0;          // what the search kept of them, about
     bool capped = false;                  // it stopped at the position cap
+    std::string key;                      // the puzzle's canonical key (empty: judged on the scene)
+    std::string playKey;                  // crossing::playKey of its grade (empty: not graded)
+    double difficulty = 0;                // crossing::difficulty of its grade (0: not graded)
     std::vector<std::string> faults;
     bool ok() const { return faults.empty(); }
 };
@@ -78,6 +81,26 @@ std::optional<crossing::Puzzle> levelPuzzle(const AppOptions& app, int number, s
 std::vector<std::string> mainSceneAssetFaults(const AppOptions& app);
 // Number of levels in the content's level list (0 when the main scene does not load).
 int levelCount(const AppOptions& app, std::string* error = nullptr);
+// A chapter of the level list with what the whole list's check found of it.
+struct ChapterCheck {
+    std::string title;  // its phrase key
+    int first = 0, last = 0;
+    double easiest = 0, hardest = 0;
+    std::vector<std::string> faults;
+};
+// What is wrong with the list as a whole, from the checks of its levels (in list order): two
+// levels that are one puzzle or play alike (crossing::playKey), chapters that do not tile the list, have fewer than 10 or more
+// than 15 levels, or lack a title in a language, and, from level `firstMade` on, a level
+// easier than the one before it or harder by more than `maxRise` (from `risesFrom` in a test).
+struct ListCheck {
+    std::vector<ChapterCheck> chapters;
+    std::vector<std::string> faults;  // of the list, beside those of its chapters
+    bool ok() const;
+};
+constexpr int firstMade = 26;
+constexpr double maxRise = 1.25;
+ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels,
+                    int risesFrom = firstMade);
 // The one-line summary of a level: number, title, optimum, stored, verdict.
 std::string summaryLine(const LevelCheck& c);
 // What `solve` says of a level: its optimum, that no solution exists, or what kept the search

@@ -1,6 +1,7 @@
 #include "game/crossing/Generate.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -552,10 +553,10 @@ std::vector<json> familyCandidates(const std::string& family, std::uint32_t seed
     return out;
 }
 
-Catalogue generate(std::uint32_t seed, std::size_t cap) {
+Catalogue generate(std::uint32_t seed, std::size_t cap, const std::set<std::string>& known) {
     Catalogue c;
     c.seed = seed;
-    std::set<std::string> keys;
+    std::set<std::string> keys, plays;
     for (auto& family : familyNames()) {
         for (auto& d : familyCandidates(family, seed)) {
             crossing::Description desc;
@@ -569,6 +570,10 @@ Catalogue generate(std::uint32_t seed, std::size_t cap) {
             k.family = family;
             k.description = d;
             k.key = crossing::canonicalKey(desc.puzzle);
+            if (known.count(k.key)) {
+                ++c.rejected["known"];
+                continue;
+            }
             if (!keys.insert(k.key).second) {
                 ++c.rejected["duplicate"];
                 continue;
@@ -589,6 +594,16 @@ Catalogue generate(std::uint32_t seed, std::size_t cap) {
                 ++c.rejected["trivial"];
                 continue;
             }
+            // Another rule kind judging this cast alike: the same play.
+            const std::string play = crossing::playKey(desc.puzzle, k.grade);
+            if (known.count(play)) {
+                ++c.rejected["known"];
+                continue;
+            }
+            if (!plays.insert(play).second) {
+                ++c.rejected["plays alike"];
+                continue;
+            }
             c.puzzles.push_back(std::move(k));
         }
     }
@@ -599,7 +614,14 @@ json catalogueJson(const Catalogue& c) {
     json list = json::array();
     for (auto& k : c.puzzles) {
         const auto& g = k.grade;
+        // The canonical key, shortened: equal for duplicates across catalogues too.
+        std::uint64_t h = 14695981039346656037ull;
+        for (unsigned char ch : k.key) h = (h ^ ch) * 1099511628211ull;
+        char key[17];
+        std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(h));
         list.push_back(json{{"family", k.family},
+                            {"key", key},
+                            {"difficulty", std::round(crossing::difficulty(g) * 100) / 100},
                             {"grade",
                              {{"optimum", g.optimum},
                               {"solutions", g.solutions},

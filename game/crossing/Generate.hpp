@@ -3,6 +3,7 @@
 // the solver; the unsolvable, the trivial and duplicates are left out of the catalogue.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ struct Catalogue {
 };
 
 // Every family's candidates for `seed` (the same seed gives the same catalogue), graded and
-// sifted. `cap`: positions searched per candidate.
-Catalogue generate(std::uint32_t seed, std::size_t cap = 200'000);
+// sifted. `cap`: positions searched per candidate. A candidate whose canonical or play key is
+// in `known` (the puzzles of levels already made, say) is left out as "known"; one that plays
+// as an earlier one does, as "plays alike".
+Catalogue generate(std::uint32_t seed, std::size_t cap = 200'000,
+                   const std::set<std::string>& known = {});
 // The candidates of one family before grading, for `seed`.
 std::vector<nlohmann::json> familyCandidates(const std::string& family, std::uint32_t seed);
 std::vector<std::string> familyNames();

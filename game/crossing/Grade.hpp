@@ -29,4 +29,14 @@ Grade grade(const Puzzle& p, std::size_t cap);
 // reads; different for puzzles that judge some crossing differently.
 std::string canonicalKey(const Puzzle& p);
 
+// The same text for puzzles that play alike: the same boat, cast size and rowers, and the same
+// grade in every measure (two rule kinds that judge a cast alike, say). Two puzzles with
+// different canonical keys can still have one play key; a level list shows only one of them.
+std::string playKey(const Puzzle& p, const Grade& g);
+
+// How hard a puzzle is to solve, from its grade: larger is harder, 0 for the unsolvable. The
+// level list rises in it chapter by chapter, and the generator's catalogue gives it;
+// content/puzzles/README.md says what it weighs.
+double difficulty(const Grade& g);
+
 }  // namespace crossing

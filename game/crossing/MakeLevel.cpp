@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -147,8 +148,8 @@ Words reasonWords(const std::string& type) {
         return {"{victim} was left with a single hunter, {threat}.",
                 "{victim} को एक अकेले शिकारी, {threat}, के साथ छोड़ दिया गया।"};
     if (type == "dogaandpigsGameover" || type == "lionandfoxGameover")
-        return {"{victim} was left alone with {threat}.",
-                "{victim} को {threat} के साथ अकेला छोड़ दिया गया।"};
+        return {"{victim} was left with {threat}, and nothing kept them apart.",
+                "{victim} को {threat} के साथ छोड़ दिया गया, और उन्हें अलग रखने वाला कोई नहीं था।"};
     if (type == "Savior")
         return {"{threat} got {victim} while {guard} was away.",
                 "{guard} के न रहने पर {threat} ने {victim} को पकड़ लिया।"};
@@ -183,8 +184,10 @@ Words sideWords(const std::string& type, bool side1) {
             hi + "{threat} और उनके साथी {victim} और उनके साथियों से ज़्यादा हो गए।"};
 }
 
-// A sentence of the rules popup for each rule kind.
-Words ruleWords(const std::string& type, const json& r, bool marked) {
+// A sentence of the rules popup for each rule kind. `lookOf` gives the shown name of the look
+// of the character a rule field names first (empty words when it names none).
+Words ruleWords(const std::string& type, const json& r, bool marked,
+                const std::function<Words(const char* field)>& lookOf) {
     auto num = [&](const char* k) {
         return r.contains(k) ? std::to_string(r[k].get<int>()) : std::string();
     };
@@ -195,11 +198,39 @@ Words ruleWords(const std::string& type, const json& r, bool marked) {
         return {
             "A single hunter must never be left with a goat; two hunters keep each other in check.",
             "किसी अकेले शिकारी को बकरी के साथ कभी न छोड़ें; दो शिकारी एक-दूसरे को रोके रखते हैं।"};
-    if (type == "dogaandpigsGameover" || type == "lionandfoxGameover")
-        return {"Enemies must never be left alone together.", "दुश्मनों को कभी एक साथ अकेला न छोड़ें।"};
-    if (type == "Greaternowin" || type == "gretaernowin2")
-        return {"On either bank, the weaker side must never be outnumbered where it is present.",
-                "किसी भी किनारे पर, जहाँ कमज़ोर पक्ष हो, वहाँ उसकी संख्या कभी कम न पड़े।"};
+    // Who keeps the peace differs: for dogs and pigs only a second of each kind, for lion and
+    // fox any third animal of the rule; nobody else does, so "alone" would mislead.
+    if (type == "dogaandpigsGameover")
+        return {
+            "Enemies must never be in one place, on a bank or in the boat, unless at least "
+            "two of each kind are there; the others cannot stop them.",
+            "दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ दोनों तरह के कम से कम "
+            "दो-दो न हों; बाकी लोग उन्हें नहीं रोक सकते।"};
+    if (type == "lionandfoxGameover")
+        return {
+            "Two enemies must never be in one place, on a bank or in the boat, unless a third "
+            "animal is there too; the others cannot stop them.",
+            "दो दुश्मन कभी एक जगह न हों, न किनारे पर, न नाव में, जब तक वहाँ कोई तीसरा जानवर भी न "
+            "हो; बाकी लोग उन्हें नहीं रोक सकते।"};
+    if (type == "Greaternowin" || type == "gretaernowin2") {
+        // Which side is which, by the looks the player sees, and who keeps the peace.
+        const Words weak = lookOf("Weak"), strong = lookOf("Dominant");
+        const bool named = !weak.en.empty() && !strong.en.empty();
+        Words w{
+            named ? "On either bank, the weaker side (" + weak.en +
+                        ") must never be outnumbered by the stronger (" + strong.en +
+                        ") where it is present"
+                  : "On either bank, the weaker side must never be outnumbered where it is present",
+            named ? "किसी भी किनारे पर, जहाँ कमज़ोर पक्ष (" + weak.hi + ") हो, वहाँ मज़बूत पक्ष (" +
+                        strong.hi + ") से उसकी संख्या कभी कम न पड़े"
+                  : "किसी भी किनारे पर, जहाँ कमज़ोर पक्ष हो, वहाँ उसकी संख्या कभी कम न पड़े"};
+        const Words guard = type == "gretaernowin2" ? lookOf("Saviour") : Words{};
+        if (!guard.en.empty()) {
+            w.en += ", unless the protector (" + guard.en + ") is on that bank";
+            w.hi += ", जब तक उस किनारे पर रक्षक (" + guard.hi + ") न हो";
+        }
+        return {w.en + ".", w.hi + "।"};
+    }
     if (type == "Boysgirlswincondition")
         return {"The groups must change banks: the boys to the right bank, the girls to the left.",
                 "दोनों दलों को किनारे बदलने हैं: लड़के दाएँ किनारे पर, लड़कियाँ बाएँ किनारे पर।"};
@@ -469,7 +500,16 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
     }
     std::set<std::string> said;
     for (auto& r : d.rules) {
-        Words w = ruleWords(r.type, r.fields, !layered);
+        auto lookOf = [&](const char* field) -> Words {
+            const auto f = r.fields.find(field);
+            if (f == r.fields.end() || !f->is_array() || f->empty() || !(*f)[0].is_string())
+                return {};
+            const auto who = byName.find((*f)[0].get<std::string>());
+            if (who == byName.end()) return {};
+            const auto look = lookNames().find(d.cast[who->second].look);
+            return look != lookNames().end() ? look->second : Words{};
+        };
+        Words w = ruleWords(r.type, r.fields, !layered, lookOf);
         if (w.en.empty() || !said.insert(w.en).second) continue;
         en += " " + w.en;
         hi += " " + w.hi;

@@ -7,16 +7,17 @@
 void Greaternowin::GreaternowinGameover() {
     countBanks(Dominant, Weak, noofDominant, noofmen, noofDominant2, noofmen2);
     const crossing::RuleResult r = judgeNow();
-    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i].side1);
+    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i]);
 }
 
-void Greaternowin::loseOn(bool side1) {
+void Greaternowin::loseOn(const crossing::Reason& why) {
+    const bool side1 = why.side1;
     condemn();
     for (fl::Object* d : allOnSide(Dominant, side1)) {
         fl::Object* w = GetMenPosition(d, side1);
         setCollider(w, false);
         playGameoverAnimation(d, w);
-        Writegameovercondition(side1 ? "Side1" : "Side2");
+        Writegameovercondition(why);
     }
 }
 
@@ -37,7 +38,9 @@ void Greaternowin::playGameoverAnimation(fl::Object* Dom, fl::Object* targetPosi
     });
 }
 
-void Greaternowin::Writegameovercondition(const std::string& side) { writeReason(side); }
+void Greaternowin::Writegameovercondition(const crossing::Reason& why) {
+    showReason(why);
+}
 
 void Greaternowin::GameOver() {
     logLine("Gamelose");

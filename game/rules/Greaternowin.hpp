@@ -15,12 +15,14 @@ public:
     void GreaternowinGameover();
     fl::Object* GetMenPosition(fl::Object* Dom, bool isSide1);
     void playGameoverAnimation(fl::Object* Dom, fl::Object* targetPosition);
-    void Writegameovercondition(const std::string& side);
+    // The reason of the value's judgement, its names filled in (a made level's text names
+    // who outnumbered whom).
+    void Writegameovercondition(const crossing::Reason& why);
     void GameOver();
 
 protected:
     void onBoatMoved() override { GreaternowinGameover(); }
 
 private:
-    void loseOn(bool side1);
+    void loseOn(const crossing::Reason& why);
 };

@@ -6,7 +6,9 @@
 
 void archenimiesGO::checkcondition() {
     if (Gameover) return;
-    if (!judgeNow().condemned) return;
+    const crossing::RuleResult r = judgeNow();
+    if (!r.condemned) return;
+    if (r.reasons > 0) why_ = r.reason[0];
     condemn();
     playcharachteranim();
     callLater<&archenimiesGO::GameOver>(2.0);
@@ -35,7 +37,9 @@ void archenimiesGO::GameOver() {
     Gameover = true;
 }
 
-void archenimiesGO::writegameovercondition() { writeReason(""); }
+void archenimiesGO::writegameovercondition() {
+    showReason(why_);
+}
 
 FL_REGISTER(archenimiesGO, "", [](auto& t) {
     t.field("archEnemies", &archenimiesGO::archEnemies);

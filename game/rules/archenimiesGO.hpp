@@ -18,4 +18,7 @@ public:
 protected:
     void resume() override { Gameover = false; }
     void onBoatMoved() override { checkcondition(); }
+
+private:
+    crossing::Reason why_;  // written when the scene is over, its names filled in
 };

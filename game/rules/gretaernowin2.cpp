@@ -7,14 +7,15 @@
 void gretaernowin2::GreaternowinGameover() {
     countBanks(Dominant, Weak, noofDominant, noofmen, noofDominant2, noofmen2);
     const crossing::RuleResult r = judgeNow();
-    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i].side1);
+    for (std::size_t i = 0; i < r.reasons; ++i) loseOn(r.reason[i]);
 }
 
-void gretaernowin2::loseOn(bool side1) {
+void gretaernowin2::loseOn(const crossing::Reason& why) {
+    const bool side1 = why.side1;
     condemn();
     for (fl::Object* d : allOnSide(Dominant, side1)) {
         playGameoverAnimation(d, GetMenPosition(d, side1));
-        writegameovercondition(side1 ? "Side1" : "Side2");
+        writegameovercondition(why);
     }
 }
 
@@ -37,7 +38,9 @@ void gretaernowin2::playGameoverAnimation(fl::Object* Dom, fl::Vec3 targetPositi
     });
 }
 
-void gretaernowin2::writegameovercondition(const std::string& side) { writeReason(side); }
+void gretaernowin2::writegameovercondition(const crossing::Reason& why) {
+    showReason(why);
+}
 
 void gretaernowin2::GameOver() {
     logLine("Gamelose");

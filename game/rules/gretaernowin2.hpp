@@ -16,12 +16,13 @@ public:
     void GreaternowinGameover();
     fl::Vec3 GetMenPosition(fl::Object* Dom, bool isSide1);
     void playGameoverAnimation(fl::Object* Dom, fl::Vec3 targetPosition);
-    void writegameovercondition(const std::string& side);
+    // The reason of the value's judgement, its names filled in.
+    void writegameovercondition(const crossing::Reason& why);
     void GameOver();
 
 protected:
     void onBoatMoved() override { GreaternowinGameover(); }
 
 private:
-    void loseOn(bool side1);
+    void loseOn(const crossing::Reason& why);
 };

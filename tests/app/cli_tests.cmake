@@ -43,6 +43,12 @@ ferry_cli_test(solve_code_damaged 2 "solve: This code is damaged" solve --puzzle
 ferry_cli_test(solve_neither_file_nor_code 2 "cannot read no-such\\.json, nor is it a puzzle code" solve --puzzle no-such.json)
 ferry_cli_test(generate 0 "^[0-9]+ puzzles in [^\n]*catalogue\\.json; left out: [0-9]+ duplicate"
                generate --seed 3 --out ${CMAKE_CURRENT_BINARY_DIR}/catalogue.json)
+# The shipped puzzles are left out of a catalogue that knows them.
+ferry_cli_test(generate_known 0 "^[0-9]+ puzzles in [^\n]*known\\.json; left out: [0-9]+ duplicate [0-9]+ known"
+               generate --seed 1 --known ${CMAKE_SOURCE_DIR}/content/puzzles
+               --out ${CMAKE_CURRENT_BINARY_DIR}/known.json)
+# Every shipped level proved, and the list as a whole: its chapters and its difficulty curve.
+ferry_cli_test(check_shipped 0 "chapter [0-9]+ [^\n]* ok\n +level list +ok\n[0-9]+ levels checked, 0 with faults\n$" check)
 ferry_cli_test(make_level_unsolvable 1 "stuck\\.json: \\(description\\): no solution"
                make-level ${FERRY_CLI_PUZZLES}/stuck.json --out ${CMAKE_CURRENT_BINARY_DIR}/clidata/Stuck.json)
 ferry_cli_test(script_two_files 2 "unexpected \"b\\.script\"\nusage: ferrylogic script FILE" script a.script b.script)
@@ -70,7 +76,7 @@ ferry_cli_test(script_malformed 1 "malformed\\.script:2: expected a number of se
                --content-dir ${FERRY_CLI_CONTENT} script ${FERRY_CLI_SCRIPTS}/malformed.script)
 # A level the list does not have is the script's error, at its line, not a quiet return to the map.
 foreach(case zero negative beyond)
-  ferry_cli_test(script_level_${case} 1 "level_${case}\\.script:[23]: no level -?[0-9]+ in the level list \\(levels 1 to 25\\)\n$"
+  ferry_cli_test(script_level_${case} 1 "level_${case}\\.script:[23]: no level -?[0-9]+ in the level list \\(levels 1 to [0-9]+\\)\n$"
                  script ${FERRY_CLI_SCRIPTS}/level_${case}.script)
 endforeach()
 # Presses go through the player's pointer path, ads first: nothing under an interstitial is pressed.

@@ -3,6 +3,7 @@
 // every puzzle is a level make-level can build.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "app/core/generate.hpp"
@@ -125,6 +126,92 @@ TEST(Generate, DuplicatesAreTheSamePuzzleUnderAnotherName) {
     EXPECT_NE(key(strange), key(c));
 }
 
+// Puzzles alike only through a renaming that moves several characters at once (no two of them
+// look-alikes): mirrored families, bags of values handed round, couples renumbered all together.
+TEST(Generate, DuplicatesUnderARenamingOfManyAtOnce) {
+    auto key = [](const json& d) {
+        return crossing::canonicalKey(crossing::parseDescription(d.dump()).puzzle);
+    };
+    // A son of his father's and two daughters of their mother's, or the other way round.
+    auto family = [](int sons, int daughters) {
+        json cast = json::array(
+            {{{"name", "Father"}, {"look", "father"}}, {{"name", "Mother"}, {"look", "mother"}}});
+        auto child = [&](const std::string& name, const char* own, const char* other) {
+            cast.push_back({{"name", name},
+                            {"look", "kid"},
+                            {"rows", false},
+                            {"saviour", json::array({own})},
+                            {"Notcompatible", json::array({json::array({other})})}});
+        };
+        json kids = json::array();
+        for (int i = 1; i <= sons; ++i) {
+            child("Son" + std::to_string(i), "Father", "Mother");
+            kids.push_back("Son" + std::to_string(i));
+        }
+        for (int i = 1; i <= daughters; ++i) {
+            child("Daughter" + std::to_string(i), "Mother", "Father");
+            kids.push_back("Daughter" + std::to_string(i));
+        }
+        return json{{"title", "F"},
+                    {"seats", 2},
+                    {"cast", cast},
+                    {"rules", json::array({json{{"type", "win"}},
+                                           json{{"type", "Savior"}, {"charachters", kids}}})}};
+    };
+    EXPECT_EQ(key(family(1, 2)), key(family(2, 1)));
+    EXPECT_NE(key(family(1, 2)), key(family(1, 1)));
+    // Two thieves and their bags: who owns the richer bag is a matter of names.
+    auto thieves = [](int first, int second) {
+        return json{
+            {"title", "T"},
+            {"seats", 2},
+            {"cast",
+             json::array(
+                 {{{"name", "Thief1"}, {"look", "thief"}},
+                  {{"name", "Thief2"}, {"look", "thief"}},
+                  {{"name", "Bag1"}, {"look", "money_bag"}, {"rows", false}, {"objval", first}},
+                  {{"name", "Bag2"}, {"look", "money_bag"}, {"rows", false}, {"objval", second}}})},
+            {"rules", json::array({json{{"type", "win"}},
+                                   json{{"type", "ObjectGo"},
+                                        {"people", json::array({"Thief1", "Thief2"})},
+                                        {"objects", json::array({"Bag1", "Bag2"})}}})}};
+    };
+    EXPECT_EQ(key(thieves(8, 5)), key(thieves(5, 8)));
+    EXPECT_NE(key(thieves(8, 5)), key(thieves(8, 3)));
+    // Every couple renumbered at once: husband i becomes husband 4 - i, and his wife with him.
+    const json c = couples(3, 2);
+    json turned = c;
+    auto flip = [](json& v) {
+        std::function<void(json&)> walk = [&](json& x) {
+            if (x.is_string()) {
+                std::string s = x.get<std::string>();
+                const char last = s.back();
+                if (last >= '1' && last <= '3') s.back() = static_cast<char>('1' + '3' - last);
+                x = s;
+            } else if (x.is_array() || x.is_object()) {
+                for (auto& y : x) walk(y);
+            }
+        };
+        walk(v);
+    };
+    flip(turned["cast"]);
+    flip(turned["rules"]);
+    EXPECT_EQ(key(turned), key(c));
+}
+
+TEST(Generate, DifficultyGrowsWithThePuzzle) {
+    auto difficulty = [](const json& d) {
+        return crossing::difficulty(
+            crossing::grade(crossing::parseDescription(d.dump()).puzzle, 100'000));
+    };
+    // More pairs with the same boat: longer, larger, more trips back.
+    EXPECT_LT(difficulty(missionaries(2, 2)), difficulty(missionaries(3, 2)));
+    EXPECT_LT(difficulty(couples(2, 2)), difficulty(couples(3, 2)));
+    EXPECT_LT(difficulty(missionaries(3, 3)), difficulty(missionaries(5, 3)));
+    EXPECT_GT(difficulty(missionaries(2, 2)), 0.0);
+    EXPECT_EQ(difficulty(missionaries(4, 2)), 0.0);  // unsolvable
+}
+
 TEST(Generate, GradesWhatTheSolverSees) {
     const auto d = crossing::parseDescription(missionaries(3, 2).dump());
     const crossing::Grade g = crossing::grade(d.puzzle, 100'000);
@@ -148,10 +235,12 @@ TEST(Generate, CatalogueIsTheSameForASeedAndEveryPuzzleMakesALevel) {
     const Catalogue a = generate(7), b = generate(7);
     EXPECT_EQ(catalogueJson(a).dump(), catalogueJson(b).dump());
     ASSERT_GT(a.puzzles.size(), 50u);
-    std::set<std::string> keys, families;
+    std::set<std::string> keys, plays, families;
     for (auto& k : a.puzzles) {
         SCOPED_TRACE(k.description.dump());
         EXPECT_TRUE(keys.insert(k.key).second) << "a duplicate in the catalogue";
+        const auto p = crossing::parseDescription(k.description.dump()).puzzle;
+        EXPECT_TRUE(plays.insert(crossing::playKey(p, k.grade)).second) << "two that play alike";
         families.insert(k.family);
         EXPECT_TRUE(k.grade.solved);
         EXPECT_GT(k.grade.optimum, 3);

@@ -2,6 +2,8 @@
 // over and over), a list without chapters, and lists whose chapters do not fit.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -285,7 +287,7 @@ TEST_F(BigMap, ChapterSignsShowTitleAndStars) {
 
 TEST_F(BigMap, ATitleInTheTablesIsShownInThePlayersLanguage) {
     // Any phrase the tables have will do; the chapter titles' own come with their levels.
-    use(listOf(30, {{"ui/map_title", 1, 10}, {"chapters/2", 11, 30}}));
+    use(listOf(30, {{"ui/map_title", 1, 10}, {"fixture/chapter2", 11, 30}}));
     auto all = signs();
     ASSERT_EQ(all.size(), 2u);
     auto* lib = Localization::current(world());
@@ -316,9 +318,29 @@ TEST_F(BigMap, TheCompletionCardStandsAboveTheLastLevel) {
     EXPECT_TRUE(c.intersect(rectOf(l, obj("Boat"))).empty()) << "covers the marker";
 }
 
-// A list without chapters is one chapter of every level: the shipped list of today.
-TEST_F(BigMap, AListWithoutChaptersIsOneChapter) {
+// The shipped list's chapters under the titles the tables give them, in the player's language.
+TEST_F(BigMap, TheShippedChaptersShowTheirOwnTitles) {
     use(readFile(defaultContentDir() / "levels" / "list.json"));
+    const auto& chapters = levelmanager1::instance(world())->levelData->lsChapter;
+    auto all = signs();
+    ASSERT_EQ(all.size(), chapters.size());
+    ASSERT_GE(all.size(), 2u);
+    auto* lib = Localization::current(world());
+    for (const char* language : {"English", "Hindi"}) {
+        lib->setLanguage(language);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto title = lib->text(chapters[i].TITLE, language);
+            ASSERT_TRUE(title.has_value()) << chapters[i].TITLE << " in " << language;
+            EXPECT_EQ(all[i]->title->text, *title);
+        }
+    }
+}
+
+// A list without chapters is one chapter of every level: the shipped list without its own.
+TEST_F(BigMap, AListWithoutChaptersIsOneChapter) {
+    auto shipped = nlohmann::json::parse(readFile(defaultContentDir() / "levels" / "list.json"));
+    for (auto& c : shipped["components"]) c.erase("lsChapter");
+    use(shipped.dump());
     auto all = signs();
     ASSERT_EQ(all.size(), 1u);
     int levels = static_cast<int>(UIManager::instance(world())->levelButtons.size());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ui/layout.hpp"
+#include "game/flow/DataLevels.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game_fixture.hpp"
 
@@ -56,16 +57,18 @@ TEST_F(MapMarker, StandsBesideTheLevelPlayedLastCoveringNoButton) {
 TEST_F(MapMarker, TheCompletionCardCoversNothingOfTheMap) {
     for (const char* language : {"English", "Hindi"}) {
         SCOPED_TRACE(language);
-        world().settings().setInt("maxunlockedlevel", 25);
-        world().settings().setInt("lastlevelplayed", 25);
+        const int last =
+            static_cast<int>(levelmanager1::instance(world())->levelData->lsLevel.size());
+        world().settings().setInt("maxunlockedlevel", last);
+        world().settings().setInt("lastlevelplayed", last);
         world().settings().setString("language", language);
-        for (int n = 1; n <= 25; ++n)
+        for (int n = 1; n <= last; ++n)
             world().settings().setInt("stars_level" + std::to_string(n), 3);
         frames(1);
         boot();
         frames(1);
         auto& lm = *levelmanager1::instance(world());
-        lm.LevelLoader(25);
+        lm.LevelLoader(last);
         frames(1);
         lm.OnNext();
         wait(1.5);
@@ -81,7 +84,7 @@ TEST_F(MapMarker, TheCompletionCardCoversNothingOfTheMap) {
         ScreenRect c = rectOf(card);
         EXPECT_GE(c.x, 0);
         EXPECT_LE(c.x + c.w, kScreenWidth);
-        for (int n = 1; n <= 25; ++n) {
+        for (int n = 1; n <= last; ++n) {
             Object& button = obj("LevelButton" + std::to_string(n));
             EXPECT_TRUE(c.intersect(rectOf(button)).empty()) << "covers level button " << n;
             EXPECT_TRUE(c.intersect(rectOf(*button.find("MapStars"))).empty())

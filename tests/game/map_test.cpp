@@ -28,10 +28,14 @@ struct Map : GameFixture {
     }
     boatmovement& marker() { return comp<boatmovement>("MapMarker"); }
     Vec3 button(int level) { return obj("LevelButton" + std::to_string(level)).position(); }
+    // The number of levels of the list: the last level's button.
+    int last() {
+        return static_cast<int>(levelmanager1::instance(world())->levelData->lsLevel.size());
+    }
     // The button the marker stands on, or 0.
     int standingOn() {
         Vec3 p = obj("MapMarker").position();
-        for (int n = 1; n <= 25; ++n)
+        for (int n = 1; n <= last(); ++n)
             if (std::hypot(p.x - button(n).x, p.y - button(n).y) < 0.01) return n;
         return 0;
     }
@@ -79,16 +83,19 @@ struct Map : GameFixture {
 // Every button can be brought into view by dragging the map, and then picked; dragging
 // never moves the map past its content.
 TEST_F(Map, EveryLevelButtonCanBeScrolledToAndPicked) {
-    progress(25, 1);
+    const int top = last();
+    progress(top, 1);
     SceneLayout l = SceneLayout::build(world());
     float most = maxScroll(l, obj("Map"));
     ASSERT_GT(most, 0);
     std::set<int> seen;
     PointerInput finger;
     // From the bottom of the map to its top, a drag of 300 px at a time.
-    for (int drag = 0; drag < 40 && (seen.size() < 25 || map().scroll > 0); ++drag) {
-        for (int n = 1; n <= 25; ++n)
-            if (wholeAndPickable(n)) seen.insert(n);
+    const int drags = 40 + 2 * top;
+    for (int drag = 0; drag < drags && (static_cast<int>(seen.size()) < top || map().scroll > 0);
+         ++drag) {
+        for (int n = 1; n <= top; ++n)
+            if (!seen.count(n) && wholeAndPickable(n)) seen.insert(n);
         finger.press(world(), {540, 500});
         finger.move(world(), {540, 650});
         finger.move(world(), {540, 800});
@@ -97,12 +104,14 @@ TEST_F(Map, EveryLevelButtonCanBeScrolledToAndPicked) {
         EXPECT_GE(map().scroll, 0);
         EXPECT_LE(map().scroll, most);
     }
-    for (int n = 1; n <= 25; ++n) EXPECT_TRUE(seen.count(n)) << "level " << n << " never came into view";
+    for (int n = 1; n <= top; ++n)
+        EXPECT_TRUE(seen.count(n)) << "level " << n << " never came into view";
     EXPECT_EQ(map().scroll, 0) << "the drags end at the top of the map";
     // Picking what a finger reaches, high up the map.
-    ASSERT_TRUE(wholeAndPickable(25));
+    ASSERT_TRUE(wholeAndPickable(top));
     Vec2 p;
-    ASSERT_TRUE(screenPosition(SceneLayout::build(world()), obj("LevelButton25"), p));
+    ASSERT_TRUE(
+        screenPosition(SceneLayout::build(world()), obj("LevelButton" + std::to_string(top)), p));
     finger.press(world(), p);
     finger.release(world(), p);
     frames(1);
@@ -238,9 +247,9 @@ TEST_F(Map, StoredProgressOutsideTheLevelListIsReadWithinIt) {
             << "{\"maxunlockedlevel\": " << c.maxUnlocked << ", \"lastlevelplayed\": " << c.lastPlayed << "}";
         boot();
         frames(1);
-        for (int n = 1; n <= std::min(last, 25); ++n)
+        for (int n = 1; n <= last; ++n)
             EXPECT_EQ(comp<Button>("LevelButton" + std::to_string(n)).interactable, n <= c.unlocked) << n;
-        EXPECT_EQ(standingOn(), std::min(c.standing, 25));
+        EXPECT_EQ(standingOn(), c.standing);
         // The trip to level 1 takes its one second, whatever was stored.
         click("LevelButton1");
         frames(61);
