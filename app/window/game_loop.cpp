@@ -33,9 +33,13 @@ std::unique_ptr<GameLoop> GameLoop::start(AppOptions app, Options options, std::
     }
     World& world = loop->world();
     auto assets = assetDirsFor(world);
+    // The first frame's pictures are read on other threads while the window opens, which
+    // takes about as long: most of the first frame's wait otherwise.
+    loop->scene_ = std::make_unique<SceneRenderer>(nullptr, assets);
+    loop->scene_->readAhead(world);
     loop->window_ = Window::open(world.settings(), assets, error);
     if (!loop->window_) return nullptr;
-    loop->scene_ = std::make_unique<SceneRenderer>(loop->window_->renderer(), assets);
+    loop->scene_->setRenderer(loop->window_->renderer());
     loop->events_ =
         std::make_unique<EventTranslator>(world, loop->pointer_, *loop->window_, world.settings());
     loop->pacer_ = std::make_unique<FramePacer>(loop->now());
