@@ -112,15 +112,20 @@ bool GameLoop::frame() {
                     std::to_string(static_cast<int>(firstFrame_ * 1000)) + " ms");
             if (options_.onFirstFrame) options_.onFirstFrame(firstFrame_);
         }
-        if (options_.mayWait && !window_->vsync()) {
+        // The last frame before quitting is not held to the frame rate: the quit is at once.
+        if (options_.mayWait && !window_->vsync() && running && !quitting(t)) {
             double hold = pacer.holdSeconds(t, now());
             if (hold > 0) SDL_Delay(static_cast<Uint32>(hold * 1000));
         }
     }
     if (int fps = pacer.framesPerSecond(t); fps >= 0)
         processLog().write("frames per second: " + std::to_string(fps));
-    if (options_.quitAfter >= 0 && pacer.sinceStart(t) >= options_.quitAfter) running = false;
+    if (quitting(t)) running = false;
     return running;
+}
+
+bool GameLoop::quitting(double t) const {
+    return options_.quitAfter >= 0 && pacer_->sinceStart(t) >= options_.quitAfter;
 }
 
 void GameLoop::finish() {
