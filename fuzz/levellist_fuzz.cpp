@@ -12,6 +12,7 @@
 #include "app/core/game_app.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/resources.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "game/flow/DataLevels.hpp"

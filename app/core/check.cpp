@@ -34,6 +34,7 @@
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "engine/data/resources.hpp"
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/store/stored_file.hpp"

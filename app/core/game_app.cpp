@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
+#include "engine/data/resources.hpp"
 #include "engine/data/typeinfo.hpp"
 
 namespace fl {

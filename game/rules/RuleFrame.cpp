@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/log.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"

@@ -1,6 +1,5 @@
 #include "game/world/movboat.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"

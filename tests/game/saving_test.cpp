@@ -9,6 +9,7 @@
 #include "game/inventory/InventorySystem.hpp"
 #include "game/language/LocalizationManager.hpp"
 #include "game_fixture.hpp"
+#include "engine/store/settings.hpp"
 
 namespace fl::test {
 namespace {
