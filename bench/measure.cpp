@@ -508,8 +508,11 @@ int main(int argc, char* argv[]) {
         {
             std::ifstream in(work / "level21.log");
             bool shown = false;
-            for (std::string line; std::getline(in, line);) shown = shown || line.find("] show banner") != std::string::npos;
-            if (!shown) std::fprintf(stderr, "ferry_measure: the banner was not shown during the crossing\n");
+            for (std::string line; std::getline(in, line);)
+                shown = shown || line.find("] show banner") != std::string::npos;
+            if (!shown)
+                std::fprintf(stderr,
+                             "ferry_measure: the banner was not shown during the crossing\n");
         }
         auto presenting = [&](std::vector<std::string> args, const char* log) {
             pid_t bp = spawn(args, work / log);
@@ -533,8 +536,8 @@ int main(int argc, char* argv[]) {
     Row idle{"idle CPU on the map, " + num(o.idle, "s"), gameIdle, bareIdle, "%", 2, NAN, 1};
     idle.old = oldIdle;
     rows.push_back(idle);
-    Row cross{"CPU while the boat crosses, with the banner (window; bare presents 60/s)", crossCpu, bareCross, "%",
-              1.5};
+    Row cross{"CPU while the boat crosses, with the banner (window; bare presents 60/s)", crossCpu,
+              bareCross, "%", 1.5};
     cross.old = oldCross;
     rows.push_back(cross);
 

@@ -3,9 +3,9 @@
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/offscreen.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
-#include "engine/render/offscreen.hpp"
 
 namespace fl {
 

@@ -67,7 +67,9 @@ WorldLocals& localsOf(const World& world) {
     return *world.locals_;
 }
 
-bool World::ownsDataDir() const { return dataLock_->owned(); }
+bool World::ownsDataDir() const {
+    return dataLock_->owned();
+}
 
 World::World(WorldConfig config)
     : dataDir_(config.dataDir),

@@ -237,7 +237,8 @@ private:
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<Object> root_;
-    std::unique_ptr<WorldLocals> locals_;  // the game's statics: not part of what a const world promises
+    // The game's statics: not part of what a const world promises.
+    std::unique_ptr<WorldLocals> locals_;
     std::vector<std::function<void()>> input_;
     std::vector<std::function<void()>> frameStartHooks_;
     std::vector<Ref<Component>> pendingStarts_;

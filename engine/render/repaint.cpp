@@ -47,7 +47,9 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
 
 }  // namespace
 
-Repainter::Repainter(SDL_Renderer* renderer) { setRenderer(renderer); }
+Repainter::Repainter(SDL_Renderer* renderer) {
+    setRenderer(renderer);
+}
 
 void Repainter::setRenderer(SDL_Renderer* renderer) {
     renderer_ = renderer;
