@@ -11,6 +11,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "engine/core/log.hpp"
 #include "engine/store/stored_file.hpp"
 #endif
 #include <cstdlib>
