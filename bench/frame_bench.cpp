@@ -9,7 +9,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/tween/tween.hpp"
+#include "engine/tween/tween_system.hpp"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/store/stored_file.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/crossing/SceneLevel.hpp"
 #include "game/flow/DataLevels.hpp"

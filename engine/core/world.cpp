@@ -15,7 +15,7 @@
 #include "engine/data/typeinfo.hpp"
 #include "engine/store/data_lock.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/tween/tween.hpp"
+#include "engine/tween/tween_system.hpp"
 
 namespace fl {
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/ArrivalJudgement.hpp"

@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/flow/GameManager.hpp"

@@ -7,7 +7,7 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/tween/tween.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {
