@@ -10,6 +10,7 @@
 #include "game/language/LocalizationManager.hpp"
 #include "game_fixture.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 
 namespace fl::test {
 namespace {

@@ -22,6 +22,7 @@
 #include "engine/core/log.hpp"
 #include "engine/store/savefile.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/InventorySystem.hpp"
