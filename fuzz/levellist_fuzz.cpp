@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/resources.hpp"
 #include "engine/store/settings.hpp"

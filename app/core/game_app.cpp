@@ -1,4 +1,5 @@
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 
 #include <cstdio>
 #include <cstdlib>

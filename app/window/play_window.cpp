@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/store/stored_file.hpp"
 #endif
 #include <cstdlib>

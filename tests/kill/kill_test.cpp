@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 #include "app/core/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/savefile.hpp"
