@@ -1,5 +1,7 @@
 #include "app/window/game_loop.hpp"
 
+#include <future>
+
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -27,18 +29,32 @@ std::unique_ptr<GameLoop> GameLoop::start(AppOptions app, Options options, std::
         self->audio_ = audio.get();
         return audio;
     };
-    loop->app_ = std::make_unique<GameApp>(std::move(app));
+    // Reaching the display takes longer than loading the game: the game loads on another
+    // thread meanwhile, and starts reading the first frame's pictures (which need no renderer)
+    // on others. Nothing of the game is touched here until it has loaded.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    constexpr auto how = std::launch::deferred;  // no threads: one after the other
+#else
+    constexpr auto how = std::launch::async;
+#endif
+    auto loading = std::async(how, [&app, self = loop.get()] {
+        self->app_ = std::make_unique<GameApp>(std::move(app));
+        if (!self->app_->loadError().empty()) return;
+        self->scene_ = std::make_unique<SceneRenderer>(nullptr, assetDirsFor(self->world()));
+        self->scene_->readAhead(self->world());
+    });
+    std::string ignored;  // said again, if so, when the window opens
+    const bool videoHeld = Window::startVideo(ignored);
+    loading.get();
     if (!loop->app_->loadError().empty()) {
+        if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         error = loop->app_->loadError();
         return nullptr;
     }
     World& world = loop->world();
     auto assets = assetDirsFor(world);
-    // The first frame's pictures are read on other threads while the window opens, which
-    // takes about as long: most of the first frame's wait otherwise.
-    loop->scene_ = std::make_unique<SceneRenderer>(nullptr, assets);
-    loop->scene_->readAhead(world);
     loop->window_ = Window::open(world.settings(), assets, error);
+    if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (!loop->window_) return nullptr;
     loop->scene_->setRenderer(loop->window_->renderer());
     loop->events_ =
