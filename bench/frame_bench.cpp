@@ -6,9 +6,10 @@
 #include <random>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/log.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/tween/tween_system.hpp"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "app/core/register.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -197,11 +198,14 @@ Plan planLevel21(const fs::path& dataDir) {
         return plan;
     }
     fl::World& w = app.world();
-    w.advance(1);
+    // As in the window run: the banner is set up before the level is entered.
+    w.advance(3);
+    // Where the window shows it: with the banner up, the scene is drawn smaller above it.
     auto spot = [&](const char* name, fl::Vec2& out) {
         fl::Object* o = w.find(name);
         fl::SceneLayout layout = fl::SceneLayout::build(w);
         if (!o || !fl::screenPosition(layout, *o, out)) throw std::runtime_error(name);
+        out = fl::sceneViewport(fl::currentAdScreen(w)).toScreen(out);
     };
     try {
         // The wheel notches in the window that bring level 21 into view, found by turning the
@@ -470,7 +474,9 @@ int main(int argc, char* argv[]) {
         auto start = Clock::now();
         pid_t pid = spawn(gameArgs(data, {}), work / "level21.log");
         std::string wid = windowOf(pid);
-        sleepFor(1);
+        // The game sets up its banner two seconds after it starts and shows it only when a
+        // level is entered after that: the crossing is measured with the banner on screen.
+        sleepFor(3);
         Geometry g = geometryOf(wid);
         shell("xdotool mousemove --window " + wid + " " + std::to_string(g.w / 2) + " " +
               std::to_string(g.h / 2));
@@ -499,6 +505,15 @@ int main(int argc, char* argv[]) {
             shell("/usr/bin/import -window " + wid + " " + (work / "crossed.png").string());
         kill(pid, SIGTERM);
         levelPeak = waitFor(pid, start).peakMiB;
+        {
+            std::ifstream in(work / "level21.log");
+            bool shown = false;
+            for (std::string line; std::getline(in, line);)
+                shown = shown || line.find("] show banner") != std::string::npos;
+            if (!shown)
+                std::fprintf(stderr,
+                             "ferry_measure: the banner was not shown during the crossing\n");
+        }
         auto presenting = [&](std::vector<std::string> args, const char* log) {
             pid_t bp = spawn(args, work / log);
             windowOf(bp);
@@ -521,8 +536,8 @@ int main(int argc, char* argv[]) {
     Row idle{"idle CPU on the map, " + num(o.idle, "s"), gameIdle, bareIdle, "%", 2, NAN, 1};
     idle.old = oldIdle;
     rows.push_back(idle);
-    Row cross{"CPU while the boat crosses (window; bare presents 60/s)", crossCpu, bareCross, "%",
-              1.5};
+    Row cross{"CPU while the boat crosses, with the banner (window; bare presents 60/s)", crossCpu,
+              bareCross, "%", 1.5};
     cross.old = oldCross;
     rows.push_back(cross);
 

@@ -23,6 +23,7 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
+#include "engine/store/settings.hpp"
 
 namespace {
 

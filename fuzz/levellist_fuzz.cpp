@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/resources.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "game/flow/DataLevels.hpp"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 #include "app/core/script.hpp"
 #include "engine/core/log.hpp"
 #include "fuzz/fuzz_support.hpp"

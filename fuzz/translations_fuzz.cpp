@@ -4,7 +4,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/localization.hpp"
 #include "fuzz/fuzz_support.hpp"

@@ -1,10 +1,12 @@
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
+#include "engine/data/resources.hpp"
 #include "engine/data/typeinfo.hpp"
 
 namespace fl {

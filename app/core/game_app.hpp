@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.hpp"
-
 namespace fl {
+
+class AudioBackend;
+class Log;
+class World;
 
 struct AppOptions {
     std::filesystem::path contentDir;

@@ -12,6 +12,7 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"

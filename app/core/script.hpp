@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 
 namespace fl {
 

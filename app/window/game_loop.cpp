@@ -1,11 +1,14 @@
 #include "app/window/game_loop.hpp"
 
+#include <future>
+
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/layout.hpp"
 #include "engine/render/offscreen.hpp"
 #include "app/window/text_io.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace fl {
 
@@ -27,16 +30,34 @@ std::unique_ptr<GameLoop> GameLoop::start(AppOptions app, Options options, std::
         self->audio_ = audio.get();
         return audio;
     };
-    loop->app_ = std::make_unique<GameApp>(std::move(app));
+    // Reaching the display takes longer than loading the game: the game loads on another
+    // thread meanwhile, and starts reading the first frame's pictures (which need no renderer)
+    // on others. Nothing of the game is touched here until it has loaded.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    constexpr auto how = std::launch::deferred;  // no threads: one after the other
+#else
+    constexpr auto how = std::launch::async;
+#endif
+    auto loading = std::async(how, [&app, self = loop.get()] {
+        self->app_ = std::make_unique<GameApp>(std::move(app));
+        if (!self->app_->loadError().empty()) return;
+        self->scene_ = std::make_unique<SceneRenderer>(nullptr, assetDirsFor(self->world()));
+        self->scene_->readAhead(self->world());
+    });
+    std::string ignored;  // said again, if so, when the window opens
+    const bool videoHeld = Window::startVideo(ignored);
+    loading.get();
     if (!loop->app_->loadError().empty()) {
+        if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         error = loop->app_->loadError();
         return nullptr;
     }
     World& world = loop->world();
     auto assets = assetDirsFor(world);
     loop->window_ = Window::open(world.settings(), assets, error);
+    if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (!loop->window_) return nullptr;
-    loop->scene_ = std::make_unique<SceneRenderer>(loop->window_->renderer(), assets);
+    loop->scene_->setRenderer(loop->window_->renderer());
     loop->events_ =
         std::make_unique<EventTranslator>(world, loop->pointer_, *loop->window_, world.settings());
     loop->pacer_ = std::make_unique<FramePacer>(loop->now());
@@ -110,15 +131,20 @@ bool GameLoop::frame() {
                     std::to_string(static_cast<int>(firstFrame_ * 1000)) + " ms");
             if (options_.onFirstFrame) options_.onFirstFrame(firstFrame_);
         }
-        if (options_.mayWait && !window_->vsync()) {
+        // The last frame before quitting is not held to the frame rate: the quit is at once.
+        if (options_.mayWait && !window_->vsync() && running && !quitting(t)) {
             double hold = pacer.holdSeconds(t, now());
             if (hold > 0) SDL_Delay(static_cast<Uint32>(hold * 1000));
         }
     }
     if (int fps = pacer.framesPerSecond(t); fps >= 0)
         processLog().write("frames per second: " + std::to_string(fps));
-    if (options_.quitAfter >= 0 && pacer.sinceStart(t) >= options_.quitAfter) running = false;
+    if (quitting(t)) running = false;
     return running;
+}
+
+bool GameLoop::quitting(double t) const {
+    return options_.quitAfter >= 0 && pacer_->sinceStart(t) >= options_.quitAfter;
 }
 
 void GameLoop::finish() {

@@ -45,6 +45,8 @@ public:
 private:
     GameLoop() = default;
     double now() const;
+    // The time given by --quit-after has come.
+    bool quitting(double t) const;
 
     Options options_;
     std::unique_ptr<GameApp> app_;

@@ -11,6 +11,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/store/stored_file.hpp"
 #endif
 #include <cstdlib>
@@ -55,6 +57,10 @@ int runWindow(const PlayOptions& play, AppOptions& options) {
     // later ones come from the heap and their memory stays with the process; a fixed threshold
     // hands each one back when it is freed (about 13 MiB less at the peak of a busy level).
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Each thread that allocates (the pictures read ahead, the services) would otherwise get
+    // a heap of its own, whose pages stay with the process after the thread is gone; one
+    // shared heap is enough for a game whose threads allocate little and briefly.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     GameLoop::Options loopOptions;
     loopOptions.quitAfter = play.quitAfter;

@@ -151,9 +151,7 @@ std::string describeRenderer(SDL_Renderer* r) {
     return name;
 }
 
-std::unique_ptr<Window> Window::open(Settings& settings,
-                                     const std::vector<std::filesystem::path>& assetDirs,
-                                     std::string& error) {
+bool Window::startVideo(std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are handled as touches, once
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -166,20 +164,28 @@ std::unique_ptr<Window> Window::open(Settings& settings,
     // Asking the display libraries first only adds their own noise to the message.
     if (!asked && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         error = noDisplay;
-        return nullptr;
+        return false;
     }
 #endif
     (void)isSet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("no display found: ") + SDL_GetError() + "\n" + kTryScript;
-        return nullptr;
+        return false;
     }
     // With no real display SDL falls back to an invisible one; only take it when asked for.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         error = noDisplay;
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<Window> Window::open(Settings& settings,
+                                     const std::vector<std::filesystem::path>& assetDirs,
+                                     std::string& error) {
+    if (!startVideo(error)) return nullptr;
 
     int w = std::max(200, settings.getInt("window_w", kDefaultWidth));
     int h = std::max(300, settings.getInt("window_h", kDefaultHeight));

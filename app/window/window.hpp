@@ -53,6 +53,10 @@ public:
     static std::unique_ptr<Window> open(Settings& settings,
                                         const std::vector<std::filesystem::path>& assetDirs,
                                         std::string& error);
+    // Starts SDL's video only (open() does it too): reaching the display takes a while, which
+    // the game's loading can use. Each true is one hold on SDL's video, let go with
+    // SDL_QuitSubSystem; false, with `error` and no hold, when there is no display.
+    static bool startVideo(std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/core/component.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/typeinfo.hpp"
 

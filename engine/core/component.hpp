@@ -6,12 +6,12 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/routine.hpp"
 
 namespace fl {
 
 struct TypeInfo;
 class Component;
+class Routine;  // engine/core/routine.hpp, for the components that run routines
 
 namespace detail {
 template <class M>

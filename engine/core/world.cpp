@@ -9,7 +9,14 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/needs.hpp"
+#include "engine/core/per_world.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/tree.hpp"
+#include "engine/data/resources.hpp"
 #include "engine/data/typeinfo.hpp"
+#include "engine/store/data_lock.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/tween/tween_system.hpp"
 
 namespace fl {
 
@@ -38,8 +45,31 @@ struct World::RoutineSlot {
     bool stopped = false;
 };
 
+template <class F>
+void World::walkScene(F&& f) const {
+    for (std::size_t i = 0; i < root_->children_.size(); ++i) walkTree(*root_->children_[i], f);
+}
+
+template <class F>
+void World::visitActiveObjects(F&& f) const {
+    walkScene([&](Object& o) {
+        if (!o.active_ || o.pendingDestroy_) return false;
+        f(o);
+        return true;
+    });
+}
+
+WorldConfig::WorldConfig() = default;
+WorldConfig::~WorldConfig() = default;
+WorldConfig::WorldConfig(WorldConfig&&) noexcept = default;
+WorldConfig& WorldConfig::operator=(WorldConfig&&) noexcept = default;
+
 WorldLocals& localsOf(const World& world) {
-    return world.locals_;
+    return *world.locals_;
+}
+
+bool World::ownsDataDir() const {
+    return dataLock_->owned();
 }
 
 World::World(WorldConfig config)
@@ -48,7 +78,9 @@ World::World(WorldConfig config)
       services_(std::move(config.services)),
       adSettings_(std::move(config.adSettings)),
       fixedDelta_(config.fixedDelta),
-      dt_(config.fixedDelta) {
+      dt_(config.fixedDelta),
+      tweens_(std::make_unique<TweenSystem>()),
+      locals_(std::make_unique<WorldLocals>()) {
     dataLock_ = std::make_unique<DataFolderLock>(dataDir_);
     if (!dataLock_->owned())
         log_->write("data folder " + dataDir_.string() +
@@ -57,18 +89,18 @@ World::World(WorldConfig config)
     resources_ = std::make_unique<Resources>(config.contentDir);
     audio_ = config.audio ? std::move(config.audio) : std::make_unique<RecordingAudioBackend>();
     root_ = std::make_unique<Object>(*this, "<scene>");
-    tweens_.setCurrentFrame(frame_, dt_);
+    tweens_->setCurrentFrame(frame_, dt_);
 }
 
 World::~World() {
     // Tear the scene down as a destroy of everything, so components unsubscribe properly.
     for (Object* o : topLevel()) destroyNow(*o);
     root_.reset();
-    tweens_.clear();
+    tweens_->clear();
     scheduled_.clear();
     routines_.clear();
     settings_->save();
-    locals_.clear();
+    locals_->clear();
 }
 
 Object& World::createObject(std::string name, Object* parent) {
@@ -237,13 +269,13 @@ void World::step(double dt) {
     time_ = (dt == fixedDelta_ && std::abs(time_ - (frame_ - 1) * fixedDelta_) < 1e-6)
                 ? frame_ * fixedDelta_
                 : time_ + dt;
-    tweens_.setCurrentFrame(frame_, dt_);
+    tweens_->setCurrentFrame(frame_, dt_);
     for (std::size_t i = 0; i < frameStartHooks_.size(); ++i) frameStartHooks_[i]();
     runInput();
     runStarts();
     runUpdates();
     runScheduled();
-    tweens_.step(dt_, frame_);
+    tweens_->step(dt_, frame_);
     runOverlaps();
     runDestroys();
     settings_->saveWhenDue(time_);
@@ -494,7 +526,7 @@ bool World::nothingDue(QuietScene& scene) {
         if (r->wait == Routine::Wait::Frame) return false;
         if (r->wait == Routine::Wait::Seconds && r->due <= t + kTimeEpsilon) return false;
     }
-    if (tweens_.finishesWithin(fixedDelta_)) return false;
+    if (tweens_->finishesWithin(fixedDelta_)) return false;
     if (!scene.gathered) {
         scene = {};
         scene.gathered = true;
@@ -530,8 +562,8 @@ long World::stepUntilDue(long maxFrames) {
         time_ = nextFrameTime();
         ++frame_;
         dt_ = fixedDelta_;
-        tweens_.setCurrentFrame(frame_, dt_);
-        tweens_.step(dt_, frame_);
+        tweens_->setCurrentFrame(frame_, dt_);
+        tweens_->step(dt_, frame_);
         if (!scene.collisionHandlers) scene.overlapsStale = true;
         else if (runOverlaps(scene.colliders)) scene = {};
         runDestroys();
@@ -569,7 +601,7 @@ void World::runDestroys() {
 }
 
 bool World::busy() const {
-    if (tweens_.running() > 0 || !input_.empty() || !pendingStarts_.empty()) return true;
+    if (tweens_->running() > 0 || !input_.empty() || !pendingStarts_.empty()) return true;
     for (auto& s : scheduled_)
         if (!s->cancelled && s->owner) return true;
     for (auto& r : routines_)

@@ -6,21 +6,23 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/audio.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
-#include "engine/core/per_world.hpp"
-#include "engine/core/routine.hpp"
-#include "engine/core/tree.hpp"
-#include "engine/data/resources.hpp"
-#include "engine/store/data_lock.hpp"
-#include "engine/store/settings.hpp"
-#include "engine/tween/tween.hpp"
 
 namespace fl {
 
+// What a world owns is declared here only by name: a file that uses one of them (the log, the
+// settings, the sounds, the tweens, the content) includes its header, so changing one rebuilds
+// only the files that use it.
+class AudioBackend;
+class DataFolderLock;
+class Log;
+class Resources;
+class Settings;
+class TweenSystem;
+class WorldLocals;
 class BoxCollider2D;
+class Routine;
 class AnalyticsService;
 class ProgressAnalyticsService;
 class ServiceDependencies;
@@ -38,6 +40,11 @@ struct WorldServices {
 // Everything a world takes from outside: nothing of it is shared with another world unless
 // the caller hands the same object to both.
 struct WorldConfig {
+    WorldConfig();
+    ~WorldConfig();
+    WorldConfig(WorldConfig&&) noexcept;
+    WorldConfig& operator=(WorldConfig&&) noexcept;
+
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
     double fixedDelta = 1.0 / 60.0;
@@ -112,12 +119,12 @@ public:
     // Services.
     Settings& settings() { return *settings_; }
     Resources& resources() { return *resources_; }
-    TweenSystem& tweens() { return tweens_; }
+    TweenSystem& tweens() { return *tweens_; }
     AudioBackend& audio() { return *audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // False while another running copy of the game owns the data directory: this game then
     // writes nothing there (see DataFolderLock).
-    bool ownsDataDir() const { return dataLock_->owned(); }
+    bool ownsDataDir() const;
     // The debug log of this world's game; shared so service threads can keep writing to it.
     Log& log() { return *log_; }
     const std::shared_ptr<Log>& sharedLog() const { return log_; }
@@ -190,19 +197,11 @@ private:
 
     // Top-level objects and everything below them, in scene order.
     template <class F>
-    void walkScene(F&& f) const {
-        for (std::size_t i = 0; i < root_->children_.size(); ++i) walkTree(*root_->children_[i], f);
-    }
+    void walkScene(F&& f) const;
     // Active objects in scene order; hidden subtrees (closed popups) are skipped whole, which
     // keeps the per-frame phases cheap in a large scene.
     template <class F>
-    void visitActiveObjects(F&& f) const {
-        walkScene([&](Object& o) {
-            if (!o.active_ || o.pendingDestroy_) return false;
-            f(o);
-            return true;
-        });
-    }
+    void visitActiveObjects(F&& f) const;
 
     struct Scheduled;
     struct RoutineSlot;
@@ -236,9 +235,10 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<AudioBackend> audio_;
-    TweenSystem tweens_;
+    std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<Object> root_;
-    mutable WorldLocals locals_;  // the game's statics: not part of what a const world promises
+    // The game's statics: not part of what a const world promises.
+    std::unique_ptr<WorldLocals> locals_;
     std::vector<std::function<void()>> input_;
     std::vector<std::function<void()>> frameStartHooks_;
     std::vector<Ref<Component>> pendingStarts_;

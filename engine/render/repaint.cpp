@@ -47,9 +47,14 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
 
 }  // namespace
 
-Repainter::Repainter(SDL_Renderer* renderer) : renderer_(renderer) {
+Repainter::Repainter(SDL_Renderer* renderer) {
+    setRenderer(renderer);
+}
+
+void Repainter::setRenderer(SDL_Renderer* renderer) {
+    renderer_ = renderer;
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
                 std::strcmp(info.name, "software") == 0;
 }
 

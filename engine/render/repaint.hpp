@@ -34,6 +34,8 @@ class Repainter {
 public:
     explicit Repainter(SDL_Renderer* renderer);
     ~Repainter();
+    // The renderer it paints with, where it was made before there was one (nothing painted yet).
+    void setRenderer(SDL_Renderer* renderer);
     Repainter(const Repainter&) = delete;
     Repainter& operator=(const Repainter&) = delete;
 

@@ -999,9 +999,22 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r, std::vector<std::filesystem::path>
       text_(r, dirs),
       repaint_(r),
       impl_(std::make_unique<Impl>(Impl{*this, {repaint_}, 0, dirs})) {
+    setRenderer(r);
+}
+
+void SceneRenderer::setRenderer(SDL_Renderer* r) {
+    renderer_ = r;
+    textures_.setRenderer(r);
+    text_.setRenderer(r);
+    repaint_.setRenderer(r);
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+    software_ = r && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
                 std::string(info.name) == "software";
+}
+
+void SceneRenderer::readAhead(World& world) {
+    impl_->now = world.time();
+    impl_->prefetch(SceneLayout::build(world), {});
 }
 
 SceneRenderer::~SceneRenderer() = default;

@@ -32,6 +32,8 @@ public:
         : renderer_(r), dirs_(std::move(dirs)) {}
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
+    // Pictures are read without a renderer (prefetch); get() needs one to make textures.
+    void setRenderer(SDL_Renderer* r) { renderer_ = r; }
     // Null when no such picture exists (remembered, and logged once).
     SDL_Texture* get(const std::string& path);
     // The part of a loaded picture that is fully opaque, as a share of its width and height
@@ -103,8 +105,13 @@ struct DrawStats {
 
 class SceneRenderer {
 public:
-    // `assetDirs`: where pictures and fonts are looked up, in order.
+    // `assetDirs`: where pictures and fonts are looked up, in order. The renderer may come
+    // later (setRenderer), so the first frame's pictures can be read while the window opens.
     SceneRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> assetDirs);
+    void setRenderer(SDL_Renderer* renderer);
+    // Starts reading, on other threads, the pictures the scene as it stands would show; needs
+    // no renderer. The draw that first shows them finds them read.
+    void readAhead(World& world);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;

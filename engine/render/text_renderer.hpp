@@ -65,6 +65,8 @@ public:
     TextRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> assetDirs);
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
+    // The renderer its texts go to, where it was made before there was one.
+    void setRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
 
     // `text` laid out in a box of `boxW` x `boxH` reference pixels: wrapped at the box width
     // when the style wraps, and made smaller (down to half size) when it would not fit.

@@ -1,3 +1,4 @@
+#include "engine/data/resources.hpp"
 #include "engine/services/localization.hpp"
 
 #include <cctype>
@@ -5,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/core/log.hpp"
 #include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 
 FL_RECORD(fl::LocaleLanguage);

@@ -16,10 +16,11 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/log.hpp"
 #include "engine/services/analytics_task.hpp"
 
 namespace fl {
+
+class Log;
 
 class World;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/store/stored_file.hpp"
+#include "engine/store/stored_read.hpp"
 
 namespace fl {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/stored_read.hpp"
+
 namespace fl {
 
 // Writes `text` to `file` atomically: a temporary file, flushed to disk, renamed over the old
@@ -42,15 +44,6 @@ std::filesystem::path keepAside(const std::filesystem::path& file, bool move);
 
 // The kept copies of `file`, oldest first.
 std::vector<std::filesystem::path> keptCopies(const std::filesystem::path& file);
-
-enum class StoredRead {
-    Missing,     // never saved yet
-    Read,        // every entry taken
-    Partly,      // some entries rejected: they read as absent; the file was copied aside
-    Unreadable,  // not a JSON object, or too large: moved aside, reads as empty
-    Refused      // there but not readable (no permission, not a regular file, an I/O error):
-                 // left as it is, reads as empty, and must not be written over
-};
 
 // Bounds on what a stored file may hold: the game writes a few dozen short entries, so anything
 // near these is not its own. A file beyond kMaxStoredFileBytes is not parsed at all; an entry

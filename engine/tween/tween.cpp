@@ -1,4 +1,4 @@
-#include "engine/tween/tween.hpp"
+#include "engine/tween/tween_system.hpp"
 
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+#include "engine/core/log.hpp"
 #include "engine/ui/pointer_input.hpp"
 
 #include <algorithm>

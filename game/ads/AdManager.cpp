@@ -1,8 +1,8 @@
 #include "game/ads/AdManager.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 #include "game/ads/MobileAdManager.hpp"
 
 void AdManager::awake() { MakeSingleton(); }

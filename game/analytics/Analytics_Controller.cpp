@@ -7,6 +7,7 @@
 #include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 #include "game/flow/levelmanager1.hpp"
 
 namespace names = fl::analytics_names;

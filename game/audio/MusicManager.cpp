@@ -3,9 +3,9 @@
 #include <random>
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 
 FL_RECORD(MusicManager::EffectClip);
 

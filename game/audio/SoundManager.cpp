@@ -1,9 +1,9 @@
 #include "game/audio/SoundManager.hpp"
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 
 FL_RECORD(Sound);
 

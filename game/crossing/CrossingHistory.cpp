@@ -1,7 +1,6 @@
 #include "game/crossing/CrossingHistory.hpp"
 
 #include "engine/core/collider.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"

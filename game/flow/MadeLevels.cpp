@@ -7,6 +7,7 @@
 #include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/data/resources.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 

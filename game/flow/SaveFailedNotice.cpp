@@ -2,6 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/store/stored_file.hpp"
 #include "game/inventory/InventorySavableData.hpp"
 

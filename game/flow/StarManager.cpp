@@ -7,6 +7,8 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/ads/MobileAdManager.hpp"
 #include "game/flow/UIManager.hpp"

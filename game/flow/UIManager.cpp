@@ -4,6 +4,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/flow/levelbuttonstars.hpp"

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"

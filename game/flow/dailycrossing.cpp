@@ -6,6 +6,7 @@
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
+#include "engine/data/resources.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/crossing/Description.hpp"
 #include "game/crossing/MakeLevel.hpp"

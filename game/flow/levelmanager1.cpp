@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/audio/SoundManager.hpp"

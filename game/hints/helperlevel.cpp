@@ -1,8 +1,8 @@
 #include "game/hints/helperlevel.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/ArrivalJudgement.hpp"

@@ -1,6 +1,5 @@
 #include "game/hints/helperlevel2.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"

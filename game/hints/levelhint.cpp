@@ -1,7 +1,6 @@
 #include "game/hints/levelhint.hpp"
 
 #include "engine/core/collider.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"

@@ -1,6 +1,5 @@
 #include "game/inventory/InventorySystem.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/inventory/BaseItemUI.hpp"

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace Korv::UI {

@@ -1,6 +1,5 @@
 #include "game/popups/Showrules.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"

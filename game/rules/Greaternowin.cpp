@@ -1,6 +1,5 @@
 #include "game/rules/Greaternowin.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 

@@ -1,6 +1,5 @@
 #include "game/rules/StrongestManGo.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 

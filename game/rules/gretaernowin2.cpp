@@ -1,6 +1,5 @@
 #include "game/rules/gretaernowin2.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 

@@ -1,6 +1,5 @@
 #include "game/rules/leastmovesGameOver.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/world/GameCanvas.hpp"

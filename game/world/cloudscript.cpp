@@ -1,6 +1,5 @@
 #include "game/world/cloudscript.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 
 void cloudscript::onCollisionEnter2D(fl::Object&) {

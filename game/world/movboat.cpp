@@ -8,6 +8,7 @@
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/crossing/Crossing.hpp"
 #include "game/crossing/SceneLevel.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"

@@ -11,6 +11,7 @@
 #include "app/core/script.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl::test {

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/core/log.hpp"
 #include "engine/data/loadcontext.hpp"
 #include "engine/ui/ui.hpp"
 #include "tests/engine/test_support.hpp"

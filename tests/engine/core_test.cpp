@@ -5,6 +5,7 @@
 
 #include "engine/core/collider.hpp"
 #include "engine/core/world.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "probe.hpp"
 #include "test_support.hpp"
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "test_support.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/data/resources.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {

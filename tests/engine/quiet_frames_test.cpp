@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "engine/core/collider.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/tween/tween_system.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {

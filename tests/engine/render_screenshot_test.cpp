@@ -39,6 +39,31 @@ TEST_F(Screenshots, SameStateGivesTheSamePicture) {
     EXPECT_EQ(a.px, b.px);
 }
 
+// The window's start: the scene renderer is made before the window and reads the first
+// frame's pictures ahead, and gets its renderer afterwards. It must draw what one made with
+// its renderer draws, also on the software renderer's own path.
+TEST_F(Screenshots, PicturesReadBeforeThereIsARendererDrawTheSamePicture) {
+    Picture made = shot();
+    OwnedSurface surface(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kScreenWidth),
+                                                        static_cast<int>(kScreenHeight), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(surface);
+    OwnedRenderer sdl(SDL_CreateSoftwareRenderer(surface.get()));
+    ASSERT_TRUE(sdl);
+    SceneRenderer early(nullptr, {bundledContent()});
+    early.readAhead(*world);
+    early.setRenderer(sdl.get());
+    ASSERT_TRUE(early.draw(*world, SceneLayout::build(*world)));
+    SDL_RenderFlush(sdl.get());
+    EXPECT_EQ(Picture::of(surface.get()).px, made.px);
+    // And the next frame, painted over the kept picture where it changed, as well.
+    obj("HUD/Title").setActive(false);
+    Picture hidden = shot();
+    ASSERT_TRUE(early.draw(*world, SceneLayout::build(*world)));
+    SDL_RenderFlush(sdl.get());
+    EXPECT_EQ(Picture::of(surface.get()).px, hidden.px);
+}
+
 TEST_F(Screenshots, OpenPopupDimsWhatIsBehindItAndShowsItsPanel) {
     Picture closed = shot("popup_closed");
     obj("PopupCanvas/Rulespopup").setActive(true);

@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/services/ads.hpp"
 #include "engine/services/analytics.hpp"
+#include "engine/store/settings.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/MobileAdManager.hpp"
 #include "game/analytics/Analytics_Controller.hpp"

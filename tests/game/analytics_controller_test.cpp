@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/services/analytics.hpp"
 #include "engine/services/push.hpp"
+#include "engine/store/settings.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game_fixture.hpp"

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/log.hpp"
+#include "engine/store/settings.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/flow/levelmanager1.hpp"

@@ -10,6 +10,7 @@
 
 #include "app/core/game_app.hpp"
 #include "engine/core/log.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui.hpp"
+#include "engine/store/settings.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/MadeLevels.hpp"
 #include "game/flow/StarManager.hpp"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/ui/text_input.hpp"
+#include "engine/store/settings.hpp"
 #include "game/crossing/Compose.hpp"
 #include "game/crossing/Grade.hpp"
 #include "game/crossing/ShareCode.hpp"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
+#include "engine/store/settings.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/MobileAdManager.hpp"
 #include "game/analytics/Analytics_Controller.hpp"

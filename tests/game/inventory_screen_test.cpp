@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/store/settings.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/inventory/BaseItemUI.hpp"

@@ -6,6 +6,8 @@
 
 #include "engine/services/localization.hpp"
 #include "engine/ui/ui.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/core/log.hpp"
 #include "game/crossing/CrossingHistory.hpp"
 #include "game/crossing/Description.hpp"
 #include "game/crossing/MakeLevel.hpp"

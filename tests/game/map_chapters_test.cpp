@@ -13,6 +13,7 @@
 #include "engine/services/localization.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
+#include "engine/store/settings.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/UIManager.hpp"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/levelmanager1.hpp"

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "game/analytics/Analytics_Controller.hpp"

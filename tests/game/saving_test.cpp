@@ -9,6 +9,8 @@
 #include "game/inventory/InventorySystem.hpp"
 #include "game/language/LocalizationManager.hpp"
 #include "game_fixture.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 
 namespace fl::test {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
+#include "engine/store/settings.hpp"
 #include "game/audio/MusicManager.hpp"
 #include "game/audio/PlayMusic.hpp"
 #include "game/audio/PlayOnAwake.hpp"

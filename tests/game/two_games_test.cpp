@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/core/game_app.hpp"
+#include "engine/core/log.hpp"
 #include "engine/services/analytics.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/store/settings.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"

@@ -18,10 +18,12 @@
 #include <unistd.h>
 
 #include "app/core/game_app.hpp"
+#include "engine/core/world.hpp"
 #include "app/core/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/savefile.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/InventorySystem.hpp"

@@ -17,6 +17,7 @@
 #include "app/core/game_app.hpp"
 #include "app/core/register.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/ui.hpp"
