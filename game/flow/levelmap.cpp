@@ -19,8 +19,8 @@
 namespace {
 
 // The middle of the river from the bottom of the map up, as far as asked: the pictures are
-// stacked, every other one mirrored left to right, so that each copy of the river starts where
-// the one below it ends. Heights count from the bottom of the map.
+// stacked, and each copy of the river starts where the one below it ends (the picture's top
+// row continues its bottom row). Heights count from the bottom of the map.
 class RiverPath {
 public:
     RiverPath(const std::vector<fl::Vec2>& tile, float tileHeight)
@@ -47,9 +47,8 @@ public:
 private:
     void addTile() {
         float centre = height_ * (static_cast<float>(tiles_) + 0.5f);
-        bool mirrored = tiles_ % 2 == 1;
         for (const fl::Vec2& p : tile_) {
-            fl::Vec2 q{mirrored ? -p.x : p.x, centre + p.y};
+            fl::Vec2 q{p.x, centre + p.y};
             if (!points_.empty()) {
                 float d = std::hypot(q.x - points_.back().x, q.y - points_.back().y);
                 if (d < 2) continue;  // where one picture meets the next

@@ -18,9 +18,8 @@ class markerside;
 
 // The level map, built from the level list when the map wakes: one button per level up the
 // river, chapter by chapter, each chapter under a sign with its title and its stars; the
-// river's picture repeated (every other copy mirrored, so the river runs on) as far as the
-// list goes. The buttons it builds are the ones the button refresh, the marker and its picture
-// work with.
+// river's picture repeated (its top row runs on from its bottom row) as far as the list goes.
+// The buttons it builds are the ones the button refresh, the marker and its picture work with.
 class levelmap : public fl::Component {
 public:
     static inline fl::PerWorld<fl::Ref<levelmap>> instance;
@@ -40,12 +39,12 @@ public:
     fl::Ref<fl::Object> allLevelsComplete;
     std::string buttonTemplate = "ui/levelbutton";
     std::string bannerTemplate = "ui/chapterbanner";
-    // The river's picture and its mirrored copy, taking turns up the map, one screen wide and
-    // `tileHeight` high.
+    // The river's pictures, taking turns up the map, one screen wide and `tileHeight` high;
+    // each one's river runs on from the top of the one below.
     std::vector<std::string> backdrops;
-    float tileHeight = 3598;
-    // The middle of the river over one picture, bottom to top, from the picture's centre (the
-    // mirrored copy mirrors it).
+    float tileHeight = 2900;
+    // The middle of the river over one picture, bottom to top, from the picture's centre, the
+    // same in each picture (tools/art/gen_svg.py writes it into art/layout.json as map_river).
     std::vector<fl::Vec2> river;
     // Along the river from one button to the next.
     float spacing = 176;

@@ -379,87 +379,108 @@ def dock():
 
 # ---------------------------------------------------------------- level map
 
-MAP_W, MAP_H = 1080, 3840
+# One repeat of the map: the game stacks it up the scroll as far as the level list goes, so
+# its top row continues its bottom row. The river winds twice in it.
+MAP_W, MAP_H = 1080, 2900
+MAP_WAVE = MAP_H / 2
+MAP_STEP = 50  # between the river's points, a whole number of them in one repeat
 
 
-def map_river_points():
-    pts = []
-    for i in range(0, 97):
-        y = MAP_H + 40 - (MAP_H + 80) * i / 96
-        t = (MAP_H - y) / 1450
-        x = 540 + 290 * math.sin(2 * math.pi * t + 0.35) + 40 * math.sin(2 * math.pi * t * 2.3)
-        pts.append((x, y))
-    return pts
+def map_river_x(y):
+    """The middle of the river at height y of the picture (y down); repeats every MAP_H."""
+    t = (MAP_H - y) / MAP_WAVE
+    return 540 + 290 * math.sin(2 * math.pi * t + 0.35) + 40 * math.sin(2 * math.pi * t * 2.5)
 
 
-def level_points(pts, count=25, start=170, end=170):
-    """Points evenly spaced by length along the river, level 1 at the bottom."""
-    seg = [math.dist(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
-    total = sum(seg)
-    # measure from where the river enters the picture
-    out = []
-    for k in range(count):
-        s = start + (total - start - end) * k / (count - 1)
-        acc = 0
-        for i, l in enumerate(seg):
-            if acc + l >= s:
-                t = (s - acc) / l
-                p = pts[i]
-                q = pts[i + 1]
-                out.append((round(p[0] + (q[0] - p[0]) * t), round(p[1] + (q[1] - p[1]) * t)))
-                break
-            acc += l
-    return out
+def map_river_points(beyond=3):
+    """The river from below the picture to above it: `beyond` points past each edge, so the
+    strokes' ends and the spline's end segments lie outside and both edges match."""
+    n = MAP_H // MAP_STEP
+    return [(map_river_x(MAP_H - MAP_STEP * i), MAP_H - MAP_STEP * i) for i in range(-beyond, n + beyond + 1)]
+
+
+def map_river_line():
+    """The river's middle as the map places its buttons (levelmap's `river`): bottom to top,
+    from the picture's centre, y up, in the 1080-wide map's pixels."""
+    n = MAP_H // MAP_STEP
+    return [[round(map_river_x(MAP_H - MAP_STEP * i) - MAP_W / 2), MAP_STEP * i - MAP_H // 2] for i in range(n + 1)]
 
 
 def level_map():
     rng = random.Random(2024)
     pts = map_river_points()
     path = smooth_path(pts)
+
+    def wrapped(y, reach):
+        """y, and y one repeat away where something that tall reaches over an edge."""
+        out = [y]
+        if y - reach < 0:
+            out.append(y + MAP_H)
+        if y + reach > MAP_H:
+            out.append(y - MAP_H)
+        return out
+
     body = [f'<rect width="{MAP_W}" height="{MAP_H}" fill="#8ccf5e"/>']
-    for _ in range(40):
-        body.append(f'<ellipse cx="{f(rng.uniform(0, MAP_W))}" cy="{f(rng.uniform(0, MAP_H))}" '
-                    f'rx="{f(rng.uniform(120, 260))}" ry="{f(rng.uniform(60, 140))}" '
-                    f'fill="{rng.choice(["#9bd86b", "#7fc255"])}" opacity="0.7"/>')
+    for _ in range(30):
+        x, y = rng.uniform(0, MAP_W), rng.uniform(0, MAP_H)
+        rx, ry = rng.uniform(120, 260), rng.uniform(60, 140)
+        fill = rng.choice(["#9bd86b", "#7fc255"])
+        for cy in wrapped(y, ry):
+            body.append(f'<ellipse cx="{f(x)}" cy="{f(cy)}" rx="{f(rx)}" ry="{f(ry)}" fill="{fill}" opacity="0.7"/>')
     # rolling hills at the sides
-    for _ in range(10):
+    for _ in range(8):
         side = rng.choice([-40, MAP_W + 40])
-        y = rng.uniform(200, MAP_H - 200)
-        body.append(f'<ellipse cx="{side}" cy="{f(y)}" rx="{f(rng.uniform(180, 260))}" ry="{f(rng.uniform(110, 170))}" '
-                    f'fill="#76bb4e" stroke="{GRASS_DARK}" stroke-width="6"/>')
-    # the river: sandy banks, water, a light current line
+        y = rng.uniform(0, MAP_H)
+        rx, ry = rng.uniform(180, 260), rng.uniform(110, 170)
+        for cy in wrapped(y, ry + 3):
+            body.append(f'<ellipse cx="{side}" cy="{f(cy)}" rx="{f(rx)}" ry="{f(ry)}" '
+                        f'fill="#76bb4e" stroke="{GRASS_DARK}" stroke-width="6"/>')
+    # The river: sandy banks, water, a light current line whose dashes fit a whole number of
+    # times into one repeat, so they run on over the edge.
+    fine = [(map_river_x(MAP_H * k / 4000), MAP_H * k / 4000) for k in range(4001)]
+    repeat = sum(math.dist(fine[i], fine[i + 1]) for i in range(len(fine) - 1))
+    dashes = max(1, round(repeat / 94))
+    dash = repeat / dashes
     body.append(f'<path d="{path}" fill="none" stroke="{SAND_DARK}" stroke-width="176" stroke-linecap="round"/>')
     body.append(f'<path d="{path}" fill="none" stroke="{SAND}" stroke-width="164" stroke-linecap="round"/>')
     body.append(f'<path d="{path}" fill="none" stroke="{WATER_DARK}" stroke-width="124" stroke-linecap="round"/>')
     body.append(f'<path d="{path}" fill="none" stroke="{WATER}" stroke-width="108" stroke-linecap="round"/>')
     body.append(f'<path d="{path}" fill="none" stroke="{WATER_LIGHT}" stroke-width="8" stroke-linecap="round" '
-                f'stroke-dasharray="34 60" opacity="0.8"/>')
-    # decorations away from the river, drawn from the back (top) to the front
+                f'stroke-dasharray="{dash * 34 / 94:.2f} {dash * 60 / 94:.2f}" opacity="0.8"/>')
+    # Decorations away from the river, drawn from the back (top) to the front; each one whole
+    # inside the picture (how far it reaches above and below its foot), spaced as evenly over
+    # the edge as inside.
     dense = [p for i in range(len(pts) - 1) for p in
              [(pts[i][0] + (pts[i + 1][0] - pts[i][0]) * t / 4, pts[i][1] + (pts[i + 1][1] - pts[i][1]) * t / 4)
               for t in range(4)]]
+    reach = {"tree": (118, 12), "pine": (122, 10), "hut": (96, 12), "bush": (36, 8), "rock": (34, 4),
+             "flowers": (30, 30)}
+    half_width = {"tree": 46, "pine": 36, "hut": 48, "bush": 36, "rock": 30, "flowers": 30}
     props = []
     placed = []
 
     def free(x, y, clear, gap):
         if min(math.dist((x, y), p) for p in dense) < clear:
             return False
-        return all(math.dist((x, y), q) > gap for q in placed)
+        return all(math.hypot(x - q[0], min(abs(y - q[1]), MAP_H - abs(y - q[1]))) > gap for q in placed)
 
     kinds = ["tree"] * 10 + ["pine"] * 6 + ["bush"] * 6 + ["rock"] * 3 + ["flowers"] * 6 + ["hut"] * 2
     tries = 0
-    while len(props) < 120 and tries < 20000:
+    while len(props) < 92 and tries < 20000:
         tries += 1
-        x, y = rng.uniform(40, MAP_W - 40), rng.uniform(80, MAP_H - 20)
+        x, y = rng.uniform(40, MAP_W - 40), rng.uniform(0, MAP_H)
         kind = rng.choice(kinds)
+        s = rng.uniform(0.9, 1.25)
+        up, down = reach[kind]
+        if y - up * s - 4 < 0 or y + down * s + 4 > MAP_H or not 0 < x - half_width[kind] * s < x + half_width[kind] * s < MAP_W:
+            continue
         clear = {"tree": 190, "pine": 180, "hut": 200}.get(kind, 150)
         if not free(x, y, clear, 95):
             continue
         placed.append((x, y))
-        props.append((y, kind, x))
+        props.append((y, kind, x, s))
     huts = 0
-    for y, kind, x in sorted(props):
-        s = rng.uniform(0.9, 1.25)
+    for y, kind, x, s in sorted(props):
         if kind == "tree":
             body.append(tree(x, y, s, rng))
         elif kind == "pine":
@@ -476,8 +497,7 @@ def level_map():
                 body.append(flower(x + rng.uniform(-26, 26), y + rng.uniform(-16, 16), 1.3,
                                    rng.choice(["#ffffff", "#ffb3c7", "#fff0a0", "#c9b8ff"])))
     write("map", svg(MAP_W, MAP_H, "\n".join(body)))
-    # Clear of the map's title bar at the top and its corner buttons at the bottom.
-    return level_points(pts, start=460, end=540)
+    return map_river_line()
 
 
 # ---------------------------------------------------------------- interface
@@ -745,7 +765,7 @@ def main():
     bank("bank_right", 12, True)
     seats = boats()
     dock()
-    points = level_map()
+    river_line = level_map()
     stars()
     level_buttons()
     marker()
@@ -755,7 +775,7 @@ def main():
     clash_cloud()
     layout = {
         "map_size": [MAP_W, MAP_H],
-        "level_points": [list(p) for p in points],
+        "map_river": river_line,
         "boat_seat_x": seats,
     }
     with open(os.path.join(ART, "layout.json"), "w", encoding="utf-8") as fh:
