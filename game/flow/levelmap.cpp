@@ -36,8 +36,10 @@ public:
             addTile();
             if (length_.back() <= before) break;
         }
+        if (points_.size() < 2) return points_.front();  // a line that is one spot
         auto it = std::lower_bound(length_.begin(), length_.end(), s);
         std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - length_.begin()));
+        i = std::min(i, points_.size() - 1);
         float span = length_[i] - length_[i - 1];
         float t = span > 0 ? (s - length_[i - 1]) / span : 0;
         return {points_[i - 1].x + (points_[i].x - points_[i - 1].x) * t,
