@@ -5,7 +5,7 @@ set_target_properties(ferrylogic PROPERTIES SUFFIX ".js")
 target_link_options(ferrylogic PRIVATE
   # A phone downloads all of it before the first frame: the link runs the optimiser for size
   # over the whole program (its libraries included), drops the function names and the debug
-  # checks, and minifies the loader. The compile level stays the build type's.
+  # checks, and minifies the loader.
   -Oz
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
