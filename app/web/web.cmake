@@ -3,6 +3,10 @@
 # ./ferry web), so the page can show its size and progress while it downloads.
 set_target_properties(ferrylogic PROPERTIES SUFFIX ".js")
 target_link_options(ferrylogic PRIVATE
+  # A phone downloads all of it before the first frame: the link runs the optimiser for size
+  # over the whole program (its libraries included), drops the function names and the debug
+  # checks, and minifies the loader.
+  -Oz
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
   -sENVIRONMENT=web

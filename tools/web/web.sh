@@ -5,12 +5,15 @@
 #   tools/web/web.sh build            build the site; prints its folder
 #   tools/web/web.sh serve [PORT]     build, then serve it on 127.0.0.1 (PORT 8080 by default)
 #   tools/web/web.sh out DIR          build, then copy the site to DIR
+#
+# FERRY_WEB_JOBS sets the number of compile jobs (all processors by default).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="$ROOT/build/web"
 SITE="$BUILD/site"
-JOBS="$(nproc 2>/dev/null || echo 4)"
+# FERRY_WEB_JOBS caps the compile jobs on a shared machine.
+JOBS="${FERRY_WEB_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 say() { printf 'ferry web: %s\n' "$*" >&2; }
