@@ -38,9 +38,12 @@ public:
     fl::Ref<fl::Button> olderButton;
     fl::Ref<fl::Button> newerButton;
     fl::Ref<fl::Text> note;
+    // On the map's daily button: shown once today's crossing is won.
+    fl::Ref<fl::Object> wonBadge;
 
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
     void Open();
@@ -57,6 +60,7 @@ public:
 
 private:
     void refresh();
+    void showWonBadge();
     void languageChanged();
     std::string dayLabel(const fl::DailyDate& d) const;
     int page_ = 0;   // 0: today and the days just before it
