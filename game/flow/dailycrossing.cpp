@@ -59,10 +59,18 @@ void dailycrossing::update() {
     showWonBadge();
 }
 
+bool dailycrossing::wonToday() const {
+    return MadeLevels::bestStars(world(), progressKey(today(world()))) >= 0;
+}
+
 void dailycrossing::showWonBadge() {
     if (!wonBadge) return;
-    const bool won = MadeLevels::bestStars(world(), progressKey(today(world()))) >= 0;
+    const bool won = wonToday();
     if (wonBadge->activeSelf() != won) wonBadge->setActive(won);
+}
+
+bool dailycrossing::badgeResting() const {
+    return !wonBadge || wonBadge->activeSelf() == wonToday();
 }
 
 void dailycrossing::onDestroy() {
@@ -199,4 +207,5 @@ FL_REGISTER(dailycrossing, "", [](auto& t) {
     t.op("Older", &dailycrossing::Older);
     t.op("Newer", &dailycrossing::Newer);
     t.op("PlayRow", &dailycrossing::PlayRow);
+    t.restsWhen(&dailycrossing::badgeResting);
 });

@@ -57,6 +57,9 @@ public:
     // The day row `row` shows now (the list as last refreshed).
     fl::DailyDate dayOfRow(int row) const;
     int page() const { return page_; }
+    // Whether today's crossing is won, and whether the badge already says so.
+    bool wonToday() const;
+    bool badgeResting() const;
 
 private:
     void refresh();
