@@ -613,8 +613,7 @@ struct SceneRenderer::Impl {
             if (button && !button->enabled()) button = nullptr;
             if (img) want(img->sprite);
             if (button) want(button->sprite);
-            if (img && !button && !o.getComponent<Toggle>() && !img->sprite.empty() &&
-                toSdl(img->color).a == 255) {
+            if (img && !button && !o.getComponent<Toggle>() && toSdl(img->color).a == 255) {
                 float pulse = 1;
                 cover.add(pressed(layout, k, in, pulse).intersect(layout.ui[k].clip));
             }
@@ -649,14 +648,16 @@ struct SceneRenderer::Impl {
         const UIElement& e = layout.ui[i];
         const Object& o = *e.object;
         auto* img = o.getComponent<Image>();
-        if (!img || !img->enabled() || img->sprite.empty() || in.held == &o) return {};
+        if (!img || !img->enabled() || in.held == &o) return {};
         if (auto* b = o.getComponent<Button>(); b && b->enabled()) return {};
         if (auto* t = o.getComponent<Toggle>(); t && t->enabled()) return {};
         if (toSdl(img->color).a != 255) return {};
-        SDL_Texture* t = self.textures_.get(img->sprite);
-        if (!t || self.textures_.sliceBorder(img->sprite) > 0) return {};
         float pulse = 1;
         ScreenRect a = pressed(layout, i, in, pulse);
+        // Without a picture it is a plain panel, filled to its edges.
+        if (img->sprite.empty()) return a.intersect(e.clip);
+        SDL_Texture* t = self.textures_.get(img->sprite);
+        if (!t || self.textures_.sliceBorder(img->sprite) > 0) return {};
         if (img->preserveAspect) {
             int w = 0, h = 0;
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);

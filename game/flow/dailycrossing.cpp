@@ -50,6 +50,27 @@ void dailycrossing::awake() {
 void dailycrossing::start() {
     fl::Localization::OnLanguageChanged.add(this, &dailycrossing::languageChanged);
     subscribed_ = true;
+    showWonBadge();
+}
+
+// Checked every frame rather than on a win alone: today may turn into tomorrow while the map
+// is open, and a win, a restart or a clock set back all show the stored stars.
+void dailycrossing::update() {
+    showWonBadge();
+}
+
+bool dailycrossing::wonToday() const {
+    return MadeLevels::bestStars(world(), progressKey(today(world()))) >= 0;
+}
+
+void dailycrossing::showWonBadge() {
+    if (!wonBadge) return;
+    const bool won = wonToday();
+    if (wonBadge->activeSelf() != won) wonBadge->setActive(won);
+}
+
+bool dailycrossing::badgeResting() const {
+    return !wonBadge || wonBadge->activeSelf() == wonToday();
 }
 
 void dailycrossing::onDestroy() {
@@ -180,9 +201,11 @@ FL_REGISTER(dailycrossing, "", [](auto& t) {
     t.field("olderButton", &dailycrossing::olderButton);
     t.field("newerButton", &dailycrossing::newerButton);
     t.field("note", &dailycrossing::note);
+    t.field("wonBadge", &dailycrossing::wonBadge);
     t.op("Open", &dailycrossing::Open);
     t.op("Close", &dailycrossing::Close);
     t.op("Older", &dailycrossing::Older);
     t.op("Newer", &dailycrossing::Newer);
     t.op("PlayRow", &dailycrossing::PlayRow);
+    t.restsWhen(&dailycrossing::badgeResting);
 });

@@ -38,9 +38,12 @@ public:
     fl::Ref<fl::Button> olderButton;
     fl::Ref<fl::Button> newerButton;
     fl::Ref<fl::Text> note;
+    // On the map's daily button: shown once today's crossing is won.
+    fl::Ref<fl::Object> wonBadge;
 
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
     void Open();
@@ -54,9 +57,13 @@ public:
     // The day row `row` shows now (the list as last refreshed).
     fl::DailyDate dayOfRow(int row) const;
     int page() const { return page_; }
+    // Whether today's crossing is won, and whether the badge already says so.
+    bool wonToday() const;
+    bool badgeResting() const;
 
 private:
     void refresh();
+    void showWonBadge();
     void languageChanged();
     std::string dayLabel(const fl::DailyDate& d) const;
     int page_ = 0;   // 0: today and the days just before it

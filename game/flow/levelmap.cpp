@@ -175,7 +175,11 @@ void levelmap::build() {
         }
     }
     const float lastY = levels > 0 ? at.back().y : bottom;
-    height_ = std::max(lastY + top, 1920.0f);
+    // At least as high as the view, so that a short list still fills it.
+    float view = 1920;
+    if (scrollRect)
+        if (auto* r = scrollRect->getComponent<fl::UIRect>()) view = r->size.y;
+    height_ = std::max(lastY + top, view);
     auto local = [&](fl::Vec2 p) { return fl::Vec3{p.x, p.y - height_ / 2, 0}; };
 
     if (auto* rect = content->getComponent<fl::UIRect>()) rect->size.y = height_;

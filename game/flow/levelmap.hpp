@@ -52,10 +52,10 @@ public:
     // at least: its sign goes between them.
     float chapterRise = 340;
     // The first button's height above the bottom of the map (the first sign goes below it),
-    // and the room above the last one: the completion card, and the top bar with the row of
-    // buttons under it, which lie over the top of the map.
+    // and the room above the last one for the completion card (the top bar and its row of
+    // buttons stand above the scroll view, not over it).
     float bottom = 330;
-    float top = 860;
+    float top = 480;
 
     void awake() override;
     // Every chapter sign's stars again (after a win).

@@ -123,6 +123,38 @@ TEST_F(DailyScreen, EachDayKeepsItsOwnBestStars) {
     expectNumberedProgressUntouched();
 }
 
+// The map's daily button wears a tick once today's crossing is won, and only today's: an
+// earlier day's win does not show, the next day starts without it, a restart keeps it.
+TEST_F(DailyScreen, TheDailyButtonShowsTodaysWin) {
+    Object& badge = obj("Main/LevelCanvas/Daily/DailyButton/DailyWon");
+    frames(1);
+    EXPECT_FALSE(badge.activeSelf()) << "not played yet";
+
+    click("DailyButton");
+    click(kPanel + "DailyRow2");
+    win();
+    click("NextButton");
+    frames(1);
+    EXPECT_FALSE(badge.activeSelf()) << "yesterday's win is not today's";
+
+    click(kPanel + "DailyRow1");
+    win();
+    click("NextButton");
+    frames(1);
+    EXPECT_TRUE(badge.activeInHierarchy()) << "won today, shown on the map";
+
+    setToday({2027, 1, 3});
+    frames(1);
+    EXPECT_FALSE(badge.activeSelf()) << "a new day, a new crossing";
+
+    setToday({2027, 1, 2});
+    frames(1);
+    app->restart();
+    setToday({2027, 1, 2});
+    frames(1);
+    EXPECT_TRUE(obj("Main/LevelCanvas/Daily/DailyButton/DailyWon").activeSelf());
+}
+
 // A clock set back or forward shows other days as today and never loses a day's stars.
 TEST_F(DailyScreen, AClockSetBackOrForwardKeepsTheStars) {
     world().settings().setInt("daily_stars_2027-01-02", 3);
