@@ -69,6 +69,8 @@ constexpr std::array<std::string_view, 60> looks = {
     "wife2",         "wife3",   "wife4",    "wolf"};
 constexpr unsigned lookByName = 63;  // a look not in the table follows as a name
 
+// A rule kind goes in a code as its place here: this order is the code's, so a new kind
+// goes at the end (the game's own order of kinds may change).
 constexpr std::array<std::string_view, 19> ruleKinds = {"win",
                                                         "TraitorScript",
                                                         "HuntersandSheepGameOver",

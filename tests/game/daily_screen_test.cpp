@@ -60,15 +60,7 @@ struct DailyScreen : GameFixture {
                     break;
                 }
         }
-        for (auto& s : steps) {
-            if (s.type == StepType::BoatMovement) {
-                cross();
-            } else if (s.character) {
-                s.character->MoveCharacter();
-                frames(1);
-            }
-        }
-        wait(1.5);
+        playStoredSolution();
         ASSERT_EQ(state(), GameStates::WinState);
     }
     void expectNumberedProgressUntouched() {

@@ -79,6 +79,18 @@ struct GameFixture : ::testing::Test {
         InputController::ONRUN.in(world()).raise();
         wait(1.6);
     }
+    // Plays the level's stored solution as a player would, one step a frame, to its end.
+    void playStoredSolution() {
+        for (auto& s : std::vector(hint().steps)) {
+            if (s.type == StepType::BoatMovement) {
+                cross();
+            } else if (s.character) {
+                s.character->MoveCharacter();
+                frames(1);
+            }
+        }
+        wait(1.5);
+    }
     void tap(const std::string& name) {
         world().queueTap(obj(name));
         frames(1);

@@ -54,17 +54,6 @@ struct MadeLevel : GameFixture {
         return std::find(l.begin() + static_cast<long>(std::min(logFrom, l.size())), l.end(),
                          line) != l.end();
     }
-    void playSolution() {
-        for (auto& s : std::vector(hint().steps)) {
-            if (s.type == StepType::BoatMovement) {
-                cross();
-            } else if (s.character) {
-                s.character->MoveCharacter();
-                frames(1);
-            }
-        }
-        wait(1.5);
-    }
     void expectNumberedProgressUntouched() {
         EXPECT_EQ(world().settings().getInt("maxunlockedlevel"), 3);
         EXPECT_EQ(world().settings().getInt("lastlevelplayed"), 2);
@@ -92,7 +81,7 @@ TEST_F(MadeLevel, PlaysToAWinAndKeepsItsStarsUnderItsOwnKey) {
     Localization::current(world())->loadTables();
     EXPECT_EQ(Localization::current(world())->text(kName + "/title", "Hindi"), "बनी हुई पहेली");
 
-    playSolution();
+    playStoredSolution();
     ASSERT_EQ(state(), GameStates::WinState);
     EXPECT_EQ(comp<GameCanvas>("GameCanvas").moves, 7);
     EXPECT_EQ(MadeLevels::bestStars(world(), kStars), 3);
@@ -171,13 +160,13 @@ TEST_F(MadeLevel, LosesUndoesReplaysAndGoesBackLikeAnyLevel) {
     tap("Goat");
     tap("Farmer");
     frames(1);
-    playSolution();
+    playStoredSolution();
     ASSERT_EQ(state(), GameStates::WinState);
     EXPECT_EQ(MadeLevels::bestStars(world(), kStars), 2);
     levelmanager1::instance(world())->OnReplay();
     frames(1);
     wait(0.6);
-    playSolution();
+    playStoredSolution();
     EXPECT_EQ(MadeLevels::bestStars(world(), kStars), 3);
     levelmanager1::instance(world())->OnReplay();
     frames(1);

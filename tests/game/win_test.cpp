@@ -48,22 +48,6 @@ struct Winning : GameFixture {
     }
     std::vector<Ref<CharacterMovement>> characters;
 
-    // Plays the level's stored solution as a player would, one step a frame.
-    void playSolution() {
-        auto* hint = level().getComponent<levelhint>();
-        ASSERT_NE(hint, nullptr);
-        auto steps = hint->steps;
-        for (auto& s : steps) {
-            if (s.type == StepType::BoatMovement) {
-                cross();
-            } else if (s.character) {
-                s.character->MoveCharacter();
-                frames(1);
-            }
-        }
-        wait(1.5);
-    }
-
     // Level 3 in its optimum of five crossings.
     void solveLevel3() {
         board({"Son", "Daughter"});
@@ -158,7 +142,7 @@ TEST_F(Winning, EveryWinIsRatedWhicheverRuleWonIt) {
     for (int n : {3, 6, 17, 22}) {
         SCOPED_TRACE("level " + std::to_string(n));
         start(n);
-        playSolution();
+        playStoredSolution();
         ASSERT_EQ(GameManager::GetState(world()), GameStates::WinState);
         EXPECT_EQ(stars().shownStars(), 3);
         EXPECT_EQ(StarManager::bestStars(world(), n), 3);
