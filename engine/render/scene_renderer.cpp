@@ -28,9 +28,11 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
     if (!sources_.count(path)) {
         OwnedSurface src;
         std::error_code ec;
+        bool found = false;
         for (auto& d : dirs_) {
             auto file = d / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
+            found = true;
             std::string error;
             if (OwnedSurface s = loadPicture(file, error)) {
                 src.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -38,6 +40,10 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
                 processLog().write("render: cannot load " + file.string() + ": " + error);
             }
             break;
+        }
+        if (!found && arriving_) {
+            ++waits_;
+            return nullptr;
         }
         sources_[path] = std::move(src);
     }
@@ -213,6 +219,12 @@ bool TextureCache::prefetch(const std::string& path) {
     return how == std::launch::async;
 }
 
+void TextureCache::setArriving(bool on) {
+    // Reads begun before the pictures came may have found nothing: they are begun again.
+    if (arriving_ && !on) pending_.clear();
+    arriving_ = on;
+}
+
 SDL_Texture* TextureCache::get(const std::string& path) {
     if (path.empty()) return nullptr;
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
@@ -222,6 +234,11 @@ SDL_Texture* TextureCache::get(const std::string& path) {
         pending_.erase(it);
     } else {
         d = decodePicture(dirs_, path, sliceBorder(path) > 0);
+    }
+    // Not found (a file that is there but cannot be read says why).
+    if (!d.surface && d.errors.empty() && arriving_) {
+        ++waits_;
+        return nullptr;
     }
     for (auto& e : d.errors) processLog().write(e);
     OwnedTexture tex;
@@ -1138,6 +1155,7 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
     stats_ = {};
     const Uint64 started = SDL_GetPerformanceCounter();
     const long madeBefore = textures_.made() + text_.made();
+    const long waitsBefore = textures_.waits();
     auto spent = [&] {
         if (budget <= 0 || textures_.made() + text_.made() == madeBefore) return false;
         return static_cast<double>(SDL_GetPerformanceCounter() - started) >
@@ -1222,6 +1240,8 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
         drawWorld(true);
     }
     if (unfinished) return false;
+    // A picture still on its way would leave a hole: the frame waits for it whole.
+    if ((stats_.waiting = textures_.waits() != waitsBefore)) return false;
     text_.endFrame();
     textures_.endFrame();
     return true;
