@@ -220,7 +220,7 @@ ReasonText RuleFrame::reasonOf(const crossing::Puzzle& puzzle, const crossing::R
             break;
         }
         case Text::TooSlow:
-            out.phrase = "ui/reason_too_slow";
+            out.phrase = r.limit == 1 ? "ui/reason_too_slow_one" : "ui/reason_too_slow";
             out.values = {{"taken", std::to_string(r.number)}, {"limit", std::to_string(r.limit)}};
             break;
         case Text::CoinsBank1:
