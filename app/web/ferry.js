@@ -72,7 +72,8 @@
   }
 
   // The levels' pictures (site.later, made by tools/web/split_content.py) are fetched once the
-  // map is up, and written where the game reads them; then the game hears they are in
+  // map is up, and written where the game reads them; until then their files are there, empty,
+  // so the game finds every picture it lists or looks for. Then the game hears they are in
   // (Module.ferryMoreContent). A screen that wants one of them before that holds still, and
   // the page shows how far they are (Module.ferryWaiting); a failed fetch is tried again.
   const waiting = document.getElementById('waiting');
@@ -319,6 +320,13 @@
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       preRun: [() => {
+        // The pictures to come, laid out as empty files (see fetchLater).
+        if (site.later) {
+          for (const [folder, names] of Object.entries(site.later.files || {})) {
+            Module.FS.mkdirTree('/' + folder);
+            for (const name of names) Module.FS.writeFile('/' + folder + '/' + name, new Uint8Array(0));
+          }
+        }
         Module.FS.mkdir(DATA);
         Module.addRunDependency('browser storage');
         readSaves(() => Module.removeRunDependency('browser storage'));

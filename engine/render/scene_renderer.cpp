@@ -32,7 +32,8 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
         for (auto& d : dirs_) {
             auto file = d / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            found = true;
+            found = std::filesystem::file_size(file, ec) != 0;
+            if (!found && arriving_) break;
             std::string error;
             if (OwnedSurface s = loadPicture(file, error)) {
                 src.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -146,11 +147,13 @@ namespace {
 TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& dirs,
                                     const std::string& path, bool sliced) {
     TextureCache::Decoded d;
+    d.absent = true;
     std::error_code ec;
     for (auto& dir : dirs) {
         {
             auto file = dir / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
+            d.absent = std::filesystem::file_size(file, ec) == 0;
             std::string error;
             d.surface = loadPicture(file, error);
             if (d.surface && sliced && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
@@ -235,8 +238,7 @@ SDL_Texture* TextureCache::get(const std::string& path) {
     } else {
         d = decodePicture(dirs_, path, sliceBorder(path) > 0);
     }
-    // Not found (a file that is there but cannot be read says why).
-    if (!d.surface && d.errors.empty() && arriving_) {
+    if (!d.surface && d.absent && arriving_) {
         ++waits_;
         return nullptr;
     }

@@ -49,8 +49,10 @@ public:
     bool loaded(const std::string& path) const { return textures_.count(path) != 0; }
     bool opaque(SDL_Texture* t) const { return wholeOpaque_.count(t) != 0; }
     // While more pictures are still on their way (a browser fetching them after the first
-    // frame), a picture not found is not yet taken as missing: get() gives null without
-    // remembering it, and counts a wait, so the frame that wanted it is not shown.
+    // frame), a picture not found, or whose file is still empty (the page lays out the files
+    // to come as empty ones, so what lists or looks for pictures finds them), is not yet taken
+    // as missing: get() gives null without remembering it, and counts a wait, so the frame that
+    // wanted it is not shown.
     void setArriving(bool on);
     bool arriving() const { return arriving_; }
     long waits() const { return waits_; }
@@ -66,6 +68,7 @@ public:
         OwnedSurface surface;
         ScreenRect opaque;
         std::vector<std::string> errors;
+        bool absent = false;  // no file, or an empty one
     };
 
 private:

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -25,27 +26,33 @@ namespace {
 using ArrivingPictures = RenderFixture;
 
 TEST_F(ArrivingPictures, AFrameWantingAPictureOnItsWayIsNotShownUntilItComes) {
-    // The fixture's stranger wears a picture no folder has: here it is on its way.
-    TempDir extra;
-    std::filesystem::create_directories(extra.path / "art/characters");
-    OffscreenRenderer r({extra.path, bundledContent()});
-    ASSERT_TRUE(r.ok()) << r.error();
-    r.scene().textures().setArriving(true);
-    for (int frame = 0; frame < 3; ++frame) {
-        EXPECT_EQ(r.render(*world), nullptr) << "a frame with a hole was shown";
-        EXPECT_TRUE(r.scene().lastStats().waiting);
-    }
-    std::filesystem::copy_file(bundledContent() / "art/characters/goat.png",
-                               extra.path / "art/characters/no_such_picture.png");
-    r.scene().textures().setArriving(false);
-    SDL_Surface* shown = r.render(*world);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_FALSE(r.scene().lastStats().waiting);
+    // The fixture's stranger wears a picture no folder has: here it is on its way, with no file
+    // yet or with the empty one the web page lays out for it.
+    for (bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "an empty file" : "no file");
+        TempDir extra;
+        const auto file = extra.path / "art/characters/no_such_picture.png";
+        std::filesystem::create_directories(file.parent_path());
+        if (laidOut) std::ofstream{file};
+        OffscreenRenderer r({extra.path, bundledContent()});
+        ASSERT_TRUE(r.ok()) << r.error();
+        r.scene().textures().setArriving(true);
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(r.render(*world), nullptr) << "a frame with a hole was shown";
+            EXPECT_TRUE(r.scene().lastStats().waiting);
+        }
+        std::filesystem::copy_file(bundledContent() / "art/characters/goat.png", file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        r.scene().textures().setArriving(false);
+        SDL_Surface* shown = r.render(*world);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(r.scene().lastStats().waiting);
 
-    // The same picture as a renderer that had it from the start.
-    OffscreenRenderer had({extra.path, bundledContent()});
-    ASSERT_TRUE(had.ok()) << had.error();
-    EXPECT_EQ(Picture::of(shown).px, Picture::of(had.render(*world)).px);
+        // The same picture as a renderer that had it from the start.
+        OffscreenRenderer had({extra.path, bundledContent()});
+        ASSERT_TRUE(had.ok()) << had.error();
+        EXPECT_EQ(Picture::of(shown).px, Picture::of(had.render(*world)).px);
+    }
 }
 
 TEST_F(ArrivingPictures, APictureThatNeverCameIsMissingOnceEverythingIsIn) {
@@ -61,7 +68,7 @@ TEST_F(ArrivingPictures, APictureThatNeverCameIsMissingOnceEverythingIsIn) {
 }
 
 // The whole window loop over the shipped content, the banks and boats held back as the web
-// build holds the levels' pictures back.
+// build holds the levels' pictures back: their files are there, empty, until they come.
 struct ArrivingInTheWindow : ::testing::Test {
     TempDir root, data;
     std::filesystem::path content = root.path / "content", heldBack = root.path / "held";
@@ -70,7 +77,9 @@ struct ArrivingInTheWindow : ::testing::Test {
 
     void SetUp() override {
         std::filesystem::copy(bundledContent(), content, std::filesystem::copy_options::recursive);
-        std::filesystem::rename(content / "art/scenery", heldBack);
+        std::filesystem::copy(content / "art/scenery", heldBack, std::filesystem::copy_options::recursive);
+        for (auto& e : std::filesystem::recursive_directory_iterator(content / "art/scenery"))
+            if (e.is_regular_file()) std::filesystem::resize_file(e.path(), 0);
         // The game looks in its bundled content after the one it is given: here they are one.
         setenv("FERRYLOGIC_CONTENT_DIR", content.c_str(), 1);
         AppOptions app;
@@ -158,7 +167,8 @@ TEST_F(ArrivingInTheWindow, ALevelOpenedBeforeItsPicturesCameWaitsHoldingStillAn
     EXPECT_TRUE(rulesOpen()) << "a touch on a screen the player cannot see was taken";
     EXPECT_TRUE(loop->waitingForContent());
 
-    std::filesystem::rename(heldBack, content / "art/scenery");
+    std::filesystem::copy(heldBack, content / "art/scenery",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     loop->setContentArriving(false);
     ASSERT_TRUE(frameUntil([&] { return !loop->waitingForContent(); }));
     ASSERT_EQ(told.size(), 2u);

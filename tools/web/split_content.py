@@ -1,14 +1,16 @@
 """Splits the web build's content in two: what the map needs, which the page downloads before
 the game starts, and the levels' pictures, which it fetches once the map is up.
 
-  split_content.py STAGE OUT
+  split_content.py STAGE PACK LIST
 
 STAGE holds the content as the game reads it (STAGE/content/...). The pictures of the level
 folders that neither the main scene nor the screens and inventory it is made of name are moved
-out of STAGE into the pack OUT: a little-endian 32-bit length, a JSON list of
-{"path", "size"} of that length, then the files' bytes in the list's order. The page writes
-them where they were. A picture the map turns out to need after all is not lost: the game
-waits for it (app/window/game_loop.hpp), only the map comes later.
+out of STAGE into PACK: a little-endian 32-bit length, a JSON list of {"path", "size"} of that
+length, then the files' bytes in the list's order. LIST gets their paths, folder by folder
+({"content/art/characters": ["wolf.png", ...]}): the page lays them out as empty files before
+the game starts, so whatever lists or looks for pictures (the editor's cast, a made level's
+badges) finds them all, and fills them in when PACK comes. A picture drawn before then is
+waited for (app/window/game_loop.hpp); one the map turns out to need only makes the map later.
 """
 import json
 import os
@@ -50,9 +52,9 @@ def later_pictures(content):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: split_content.py STAGE OUT")
-    stage, pack = sys.argv[1], sys.argv[2]
+    if len(sys.argv) != 4:
+        sys.exit("usage: split_content.py STAGE PACK LIST")
+    stage, pack, listing = sys.argv[1:]
     content = os.path.join(stage, "content")
     later = later_pictures(content)
     index, blobs = [], []
@@ -68,6 +70,12 @@ def main():
         f.write(head)
         for b in blobs:
             f.write(b)
+    folders = {}
+    for rel in later:
+        folder, _, name = ("content/" + rel).rpartition("/")
+        folders.setdefault(folder, []).append(name)
+    with open(listing, "w", encoding="utf-8") as f:
+        json.dump(folders, f, separators=(",", ":"))
     print(f"split_content: {len(later)} level pictures ({sum(len(b) for b in blobs)} bytes) "
           f"fetched after the map", file=sys.stderr)
 

@@ -49,7 +49,7 @@ build_site() {
   find "$stage/content" -name '*.png' -print0 |
     xargs -0 -n 16 -P "$JOBS" pngquant --force --skip-if-larger --ext .png --quality 65-90 --speed 1 2>/dev/null || true
   # The levels' pictures come after the map is up (the page fetches them then).
-  /usr/bin/python3 "$ROOT/tools/web/split_content.py" "$stage" "$SITE.new/later.data" >&2
+  /usr/bin/python3 "$ROOT/tools/web/split_content.py" "$stage" "$SITE.new/later.data" "$BUILD/later-files.json" >&2
   (cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py "$SITE.new/content.data" \
     --preload content@/content --js-output="$SITE.new/content.js" 2>&1 >/dev/null |
     grep -v 'FORCE_FILESYSTEM' >&2 || true)
@@ -59,9 +59,10 @@ build_site() {
   # Everything of size is sent packed, whatever the host does (the page unpacks it).
   gzip -9 -n -k "$SITE.new/ferrylogic.wasm" "$SITE.new/content.data" "$SITE.new/ferrylogic.js" "$SITE.new/content.js" \
     "$SITE.new/later.data"
-  python3 - "$SITE.new" <<'PY'
+  python3 - "$SITE.new" "$BUILD/later-files.json" <<'PY'
 import json, os, sys
 site = sys.argv[1]
+later_files = json.load(open(sys.argv[2]))
 size = lambda n: os.path.getsize(os.path.join(site, n))
 entry = lambda n: {"name": n, "size": size(n)}
 packed = lambda n: dict(entry(n), gz=entry(n + ".gz"))
@@ -69,7 +70,7 @@ files = [entry(n) for n in ("index.html", "ferry.js", "content.js", "ferrylogic.
 json.dump({"files": files, "wasm": packed("ferrylogic.wasm"), "js": packed("ferrylogic.js"),
            "data": dict(packed("content.data"), loader="content.js"), "loader": packed("content.js"),
            # Fetched once the map is up: not part of the download before it.
-           "later": packed("later.data")},
+           "later": dict(packed("later.data"), files=later_files)},
           open(os.path.join(site, "site.json"), "w"), indent=1)
 PY
   rm -rf "$SITE"
