@@ -96,6 +96,7 @@ struct ArrivingInTheWindow : ::testing::Test {
     void TearDown() override {
         if (loop) loop->endGame();
         loop.reset();
+        SDL_Quit();
         unsetenv("FERRYLOGIC_CONTENT_DIR");
     }
     // Runs frames until `done` holds; a guard against a hang, not a measure of time.

@@ -42,7 +42,8 @@ Before the first step a plan may set how the game starts:
                             LAST played last
   hold-later                the server holds the levels' pictures back until release-later
 
-The first map frame must never wait for the levels' pictures (the page fetches them after it).
+The first map frame must never wait for the levels' pictures (the page fetches them after it);
+a page opened with a code starts in the editor, which may.
 
 No touch in any plan may count as a click on an ad.
 
@@ -301,9 +302,9 @@ def main():
     figures = {}
     shape = "540x1000"
     try:
-        def started(what, seconds=90):
+        def started(what, seconds=90, map_first=True):
             browser.wait_for("window.ferry && ferry.firstFrameMs >= 0", seconds, f"no first frame {what}")
-            if browser.evaluate("ferry.waitedBeforeFirstFrame"):
+            if map_first and browser.evaluate("ferry.waitedBeforeFirstFrame"):
                 fail(f"the first map frame {what} waited for the levels' pictures")
 
         def no_ad_click(after):
@@ -463,7 +464,8 @@ def main():
                 browser.before_each_page(BREAK_STORAGE)
                 browser.navigate(f"{url}#p={copied}")
                 browser.shape(int(size[0]), int(size[1]), float(size[2]))
-                started("from a page address with a code")
+                # The first screen is the editor with the code's puzzle: it may wait for its cast.
+                started("from a page address with a code", map_first=False)
             elif verb == "expect-setting":
                 key, value = arg.split(maxsplit=1)
                 text = browser.evaluate("FS.readFile('/data/settings.json', {encoding: 'utf8'})")
