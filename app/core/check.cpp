@@ -34,13 +34,13 @@
 #include "engine/core/log.hpp"
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
-#include "game/crossing/CheckerFacts.hpp"
 #include "engine/data/resources.hpp"
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/store/stored_file.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/crossing/Counted.hpp"
 #include "game/crossing/Grade.hpp"
 #include "game/crossing/SceneLevel.hpp"
@@ -1094,13 +1094,16 @@ LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& se
     else if (!p.won && p.fault.empty())
         out.faults.push_back("stored solution: does not win");
     if (p.won && out.optimum && p.moves != *out.optimum)
-        out.faults.push_back("stored solution: wins in " + crossing::counted(p.moves, "crossing", "crossings") +
+        out.faults.push_back("stored solution: wins in " +
+                             crossing::counted(p.moves, "crossing", "crossings") +
                              ", the optimum is " + std::to_string(*out.optimum));
     if (p.won && out.stored != p.moves)
-        out.faults.push_back("stored solution: has " + crossing::counted(out.stored, "boat step", "boat steps") +
+        out.faults.push_back("stored solution: has " +
+                             crossing::counted(out.stored, "boat step", "boat steps") +
                              " but made " + crossing::counted(p.moves, "crossing", "crossings"));
     if (p.won && p.stars >= 0 && p.stars != 3)
-        out.faults.push_back("stored solution: earns " + crossing::counted(p.stars, "star", "stars") + ", not 3");
+        out.faults.push_back("stored solution: earns " +
+                             crossing::counted(p.stars, "star", "stars") + ", not 3");
     return out;
 }
 
@@ -1335,7 +1338,8 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
                                 std::to_string(c.FIRST) + " to " + std::to_string(count));
         const int size = c.LAST - c.FIRST + 1;
         if (size < 10 || size > 15)
-            cc.faults.push_back("has " + crossing::counted(size, "level", "levels") + ", not 10 to 15");
+            cc.faults.push_back("has " + crossing::counted(size, "level", "levels") +
+                                ", not 10 to 15");
         for (const char* lang : {"English", "Hindi"})
             if (!loc || !loc->has(c.TITLE, lang))
                 cc.faults.push_back("title \"" + c.TITLE + "\" is missing in " + lang);
@@ -1394,11 +1398,13 @@ std::string summaryLine(const LevelCheck& c) {
 
 std::string solveReport(const LevelCheck& c) {
     char size[96];
-    std::snprintf(size, sizeof size, "%s explored, %.1f MiB",
-                  crossing::counted(static_cast<long long>(c.positions), "position", "positions").c_str(),
-                  static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0));
+    std::snprintf(
+        size, sizeof size, "%s explored, %.1f MiB",
+        crossing::counted(static_cast<long long>(c.positions), "position", "positions").c_str(),
+        static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0));
     const std::string level = "level " + std::to_string(c.number) + ": ";
-    if (c.optimum) return level + crossing::counted(*c.optimum, "crossing", "crossings") + " (" + size + ")";
+    if (c.optimum)
+        return level + crossing::counted(*c.optimum, "crossing", "crossings") + " (" + size + ")";
     // What kept the search from finishing; else, searched to its end, there is no solution
     // (faults of the level's looks or texts do not change that).
     for (auto& f : c.faults)
@@ -1459,8 +1465,8 @@ int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, Ap
                 "       judged %s, %s in %.2f s, difficulty %.2f%s%s%s%s; "
                 "reasons:",
                 crossing::counted(c.judged, "crossing", "crossings").c_str(),
-                crossing::counted(static_cast<long long>(std::max(c.positions, c.situations)), "position",
-                                  "positions")
+                crossing::counted(static_cast<long long>(std::max(c.positions, c.situations)),
+                                  "position", "positions")
                     .c_str(),
                 secs, c.difficulty,
                 c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str(),
@@ -1499,7 +1505,8 @@ int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, Ap
         }
     }
     std::printf("%s checked, %d with faults\n",
-                crossing::counted(static_cast<long long>(levels.size()), "level", "levels").c_str(), bad);
+                crossing::counted(static_cast<long long>(levels.size()), "level", "levels").c_str(),
+                bad);
     return bad == 0 ? 0 : 1;
 }
 

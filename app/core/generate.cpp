@@ -78,7 +78,9 @@ void registerGenerateCommand() {
                      return 1;
                  }
                  std::printf("%s in %s; left out:",
-                             crossing::counted(static_cast<long long>(c.puzzles.size()), "puzzle", "puzzles").c_str(),
+                             crossing::counted(static_cast<long long>(c.puzzles.size()), "puzzle",
+                                               "puzzles")
+                                 .c_str(),
                              out->c_str());
                  for (auto& [why, n] : c.rejected) std::printf(" %d %s", n, why.c_str());
                  std::printf("\n");

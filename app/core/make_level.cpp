@@ -53,7 +53,8 @@ int runMakeLevel(const std::string& file, const std::string& outPath, std::strin
         if (texts.empty()) texts = (content / "i18n" / "made.json").string();
         mergePhrases(texts, made.phrases);
         std::printf("%s: %s; texts in %s\n", outPath.c_str(),
-                    crossing::counted(made.optimum, "crossing", "crossings").c_str(), texts.c_str());
+                    crossing::counted(made.optimum, "crossing", "crossings").c_str(),
+                    texts.c_str());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrylogic make-level: %s: %s\n", file.c_str(), e.what());
@@ -131,13 +132,18 @@ int solveDescription(const std::string& file) {
             return 1;
         }
         if (!s.solved) {
-            std::printf("no solution (%s explored)\n",
-                        crossing::counted(static_cast<long long>(s.positions), "position", "positions").c_str());
+            std::printf(
+                "no solution (%s explored)\n",
+                crossing::counted(static_cast<long long>(s.positions), "position", "positions")
+                    .c_str());
             return 1;
         }
-        std::printf("%s (%s explored)\n",
-                    crossing::counted(static_cast<long long>(s.crews.size()), "crossing", "crossings").c_str(),
-                    crossing::counted(static_cast<long long>(s.positions), "position", "positions").c_str());
+        std::printf(
+            "%s (%s explored)\n",
+            crossing::counted(static_cast<long long>(s.crews.size()), "crossing", "crossings")
+                .c_str(),
+            crossing::counted(static_cast<long long>(s.positions), "position", "positions")
+                .c_str());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrylogic solve: %s: %s\n", file.c_str(), e.what());

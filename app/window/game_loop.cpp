@@ -2,12 +2,12 @@
 
 #include <future>
 
+#include "app/window/text_io.hpp"
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/services/localization.hpp"
-#include "app/window/text_io.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
 
@@ -107,7 +107,8 @@ bool GameLoop::frame() {
         if (quitting(t)) running = false;
         return running;
     }
-    const bool gliding = !waiting_ && pointer_.glide(world, EventTranslator::seconds(SDL_GetTicks()));
+    const bool gliding =
+        !waiting_ && pointer_.glide(world, EventTranslator::seconds(SDL_GetTicks()));
     if (!waiting_)
         for (int n = steps; n > 0; --n) world.step();
 

@@ -73,8 +73,11 @@ int runWindow(const PlayOptions& play, AppOptions& options) {
         EM_ASM({ if (Module.ferryFirstFrame) Module.ferryFirstFrame($0); }, seconds * 1000);
     };
     loopOptions.onWaiting = [](bool waiting, const std::string& words) {
-        EM_ASM({ if (Module.ferryWaiting) Module.ferryWaiting(!!$0, UTF8ToString($1)); }, waiting,
-               words.c_str());
+        EM_ASM(
+            {
+                if (Module.ferryWaiting) Module.ferryWaiting(!!$0, UTF8ToString($1));
+            },
+            waiting, words.c_str());
     };
     setStoredFileListener([] { EM_ASM({ if (Module.ferryStored) Module.ferryStored(); }); });
 #endif

@@ -257,7 +257,8 @@ Words ruleWords(const std::string& type, const json& r, bool marked,
     // "1 minute", "1 crossing": the Hindi words stay the same for one.
     auto one = [&](const char* field) { return r.contains(field) && r[field].get<int>() == 1; };
     if (type == "Timetakenwincondition")
-        return {"Everyone must be across within " + num("giventime") + (one("giventime") ? " minute." : " minutes."),
+        return {"Everyone must be across within " + num("giventime") +
+                    (one("giventime") ? " minute." : " minutes."),
                 "सबको " + num("giventime") + " मिनट के भीतर उस पार पहुँचना है।"};
     if (type == "leastmovesGameOver")
         return {"You have at most " + num("Minimummovesallowed") +

@@ -704,7 +704,8 @@ void CrossingEditor::draw() {
     fl::Object* area = content.get();
     if (!area) return;
     // A screen drawn again keeps the place it was scrolled to.
-    if (auto* view = scrollView_.get()) scrolls_[static_cast<std::size_t>(scrolledMode_)] = view->scroll;
+    if (auto* view = scrollView_.get())
+        scrolls_[static_cast<std::size_t>(scrolledMode_)] = view->scroll;
     scrollView_ = {};
     for (fl::Object* child : area->children()) world().destroy(child);
     fl::Object& root = box(*area, "EditorScreen", 0, 0, 1080, 1920);
@@ -750,7 +751,8 @@ void CrossingEditor::endScroll(float height) {
     const float view = rect ? rect->size.y : height;
     scroll->contentHeight = std::max(height, view);
     place(*scroll->content, 0, 0, 1080, scroll->contentHeight);
-    scroll->scroll = std::clamp(scrolls_[static_cast<std::size_t>(mode_)], 0.0f, scroll->contentHeight - view);
+    scroll->scroll =
+        std::clamp(scrolls_[static_cast<std::size_t>(mode_)], 0.0f, scroll->contentHeight - view);
 }
 
 void CrossingEditor::drawPuzzle(fl::Object& root) {

@@ -114,5 +114,5 @@ private:
     bool subscribed_ = false;
     fl::Ref<fl::ScrollView> scrollView_;  // the scrolling part of the screen drawn last
     Mode scrolledMode_ = Mode::Puzzle;
-    std::array<float, 6> scrolls_{};      // where each screen was scrolled to, by Mode
+    std::array<float, 6> scrolls_{};  // where each screen was scrolled to, by Mode
 };

@@ -46,15 +46,17 @@ std::string counted(const char* phrase, const Cost& cost) {
 std::string PriceText(const fl::World& world, const Cost& cost) {
     auto* lib = fl::Localization::current(world);
     const char* phrase = phrasesOf(cost.option).price;
-    return lib && phrase ? lib->format(counted(phrase, cost), {{"price", cost.value}}) : std::string{};
+    return lib && phrase ? lib->format(counted(phrase, cost), {{"price", cost.value}})
+                         : std::string{};
 }
 
 std::string LockedReason(const fl::World& world, const Item& item) {
     auto* lib = fl::Localization::current(world);
     const char* phrase = phrasesOf(item.cost.option).reason;
-    return lib && phrase ? lib->format(counted(phrase, item.cost),
-                                       {{"item", DisplayName(world, item)}, {"price", item.cost.value}})
-                         : std::string{};
+    return lib && phrase
+               ? lib->format(counted(phrase, item.cost),
+                             {{"item", DisplayName(world, item)}, {"price", item.cost.value}})
+               : std::string{};
 }
 
 }  // namespace Korv::Inventory

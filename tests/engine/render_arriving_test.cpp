@@ -77,7 +77,8 @@ struct ArrivingInTheWindow : ::testing::Test {
 
     void SetUp() override {
         std::filesystem::copy(bundledContent(), content, std::filesystem::copy_options::recursive);
-        std::filesystem::copy(content / "art/scenery", heldBack, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(content / "art/scenery", heldBack,
+                              std::filesystem::copy_options::recursive);
         for (auto& e : std::filesystem::recursive_directory_iterator(content / "art/scenery"))
             if (e.is_regular_file()) std::filesystem::resize_file(e.path(), 0);
         // The game looks in its bundled content after the one it is given: here they are one.
@@ -87,7 +88,9 @@ struct ArrivingInTheWindow : ::testing::Test {
         app.dataDir = data.path;
         GameLoop::Options options;
         options.mayWait = false;
-        options.onWaiting = [this](bool on, const std::string& words) { told.emplace_back(on, words); };
+        options.onWaiting = [this](bool on, const std::string& words) {
+            told.emplace_back(on, words);
+        };
         std::string error;
         loop = GameLoop::start(app, options, error);
         ASSERT_TRUE(loop) << error;
@@ -126,10 +129,12 @@ struct ArrivingInTheWindow : ::testing::Test {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
         const FramePlacement place = framePlacement(w, h, w, h);
-        const float x = (static_cast<float>(place.frame.x) + (e->rect.x + e->rect.w / 2) * place.scale) /
-                        static_cast<float>(w);
-        const float y = (static_cast<float>(place.frame.y) + (e->rect.y + e->rect.h / 2) * place.scale) /
-                        static_cast<float>(h);
+        const float x =
+            (static_cast<float>(place.frame.x) + (e->rect.x + e->rect.w / 2) * place.scale) /
+            static_cast<float>(w);
+        const float y =
+            (static_cast<float>(place.frame.y) + (e->rect.y + e->rect.h / 2) * place.scale) /
+            static_cast<float>(h);
         for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
             SDL_Event ev{};
             ev.type = type;
@@ -169,7 +174,8 @@ TEST_F(ArrivingInTheWindow, ALevelOpenedBeforeItsPicturesCameWaitsHoldingStillAn
     EXPECT_TRUE(loop->waitingForContent());
 
     std::filesystem::copy(heldBack, content / "art/scenery",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
     loop->setContentArriving(false);
     ASSERT_TRUE(frameUntil([&] { return !loop->waitingForContent(); }));
     ASSERT_EQ(told.size(), 2u);

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/ui.hpp"
-#include "engine/store/settings.hpp"
 #include "game/crossing/Compose.hpp"
 #include "game/crossing/Grade.hpp"
 #include "game/crossing/ShareCode.hpp"

@@ -179,7 +179,8 @@ TEST_F(Screen, PricesSayOneCoinAndOneAdInTheSingular) {
     words->setLanguage("English");
     Item gold = item(CategoryID::Category_A, 3);
     gold.cost = {PurchaseOption::WATCH_AD, "2"};
-    EXPECT_EQ(LockedReason(world(), gold), "Gold unlocks with 2 ads, and unlocking by ad is not offered yet.");
+    EXPECT_EQ(LockedReason(world(), gold),
+              "Gold unlocks with 2 ads, and unlocking by ad is not offered yet.");
     gold.cost = {PurchaseOption::COINS, "1"};
     EXPECT_EQ(LockedReason(world(), gold), "Gold costs 1 coin, and coins cannot be earned yet.");
 }

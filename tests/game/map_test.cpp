@@ -138,12 +138,14 @@ TEST_F(Map, TheMapsControlsCoverNoPartOfTheScrollingMap) {
     std::set<std::string> checked;
     for (const UIElement& e : l.ui) {
         auto* b = e.object->getComponent<Button>();
-        if (!b || !b->enabled() || !under(e.object, canvas) || under(e.object, map->object)) continue;
+        if (!b || !b->enabled() || !under(e.object, canvas) || under(e.object, map->object))
+            continue;
         checked.insert(e.object->name());
-        EXPECT_TRUE(e.rect.intersect(view).empty())
-            << e.object->name() << " at " << e.rect.x << "," << e.rect.y << " lies over the map's view";
+        EXPECT_TRUE(e.rect.intersect(view).empty()) << e.object->name() << " at " << e.rect.x << ","
+                                                    << e.rect.y << " lies over the map's view";
     }
-    for (const char* control : {"SettingsButton", "InventoryButton", "DailyButton", "MakeCrossingButton"})
+    for (const char* control :
+         {"SettingsButton", "InventoryButton", "DailyButton", "MakeCrossingButton"})
         EXPECT_TRUE(checked.count(control)) << control << " is not on the map screen";
 }
 

@@ -184,7 +184,8 @@ const TimedBudgetRow kTimedBudgetRows[] = {
     {12, 8, false, GameStates::FailedState, " TimeTaken is more than 12 ", "only 12 were allowed."},
     {12, 2, false, GameStates::playstate, ""},
     // One minute reads in the singular.
-    {1, 0, true, GameStates::FailedState, " TimeTaken is more than 1 ", "only 1 minute was allowed."},
+    {1, 0, true, GameStates::FailedState, " TimeTaken is more than 1 ",
+     "only 1 minute was allowed."},
 };
 
 struct TimedBudget : Timed, ::testing::WithParamInterface<TimedBudgetRow> {};
@@ -199,8 +200,8 @@ TEST_P(TimedBudget, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
     if (*c.reason) {
         // The designer's sentence in the debug log; the player reads how long it took.
         EXPECT_TRUE(log().contains(c.reason));
-        EXPECT_EQ(reason(), "Too slow: the crossings took " + std::to_string(t->timetaken) + " minutes, and " +
-                                c.allowed);
+        EXPECT_EQ(reason(), "Too slow: the crossings took " + std::to_string(t->timetaken) +
+                                " minutes, and " + c.allowed);
     }
 }
 
