@@ -304,7 +304,8 @@ def main():
     try:
         def started(what, seconds=90, map_first=True):
             browser.wait_for("window.ferry && ferry.firstFrameMs >= 0", seconds, f"no first frame {what}")
-            if map_first and browser.evaluate("ferry.waitedBeforeFirstFrame"):
+            # Asked as one expression: a page that has just been left for a new one has no ferry.
+            if map_first and browser.evaluate("!!(window.ferry && ferry.waitedBeforeFirstFrame)"):
                 fail(f"the first map frame {what} waited for the levels' pictures")
 
         def no_ad_click(after):
