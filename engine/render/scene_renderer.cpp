@@ -1061,8 +1061,11 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     impl_->pixels = std::max(sy * view.scale, 1e-3f);
     const Uint64 started = SDL_GetPerformanceCounter();
     const long madeBefore = textures_.made() + text_.made();
+    const long waitsBefore = textures_.waits();
     if (!drawScene(world, layout, in, budget)) {
         making_ = true;
+        // Also when the budget ran out first: the frame would wait for it all the same.
+        stats_.waiting = textures_.waits() != waitsBefore;
         return false;
     }
     if (long freed = textures_.freed() + text_.freed(); freed != freedSeen_) {
