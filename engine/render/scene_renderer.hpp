@@ -46,14 +46,19 @@ public:
     // Starts reading a picture on another thread, so the draw that first needs it finds it
     // decoded (get() waits for one still being read); true while it is being read.
     bool prefetch(const std::string& path);
-    bool loaded(const std::string& path) const { return textures_.count(path) != 0; }
+    bool loaded(const std::string& path) const {
+        return textures_.count(path) != 0 || sources_.count(path) != 0;
+    }
     bool opaque(SDL_Texture* t) const { return wholeOpaque_.count(t) != 0; }
     // The border (in picture pixels) of a picture drawn nine-sliced, from art/slices.json:
     // corners keep their size and the edges stretch, so frames and buttons fit any box.
     int sliceBorder(const std::string& path);
     // The picture nine-sliced to w x h pixels, baked once per size so no seams show between
-    // the pieces however the result is scaled afterwards.
+    // the pieces however the result is scaled afterwards. No texture of the whole picture is
+    // made for it, only the bakes.
     SDL_Texture* sliced(const std::string& path, int border, int w, int h);
+    // Reads the source of a nine-sliced picture (if not yet read); false when there is none.
+    bool sliceSource(const std::string& path);
     void endFrame();
 
     struct Decoded {
@@ -63,6 +68,9 @@ public:
     };
 
 private:
+    // The picture read ahead, or read now; its faults are logged.
+    Decoded take(const std::string& path, int border);
+
     SDL_Renderer* renderer_;
     std::vector<std::filesystem::path> dirs_;
     std::map<std::string, OwnedTexture> textures_;  // null: no such picture
