@@ -119,8 +119,10 @@ def main():
             seen.add(name)
             order.append(name)
     out = os.path.join(ROOT, 'cmake/startup_order.txt')
+    # Sorted: they are all run, so their order among themselves does not matter, and a list
+    # written again differs only where the program did.
     with open(out, 'w') as f:
-        f.write('\n'.join(order) + '\n')
+        f.write('\n'.join(sorted(order)) + '\n')
     print(f'{out}: {len(order)} sections of the {len(functions)} functions run before the first frame')
 
 
