@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes cmake/startup_order.txt: the code sections of the functions that `ferrylogic play`
 runs from its start to its first frame, for the linker to lay next to each other
-(cmake/startup_layout.cmake says why).
+(cmake/startup_layout.cmake says why); after them, those that playing a level adds (a level
+played headless by a script), so a level's code is not spread through the program either.
 
     tools/startup_order.py [BUILD_DIR]      (default build/release)
 
@@ -17,6 +18,20 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# A level played as the bench plays it: into level 21, two aboard, across and back to the map.
+LEVEL_SCRIPT = """level 21
+wait 0.6
+click RulesCloseButton
+wait 0.5
+tap Missionary1
+tap Cannibal1
+wait 0.3
+click RowButton
+wait 2
+click BackButton
+wait 1
+"""
 
 
 def ran(profile, obj):
@@ -86,18 +101,32 @@ def main():
         os.close(w)
         env['DISPLAY'] = ':' + os.read(r, 16).decode().strip()
         os.close(r)
-    try:
+
+    # The start as a new player's; the level with level 21 open.
+    def profiled(args, run_env, seeded):
         with tempfile.TemporaryDirectory() as tmp:
             profile = os.path.join(tmp, 'callgrind.out')
+            data = os.path.join(tmp, 'data')
+            os.makedirs(data)
+            if seeded:
+                with open(os.path.join(data, 'settings.json'), 'w') as f:
+                    f.write('{"lastlevelplayed": 21, "maxunlockedlevel": 21}')
+            with open(os.path.join(tmp, 'level.script'), 'w') as f:
+                f.write(LEVEL_SCRIPT)
+            args = [a.replace('TMP', tmp) for a in args]
             subprocess.run(['valgrind', '--tool=callgrind', '--demangle=no',
-                            '--callgrind-out-file=' + profile, exe, '--data-dir', tmp,
-                            'play', '--quit-after', '0'],
-                           env=env, check=True, stdout=subprocess.DEVNULL,
+                            '--callgrind-out-file=' + profile, exe, '--data-dir', data] + args,
+                           env=run_env, check=True, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
-            functions = ran(profile, 'ferrylogic')
+            return ran(profile, 'ferrylogic')
+
+    try:
+        start = profiled(['play', '--quit-after', '0'], env, False)
     finally:
         if xvfb:
             xvfb.terminate()
+    level = profiled(['script', 'TMP/level.script'], dict(env, SDL_VIDEODRIVER='dummy'), True)
+    functions = start + [f for f in level if f not in set(start)]
     where = {}
     nm = subprocess.run(['nm', exe], capture_output=True, text=True, check=True).stdout
     for line in nm.splitlines():
@@ -106,24 +135,28 @@ def main():
             where.setdefault(p[2], int(p[0], 16))
     secs = sections(link_map)
     starts = [s[0] for s in secs]
-    order, seen = [], set()
-    for f in functions:
-        if f not in where:
-            continue
-        i = bisect.bisect_right(starts, where[f]) - 1
-        if i < 0:
-            continue
-        addr, size, name = secs[i]
-        # Code not in a section of its own (the C library's start files) stays where it is.
-        if addr <= where[f] < addr + size and name != '.text' and name not in seen:
-            seen.add(name)
-            order.append(name)
+    def sections_of(functions):
+        order = []
+        for f in functions:
+            if f not in where:
+                continue
+            i = bisect.bisect_right(starts, where[f]) - 1
+            if i < 0:
+                continue
+            addr, size, name = secs[i]
+            # Code not in a section of its own (the C library's start files) stays where it is.
+            if addr <= where[f] < addr + size and name != '.text':
+                order.append(name)
+        return order
+
+    first = set(sections_of(start))
+    then = set(sections_of(level)) - first
     out = os.path.join(ROOT, 'cmake/startup_order.txt')
-    # Sorted: they are all run, so their order among themselves does not matter, and a list
-    # written again differs only where the program did.
+    # Each part sorted: all of it runs, so the order within does not matter, and a list written
+    # again differs only where the program did.
     with open(out, 'w') as f:
-        f.write('\n'.join(sorted(order)) + '\n')
-    print(f'{out}: {len(order)} sections of the {len(functions)} functions run before the first frame')
+        f.write('\n'.join(sorted(first) + sorted(then)) + '\n')
+    print(f'{out}: {len(first)} sections run before the first frame, then {len(then)} a level adds')
 
 
 if __name__ == '__main__':
