@@ -67,4 +67,36 @@ OwnedSurface narrowSliceSource(SDL_Surface* src, int border) {
     return out;
 }
 
+PackedPicture PackedPicture::pack(SDL_Surface* argb) {
+    PackedPicture p;
+    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || argb->w <= 0) return p;
+    p.w_ = argb->w;
+    const auto w = static_cast<std::size_t>(argb->w);
+    SDL_LockSurface(argb);
+    const Uint32* last = nullptr;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        if (!last || !std::equal(row, row + w, last)) p.rows_.insert(p.rows_.end(), row, row + w);
+        last = row;
+        p.rowOf_.push_back(static_cast<int>(p.rows_.size() / w) - 1);
+    }
+    SDL_UnlockSurface(argb);
+    p.rows_.shrink_to_fit();
+    return p;
+}
+
+OwnedSurface PackedPicture::unpack() const {
+    if (empty()) return nullptr;
+    OwnedSurface out(SDL_CreateRGBSurfaceWithFormat(0, w_, height(), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    const auto w = static_cast<std::size_t>(w_);
+    for (int y = 0; y < height(); ++y)
+        std::memcpy(
+            static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch,
+            rows_.data() + static_cast<std::size_t>(rowOf_[static_cast<std::size_t>(y)]) * w,
+            w * 4);
+    return out;
+}
+
 }  // namespace fl

@@ -27,9 +27,10 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
         return it->second.texture.get();
     }
     if (!sliceSource(path)) return nullptr;
-    SDL_Surface* src = sources_[path].get();
+    OwnedSurface src = sources_[path].unpack();
     ++made_;
-    OwnedSurface out = nineSlice(src, border, w, h);
+    OwnedSurface out = nineSlice(src.get(), border, w, h);
+    src.reset();
     if (!out) return nullptr;
     OwnedTexture t(SDL_CreateTextureFromSurface(renderer_, out.get()));
     if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
@@ -114,7 +115,7 @@ namespace {
 
 // Reading and decoding a picture file touches no renderer, so it may run on another thread.
 // `border` > 0: the source of nine-sliced bakes, which need 32-bit pixels; it is kept
-// narrowed (narrowSliceSource), and no texture of the whole picture is made.
+// narrowed (narrowSliceSource) and packed, and no texture of the whole picture is made.
 TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& dirs,
                                     const std::string& path, int border) {
     TextureCache::Decoded d;
@@ -132,7 +133,9 @@ TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& di
                 if (d.surface)
                     if (OwnedSurface narrow = narrowSliceSource(d.surface.get(), border))
                         d.surface = std::move(narrow);
-                if (d.surface) return d;
+                d.sliceSource = PackedPicture::pack(d.surface.get());
+                d.surface.reset();
+                if (!d.sliceSource.empty()) return d;
             } else if (d.surface) {
                 d.opaque = opaqueBand(d.surface.get());
                 return d;
@@ -209,12 +212,12 @@ TextureCache::Decoded TextureCache::take(const std::string& path, int border) {
 }
 
 bool TextureCache::sliceSource(const std::string& path) {
-    if (auto it = sources_.find(path); it != sources_.end()) return it->second != nullptr;
+    if (auto it = sources_.find(path); it != sources_.end()) return !it->second.empty();
     const int border = sliceBorder(path);
     if (border <= 0) return false;
     Decoded d = take(path, border);
     ++made_;
-    return (sources_[path] = std::move(d.surface)) != nullptr;
+    return !(sources_[path] = std::move(d.sliceSource)).empty();
 }
 
 SDL_Texture* TextureCache::get(const std::string& path) {

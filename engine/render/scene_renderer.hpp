@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/layout.hpp"
-#include "engine/render/sdl_owned.hpp"
+#include "engine/render/nine_slice.hpp"
 #include "engine/render/repaint.hpp"
+#include "engine/render/sdl_owned.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace fl {
 
@@ -63,6 +64,7 @@ public:
 
     struct Decoded {
         OwnedSurface surface;
+        PackedPicture sliceSource;  // instead of the surface, for a nine-sliced picture
         ScreenRect opaque;
         std::vector<std::string> errors;
     };
@@ -85,7 +87,7 @@ private:
     long freed_ = 0;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
-    std::map<std::string, OwnedSurface> sources_;
+    std::map<std::string, PackedPicture> sources_;  // empty: no such picture
     struct Baked {
         OwnedTexture texture;
         long lastUsed;

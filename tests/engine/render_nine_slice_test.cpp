@@ -56,9 +56,19 @@ TEST(NineSlice, NarrowedSourcesOfTheGameBakeTheSamePixels) {
         ASSERT_TRUE(narrow);
         EXPECT_LT(narrow->w, whole->w / 2);
         EXPECT_EQ(narrow->h, whole->h);
+        // Kept packed, with its runs of alike rows stored once, and unpacked to bake.
+        PackedPicture packed = PackedPicture::pack(narrow.get());
+        EXPECT_LE(packed.storedRows(), static_cast<std::size_t>(whole->h));
+        // The panel's middle is one row many times over (the buttons have a gradient).
+        if (it.key() == "art/ui/panel") {
+            EXPECT_LT(packed.storedRows(), static_cast<std::size_t>(whole->h) / 4);
+        }
+        OwnedSurface unpacked = packed.unpack();
+        ASSERT_TRUE(unpacked);
+        EXPECT_EQ(pixelsOf(unpacked.get()), pixelsOf(narrow.get()));
         for (auto [w, h] : sizes) {
             OwnedSurface a = nineSlice(whole.get(), border, w, h),
-                         b = nineSlice(narrow.get(), border, w, h);
+                         b = nineSlice(unpacked.get(), border, w, h);
             ASSERT_TRUE(a && b);
             EXPECT_EQ(pixelsOf(a.get()), pixelsOf(b.get())) << w << "x" << h;
         }
@@ -84,6 +94,30 @@ TEST(NineSlice, OnlyAPictureWithAlikeMiddleColumnsIsNarrowed) {
     EXPECT_FALSE(narrowSliceSource(striped.get(), 0));
     OwnedSurface rgb(SDL_CreateRGBSurfaceWithFormat(0, 100, 60, 24, SDL_PIXELFORMAT_RGB24));
     EXPECT_FALSE(narrowSliceSource(rgb.get(), 20));
+}
+
+TEST(NineSlice, APackedPictureUnpacksToTheSamePixels) {
+    // Runs of alike rows, a single odd row, alike rows apart (not a run: both kept), one row.
+    auto rowed = argbPicture(7, 9, [](int x, int y) {
+        const int band[9] = {0, 0, 0, 1, 0, 2, 2, 2, 3};
+        return 0xff000000u | static_cast<Uint32>(band[y] * 40 + (band[y] == 1 ? x : 0));
+    });
+    PackedPicture p = PackedPicture::pack(rowed.get());
+    EXPECT_EQ(p.width(), 7);
+    EXPECT_EQ(p.height(), 9);
+    EXPECT_EQ(p.storedRows(), 5u);
+    OwnedSurface back = p.unpack();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(pixelsOf(back.get()), pixelsOf(rowed.get()));
+    auto line = argbPicture(3, 1, [](int x, int) { return 0xff000000u | static_cast<Uint32>(x); });
+    OwnedSurface lineBack = PackedPicture::pack(line.get()).unpack();
+    ASSERT_TRUE(lineBack);
+    EXPECT_EQ(pixelsOf(lineBack.get()), pixelsOf(line.get()));
+    // Nothing to pack: empty, and nothing unpacked.
+    EXPECT_TRUE(PackedPicture::pack(nullptr).empty());
+    OwnedSurface rgb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24));
+    EXPECT_TRUE(PackedPicture::pack(rgb.get()).empty());
+    EXPECT_FALSE(PackedPicture().unpack());
 }
 
 }  // namespace
