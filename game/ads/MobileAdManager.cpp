@@ -1,6 +1,7 @@
 #include "game/ads/MobileAdManager.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/analytics.hpp"

@@ -2,9 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/routine.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/services/ads.hpp"
 
 class AdManager;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
