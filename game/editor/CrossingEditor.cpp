@@ -4,15 +4,18 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/services/localization.hpp"
-#include "engine/store/stored_file.hpp"
-#include "engine/ui/text_input.hpp"
-#include "engine/ui/ui.hpp"
 #include "engine/data/resources.hpp"
+#include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/core/log.hpp"
+#include "engine/store/stored_file.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "game/crossing/MakeLevel.hpp"
 #include "game/crossing/ShareCode.hpp"
 #include "game/flow/MadeLevels.hpp"

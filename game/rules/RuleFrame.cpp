@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/crossing/CheckerFacts.hpp"
-#include "engine/core/world.hpp"
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/tween/tween_system.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/text.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"

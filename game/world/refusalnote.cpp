@@ -7,7 +7,8 @@
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/layout.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "game/world/movboat.hpp"
 
 void refusalnote::start() {

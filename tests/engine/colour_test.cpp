@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/data/loadcontext.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "tests/engine/test_support.hpp"
 
 namespace fl::test {

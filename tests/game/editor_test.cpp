@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/ui/text_input.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/text_input.hpp"
 #include "game/crossing/Compose.hpp"
 #include "game/crossing/Grade.hpp"
 #include "game/crossing/ShareCode.hpp"
