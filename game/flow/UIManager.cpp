@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/button.hpp"

@@ -2,7 +2,6 @@
 
 #include "engine/core/collider.hpp"
 #include "engine/core/routine.hpp"
-#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"

@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/per_world.hpp"
-#include "engine/core/world.hpp"
 #include "game/world/movboat.hpp"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/layout.hpp"
