@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/loadcontext.hpp"
+#include "engine/data/type_parts.hpp"
 #include "engine/ui/text.hpp"
 #include "tests/engine/test_support.hpp"
 
