@@ -9,7 +9,7 @@ header rebuilds exactly the files counted in its first column.
 usage: header_deps.py [--build DIR] [--all] [--save FILE] [--compare FILE] [--who HEADER]
   --build DIR     a configured and built build tree (default build/ci)
   --all           every engine header, not only those that game code includes
-  --save FILE     also write the counts to FILE (one "header count" a line)
+  --save FILE     also write the counts to FILE (one "header dependents game-files" a line)
   --compare FILE  put the counts saved earlier in FILE beside today's
   --who HEADER    list the compiled files that depend on HEADER (e.g. engine/core/world.hpp)
 
@@ -79,15 +79,19 @@ def main():
             if header.startswith("engine/") and header.endswith(".hpp"):
                 dependents[header] = dependents.get(header, 0) + 1
     game = included_by_game()
-    headers = sorted(set(dependents) | set(game)) if args.all else sorted(game)
 
-    before = {}
+    # A header that game code included then is kept in the table, so a split shows its parts
+    # beside what became of the whole.
+    before, game_before = {}, set()
     if args.compare:
         with open(args.compare, encoding="utf-8") as f:
             for line in f:
-                if line.strip():
-                    header, count = line.split()
-                    before[header] = int(count)
+                fields = line.split()
+                if fields:
+                    before[fields[0]] = int(fields[1])
+                    if len(fields) < 3 or int(fields[2]) > 0:
+                        game_before.add(fields[0])
+    headers = set(dependents) | set(game) if args.all else set(game) | game_before
 
     print(f"{len(objects)} compiled files")
     cols = ["header", "before", "now", "game files"] if before else ["header", "dependents", "game files"]
@@ -103,7 +107,7 @@ def main():
     if args.save:
         with open(args.save, "w", encoding="utf-8") as f:
             for header in sorted(set(dependents) | set(game)):
-                f.write(f"{header} {dependents.get(header, 0)}\n")
+                f.write(f"{header} {dependents.get(header, 0)} {game.get(header, 0)}\n")
 
 
 if __name__ == "__main__":
