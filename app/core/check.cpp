@@ -42,6 +42,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "game/crossing/Counted.hpp"
 #include "game/crossing/Grade.hpp"
 #include "game/crossing/SceneLevel.hpp"
 #include "game/flow/DataLevels.hpp"
@@ -1094,13 +1095,16 @@ LevelCheck checkLevel(const AppOptions& app, int number, const CheckSettings& se
     else if (!p.won && p.fault.empty())
         out.faults.push_back("stored solution: does not win");
     if (p.won && out.optimum && p.moves != *out.optimum)
-        out.faults.push_back("stored solution: wins in " + std::to_string(p.moves) + " crossings, the optimum is " +
-                             std::to_string(*out.optimum));
+        out.faults.push_back("stored solution: wins in " +
+                             crossing::counted(p.moves, "crossing", "crossings") +
+                             ", the optimum is " + std::to_string(*out.optimum));
     if (p.won && out.stored != p.moves)
-        out.faults.push_back("stored solution: has " + std::to_string(out.stored) + " boat steps but made " +
-                             std::to_string(p.moves) + " crossings");
+        out.faults.push_back("stored solution: has " +
+                             crossing::counted(out.stored, "boat step", "boat steps") +
+                             " but made " + crossing::counted(p.moves, "crossing", "crossings"));
     if (p.won && p.stars >= 0 && p.stars != 3)
-        out.faults.push_back("stored solution: earns " + std::to_string(p.stars) + " stars, not 3");
+        out.faults.push_back("stored solution: earns " +
+                             crossing::counted(p.stars, "star", "stars") + ", not 3");
     return out;
 }
 
@@ -1335,7 +1339,8 @@ ListCheck checkList(const AppOptions& app, const std::vector<LevelCheck>& levels
                                 std::to_string(c.FIRST) + " to " + std::to_string(count));
         const int size = c.LAST - c.FIRST + 1;
         if (size < 10 || size > 15)
-            cc.faults.push_back("has " + std::to_string(size) + " levels, not 10 to 15");
+            cc.faults.push_back("has " + crossing::counted(size, "level", "levels") +
+                                ", not 10 to 15");
         for (const char* lang : {"English", "Hindi"})
             if (!loc || !loc->has(c.TITLE, lang))
                 cc.faults.push_back("title \"" + c.TITLE + "\" is missing in " + lang);
@@ -1393,11 +1398,14 @@ std::string summaryLine(const LevelCheck& c) {
 }
 
 std::string solveReport(const LevelCheck& c) {
-    char size[64];
-    std::snprintf(size, sizeof size, "%zu positions explored, %.1f MiB", c.positions,
-                  static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0));
+    char size[96];
+    std::snprintf(
+        size, sizeof size, "%s explored, %.1f MiB",
+        crossing::counted(static_cast<long long>(c.positions), "position", "positions").c_str(),
+        static_cast<double>(c.memoryBytes) / (1024.0 * 1024.0));
     const std::string level = "level " + std::to_string(c.number) + ": ";
-    if (c.optimum) return level + std::to_string(*c.optimum) + " crossings (" + size + ")";
+    if (c.optimum)
+        return level + crossing::counted(*c.optimum, "crossing", "crossings") + " (" + size + ")";
     // What kept the search from finishing; else, searched to its end, there is no solution
     // (faults of the level's looks or texts do not change that).
     for (auto& f : c.faults)
@@ -1455,9 +1463,13 @@ int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, Ap
         for (auto& f : c.faults) std::printf("       - %s\n", f.c_str());
         if (verbose) {
             std::printf(
-                "       judged %d crossings, %zu positions in %.2f s, difficulty %.2f%s%s%s%s; "
+                "       judged %s, %s in %.2f s, difficulty %.2f%s%s%s%s; "
                 "reasons:",
-                c.judged, std::max(c.positions, c.situations), secs, c.difficulty,
+                crossing::counted(c.judged, "crossing", "crossings").c_str(),
+                crossing::counted(static_cast<long long>(std::max(c.positions, c.situations)),
+                                  "position", "positions")
+                    .c_str(),
+                secs, c.difficulty,
                 c.twinsOff.empty() ? "" : "; no look-alikes: ", c.twinsOff.c_str(),
                 c.onScene.empty() ? "" : "; on the scene: ", c.onScene.c_str());
             for (auto& k : c.reasonKeys) std::printf(" %s", k.c_str());
@@ -1493,7 +1505,9 @@ int runCheck(std::vector<int> levels, bool verbose, const std::string& curve, Ap
             return 1;
         }
     }
-    std::printf("%zu levels checked, %d with faults\n", levels.size(), bad);
+    std::printf("%s checked, %d with faults\n",
+                crossing::counted(static_cast<long long>(levels.size()), "level", "levels").c_str(),
+                bad);
     return bad == 0 ? 0 : 1;
 }
 

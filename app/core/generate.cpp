@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/core/commands.hpp"
+#include "game/crossing/Counted.hpp"
 #include "game/crossing/Description.hpp"
 
 namespace fl {
@@ -76,7 +77,11 @@ void registerGenerateCommand() {
                      std::fprintf(stderr, "ferrylogic generate: cannot write %s\n", out->c_str());
                      return 1;
                  }
-                 std::printf("%zu puzzles in %s; left out:", c.puzzles.size(), out->c_str());
+                 std::printf("%s in %s; left out:",
+                             crossing::counted(static_cast<long long>(c.puzzles.size()), "puzzle",
+                                               "puzzles")
+                                 .c_str(),
+                             out->c_str());
                  for (auto& [why, n] : c.rejected) std::printf(" %d %s", n, why.c_str());
                  std::printf("\n");
                  return 0;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/core/commands.hpp"
+#include "game/crossing/Counted.hpp"
 #include "game/crossing/ShareCode.hpp"
 
 namespace fl {
@@ -51,7 +52,8 @@ int runMakeLevel(const std::string& file, const std::string& outPath, std::strin
         }
         if (texts.empty()) texts = (content / "i18n" / "made.json").string();
         mergePhrases(texts, made.phrases);
-        std::printf("%s: %d crossings; texts in %s\n", outPath.c_str(), made.optimum,
+        std::printf("%s: %s; texts in %s\n", outPath.c_str(),
+                    crossing::counted(made.optimum, "crossing", "crossings").c_str(),
                     texts.c_str());
         return 0;
     } catch (const std::exception& e) {
@@ -130,10 +132,18 @@ int solveDescription(const std::string& file) {
             return 1;
         }
         if (!s.solved) {
-            std::printf("no solution (%zu positions explored)\n", s.positions);
+            std::printf(
+                "no solution (%s explored)\n",
+                crossing::counted(static_cast<long long>(s.positions), "position", "positions")
+                    .c_str());
             return 1;
         }
-        std::printf("%zu crossings (%zu positions explored)\n", s.crews.size(), s.positions);
+        std::printf(
+            "%s (%s explored)\n",
+            crossing::counted(static_cast<long long>(s.crews.size()), "crossing", "crossings")
+                .c_str(),
+            crossing::counted(static_cast<long long>(s.positions), "position", "positions")
+                .c_str());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrylogic solve: %s: %s\n", file.c_str(), e.what());

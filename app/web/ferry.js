@@ -1,6 +1,7 @@
-// The page shell of the web build: downloads the game and its content with a progress bar
-// (the download size is on screen before the map), keeps the data folder in the browser's
-// persistent storage (or says it cannot), starts the sound on the first touch, and starts the game.
+// The page shell of the web build: downloads the game and what the map needs with a progress
+// bar (the download size is on screen before the map), fetches the levels' pictures once the
+// map is up, keeps the data folder in the browser's persistent storage (or says it cannot),
+// starts the sound on the first touch, and starts the game.
 'use strict';
 (function () {
   const loading = document.getElementById('loading');
@@ -24,8 +25,41 @@
   }
 
   // The big files come gzipped where the browser can unpack them itself (any static host
-  // serves them as they are); `done` bytes of the download are already here.
+  // serves them as they are). `got(n)` hears of each n bytes that arrive.
   const gunzip = typeof DecompressionStream === 'function';
+  const fetched = (f) => (gunzip && f.gz ? f.gz.size : f.size);
+  async function fetchFile(f, got) {
+    const name = gunzip && f.gz ? f.gz.name : f.name;
+    const r = await fetch(name);
+    if (!r.ok) throw new Error(name + ': ' + r.status);
+    let bytes;
+    if (r.body && r.body.getReader) {
+      const reader = r.body.getReader();
+      const parts = [];
+      let length = 0;
+      for (;;) {
+        const {done: end, value} = await reader.read();
+        if (end) break;
+        parts.push(value);
+        length += value.length;
+        got(value.length);
+      }
+      bytes = new Uint8Array(length);
+      let at = 0;
+      for (const p of parts) { bytes.set(p, at); at += p.length; }
+    } else {
+      bytes = new Uint8Array(await r.arrayBuffer());
+      got(bytes.length);
+    }
+    // A host that unpacked it on the way (Content-Encoding) leaves nothing to do.
+    if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
+      const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+      return new Response(unpacked).arrayBuffer();
+    }
+    return bytes.buffer;
+  }
+
+  // `done` bytes of the download are already here.
   async function download(files, total, done) {
     const show = () => {
       const pct = total ? Math.min(100, Math.round(100 * done / total)) : 0;
@@ -34,39 +68,63 @@
       sizeLine.textContent = 'Downloading ' + megabytes(done) + ' of ' + megabytes(total);
     };
     show();
-    const one = async (f) => {
-      const name = gunzip && f.gz ? f.gz.name : f.name;
-      const r = await fetch(name);
-      if (!r.ok) throw new Error(name + ': ' + r.status);
-      let bytes;
-      if (r.body && r.body.getReader) {
-        const reader = r.body.getReader();
-        const parts = [];
-        let got = 0;
-        for (;;) {
-          const {done: end, value} = await reader.read();
-          if (end) break;
-          parts.push(value);
-          got += value.length;
-          done += value.length;
-          show();
-        }
-        bytes = new Uint8Array(got);
-        let at = 0;
-        for (const p of parts) { bytes.set(p, at); at += p.length; }
-      } else {
-        bytes = new Uint8Array(await r.arrayBuffer());
-        done += bytes.length;
-        show();
+    return Promise.all(files.map((f) => fetchFile(f, (n) => { done += n; show(); })));
+  }
+
+  // The levels' pictures (site.later, made by tools/web/split_content.py) are fetched once the
+  // map is up, and written where the game reads them; until then their files are there, empty,
+  // so the game finds every picture it lists or looks for. Then the game hears they are in
+  // (Module.ferryMoreContent). A screen that wants one of them before that holds still, and
+  // the page shows how far they are (Module.ferryWaiting); a failed fetch is tried again.
+  const waiting = document.getElementById('waiting');
+  const waitFill = document.getElementById('waitfill');
+  const waitWords = document.getElementById('waitwords');
+  const waitSize = document.getElementById('waitsize');
+  const later = {started: false, done: 0, total: 0, shown: false};
+
+  function showLater() {
+    const pct = later.total ? Math.min(100, Math.round(100 * later.done / later.total)) : 0;
+    waitFill.style.width = pct + '%';
+    waiting.setAttribute('aria-valuenow', String(pct));
+    waitSize.textContent = megabytes(later.done) + ' / ' + megabytes(later.total);
+  }
+
+  function unpackLater(buffer) {
+    const FS = Module.FS, view = new DataView(buffer);
+    const headLength = view.getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headLength)));
+    let at = 4 + headLength;
+    for (const f of index) {
+      if (at + f.size > buffer.byteLength) throw new Error('the level pictures came cut short');
+      const path = '/' + f.path;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(buffer, at, f.size));
+      at += f.size;
+    }
+    return index.length;
+  }
+
+  async function fetchLater(site) {
+    if (later.started || !site.later) return;
+    later.started = true;
+    later.total = fetched(site.later);
+    ferry.laterStartedMs = performance.now();
+    for (let tries = 1; ; tries++) {
+      later.done = 0;
+      try {
+        const buffer = await fetchFile(site.later, (n) => { later.done += n; if (later.shown) showLater(); });
+        const count = unpackLater(buffer);
+        Module.ferryMoreContent = 0;
+        ferry.laterInMs = performance.now();
+        ferry.laterBytes = later.total;
+        console.log('ferry: ' + count + ' level pictures in after ' + Math.round(ferry.laterInMs) + ' ms');
+        return;
+      } catch (e) {
+        const again = Math.min(30, 2 ** tries);
+        console.error('ferry: the level pictures did not come (' + e.message + '); again in ' + again + ' s');
+        await new Promise((ok) => setTimeout(ok, again * 1000));
       }
-      // A host that unpacked it on the way (Content-Encoding) leaves nothing to do.
-      if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
-        const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-        return new Response(unpacked).arrayBuffer();
-      }
-      return bytes.buffer;
-    };
-    return Promise.all(files.map(one));
+    }
   }
 
   // A script already fetched (packed) runs from its bytes.
@@ -87,7 +145,8 @@
   // STORAGE_WAIT_MS, or when a copy fails, the game plays on and tells the player that
   // progress will not be kept (the page reports it; the game shows its notice).
   const STORE = 'FILE_DATA', DB_VERSION = 21, STORAGE_WAIT_MS = 3000;
-  const ferry = window.ferry = {savesSynced: 0, frames: [], firstFrameMs: -1, downloadBytes: 0, storageLost: ''};
+  const ferry = window.ferry = {savesSynced: 0, frames: [], firstFrameMs: -1, downloadBytes: 0, storageLost: '',
+                                waits: 0, waitedBeforeFirstFrame: false, laterStartedMs: -1, laterInMs: -1};
   const storage = {db: null, copied: new Map()};  // path -> what IndexedDB holds of it
 
   function loseStorage(why) {
@@ -241,7 +300,6 @@
 
   async function start() {
     const site = await manifest();
-    const fetched = (f) => (gunzip && f.gz ? f.gz.size : f.size);
     // The scripts come packed too and run from what was fetched.
     const packed = [site.wasm, site.data, site.loader, site.js];
     const big = packed.reduce((n, f) => n + fetched(f), 0);
@@ -262,16 +320,38 @@
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       preRun: [() => {
+        // The pictures to come, laid out as empty files (see fetchLater).
+        if (site.later) {
+          for (const [folder, names] of Object.entries(site.later.files || {})) {
+            Module.FS.mkdirTree('/' + folder);
+            for (const name of names) Module.FS.writeFile('/' + folder + '/' + name, new Uint8Array(0));
+          }
+        }
         Module.FS.mkdir(DATA);
         Module.addRunDependency('browser storage');
         readSaves(() => Module.removeRunDependency('browser storage'));
       }],
       ferryStored: flush,
       ferryStorageLost: ferry.storageLost,
+      ferryMoreContent: site.later ? 1 : 0,
       ferryFirstFrame: (ms) => {
         ferry.firstFrameMs = ms;
+        ferry.firstFrameAtMs = performance.now();
         loading.style.display = 'none';
         console.log('ferry: first frame after ' + Math.round(ms) + ' ms');
+        fetchLater(site);
+      },
+      ferryWaiting: (on, words) => {
+        later.shown = on;
+        if (on) {
+          ferry.waits++;
+          if (ferry.firstFrameMs < 0) ferry.waitedBeforeFirstFrame = true;
+          waitWords.textContent = words;
+          showLater();
+          fetchLater(site);
+        }
+        waiting.hidden = !on;
+        console.log('ferry: ' + (on ? 'waiting for the level pictures' : 'the level pictures are in'));
       },
       ferryFrame: (ms) => {
         ferry.frames.push(ms);

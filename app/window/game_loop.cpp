@@ -2,11 +2,12 @@
 
 #include <future>
 
+#include "app/window/text_io.hpp"
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/offscreen.hpp"
-#include "app/window/text_io.hpp"
+#include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
 
@@ -82,6 +83,10 @@ bool GameLoop::frame() {
     int wait = options_.mayWait ? pacer.waitMillis(now()) : 0;
     bool got = wait > 0 ? SDL_WaitEventTimeout(&ev, wait) != 0 : SDL_PollEvent(&ev) != 0;
     while (got) {
+        if (waiting_ && heldBack(ev)) {
+            got = SDL_PollEvent(&ev) != 0;
+            continue;
+        }
         switch (events_->handle(ev)) {
             case EventTranslator::Outcome::Quit:
                 running = false;
@@ -96,8 +101,16 @@ bool GameLoop::frame() {
     }
 
     double t = now();
-    const bool gliding = pointer_.glide(world, EventTranslator::seconds(SDL_GetTicks()));
-    for (int steps = pacer.stepsDue(t, world.fixedDelta()); steps > 0; --steps) world.step();
+    const int steps = pacer.stepsDue(t, world.fixedDelta());
+    // Until the pictures come there is nothing to show, and the time meanwhile is not played.
+    if (waiting_ && scene_->textures().arriving()) {
+        if (quitting(t)) running = false;
+        return running;
+    }
+    const bool gliding =
+        !waiting_ && pointer_.glide(world, EventTranslator::seconds(SDL_GetTicks()));
+    if (!waiting_)
+        for (int n = steps; n > 0; --n) world.step();
 
     SceneLayout layout = SceneLayout::build(world);
     SceneSignature sig = signatureOf(world, layout, pointer_.held());
@@ -118,9 +131,19 @@ bool GameLoop::frame() {
         window_->beginDrawing();
         if (!scene_->draw(world, layout, in, budget)) {
             window_->endDrawing();
+            if (scene_->lastStats().waiting && !waiting_) {
+                waiting_ = true;
+                processLog().write("window: waiting for pictures still on their way");
+                if (options_.onWaiting) options_.onWaiting(true, waitingWords());
+            }
             return running;
         }
         unfinishedSince_ = -1;
+        if (waiting_) {
+            waiting_ = false;
+            processLog().write("window: the pictures came");
+            if (options_.onWaiting) options_.onWaiting(false, {});
+        }
         window_->present();
         lastDrawn_ = sig;
         haveDrawn_ = true;
@@ -141,6 +164,32 @@ bool GameLoop::frame() {
         processLog().write("frames per second: " + std::to_string(fps));
     if (quitting(t)) running = false;
     return running;
+}
+
+void GameLoop::setContentArriving(bool on) {
+    scene_->textures().setArriving(on);
+}
+
+bool GameLoop::heldBack(const SDL_Event& ev) {
+    // A release still goes through, so a press begun before the wait does not stay held.
+    switch (ev.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string GameLoop::waitingWords() {
+    const Localization* words = Localization::current(world());
+    auto said = words ? words->translate("ui/loading") : std::nullopt;
+    return said ? *said : std::string("Loading…");
 }
 
 bool GameLoop::quitting(double t) const {

@@ -43,6 +43,9 @@ void browserFrame(void* loop) {
         setStorageLasting(false);
         game->world().log().write("storage: the browser keeps nothing for this page; progress will not be kept");
     }
+    // The page fetches the levels' pictures once the map is up, and says when they are in.
+    const bool arriving = EM_ASM_INT({ return Module.ferryMoreContent ? 1 : 0; }) != 0;
+    if (arriving != game->contentArriving()) game->setContentArriving(arriving);
     game->frame();
     EM_ASM({ if (Module.ferryFrame) Module.ferryFrame($0); }, emscripten_get_now() - start);
 }
@@ -68,6 +71,13 @@ int runWindow(const PlayOptions& play, AppOptions& options) {
     loopOptions.mayWait = false;
     loopOptions.onFirstFrame = [](double seconds) {
         EM_ASM({ if (Module.ferryFirstFrame) Module.ferryFirstFrame($0); }, seconds * 1000);
+    };
+    loopOptions.onWaiting = [](bool waiting, const std::string& words) {
+        EM_ASM(
+            {
+                if (Module.ferryWaiting) Module.ferryWaiting(!!$0, UTF8ToString($1));
+            },
+            waiting, words.c_str());
     };
     setStoredFileListener([] { EM_ASM({ if (Module.ferryStored) Module.ferryStored(); }); });
 #endif

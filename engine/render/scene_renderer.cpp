@@ -28,9 +28,12 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
     if (!sources_.count(path)) {
         OwnedSurface src;
         std::error_code ec;
+        bool found = false;
         for (auto& d : dirs_) {
             auto file = d / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
+            found = std::filesystem::file_size(file, ec) != 0;
+            if (!found && arriving_) break;
             std::string error;
             if (OwnedSurface s = loadPicture(file, error)) {
                 src.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -38,6 +41,10 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
                 processLog().write("render: cannot load " + file.string() + ": " + error);
             }
             break;
+        }
+        if (!found && arriving_) {
+            ++waits_;
+            return nullptr;
         }
         sources_[path] = std::move(src);
     }
@@ -140,11 +147,13 @@ namespace {
 TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& dirs,
                                     const std::string& path, bool sliced) {
     TextureCache::Decoded d;
+    d.absent = true;
     std::error_code ec;
     for (auto& dir : dirs) {
         {
             auto file = dir / (path + ".png");
             if (!std::filesystem::is_regular_file(file, ec)) continue;
+            d.absent = std::filesystem::file_size(file, ec) == 0;
             std::string error;
             d.surface = loadPicture(file, error);
             if (d.surface && sliced && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
@@ -213,6 +222,12 @@ bool TextureCache::prefetch(const std::string& path) {
     return how == std::launch::async;
 }
 
+void TextureCache::setArriving(bool on) {
+    // Reads begun before the pictures came may have found nothing: they are begun again.
+    if (arriving_ && !on) pending_.clear();
+    arriving_ = on;
+}
+
 SDL_Texture* TextureCache::get(const std::string& path) {
     if (path.empty()) return nullptr;
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
@@ -222,6 +237,10 @@ SDL_Texture* TextureCache::get(const std::string& path) {
         pending_.erase(it);
     } else {
         d = decodePicture(dirs_, path, sliceBorder(path) > 0);
+    }
+    if (!d.surface && d.absent && arriving_) {
+        ++waits_;
+        return nullptr;
     }
     for (auto& e : d.errors) processLog().write(e);
     OwnedTexture tex;
@@ -1042,8 +1061,11 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     impl_->pixels = std::max(sy * view.scale, 1e-3f);
     const Uint64 started = SDL_GetPerformanceCounter();
     const long madeBefore = textures_.made() + text_.made();
+    const long waitsBefore = textures_.waits();
     if (!drawScene(world, layout, in, budget)) {
         making_ = true;
+        // Also when the budget ran out first: the frame would wait for it all the same.
+        stats_.waiting = textures_.waits() != waitsBefore;
         return false;
     }
     if (long freed = textures_.freed() + text_.freed(); freed != freedSeen_) {
@@ -1138,6 +1160,7 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
     stats_ = {};
     const Uint64 started = SDL_GetPerformanceCounter();
     const long madeBefore = textures_.made() + text_.made();
+    const long waitsBefore = textures_.waits();
     auto spent = [&] {
         if (budget <= 0 || textures_.made() + text_.made() == madeBefore) return false;
         return static_cast<double>(SDL_GetPerformanceCounter() - started) >
@@ -1222,6 +1245,8 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
         drawWorld(true);
     }
     if (unfinished) return false;
+    // A picture still on its way would leave a hole: the frame waits for it whole.
+    if ((stats_.waiting = textures_.waits() != waitsBefore)) return false;
     text_.endFrame();
     textures_.endFrame();
     return true;

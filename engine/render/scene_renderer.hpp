@@ -48,6 +48,14 @@ public:
     bool prefetch(const std::string& path);
     bool loaded(const std::string& path) const { return textures_.count(path) != 0; }
     bool opaque(SDL_Texture* t) const { return wholeOpaque_.count(t) != 0; }
+    // While more pictures are still on their way (a browser fetching them after the first
+    // frame), a picture not found, or whose file is still empty (the page lays out the files
+    // to come as empty ones, so what lists or looks for pictures finds them), is not yet taken
+    // as missing: get() gives null without remembering it, and counts a wait, so the frame that
+    // wanted it is not shown.
+    void setArriving(bool on);
+    bool arriving() const { return arriving_; }
+    long waits() const { return waits_; }
     // The border (in picture pixels) of a picture drawn nine-sliced, from art/slices.json:
     // corners keep their size and the edges stretch, so frames and buttons fit any box.
     int sliceBorder(const std::string& path);
@@ -60,6 +68,7 @@ public:
         OwnedSurface surface;
         ScreenRect opaque;
         std::vector<std::string> errors;
+        bool absent = false;  // no file, or an empty one
     };
 
 private:
@@ -75,6 +84,8 @@ private:
     std::map<std::string, Pending> pending_;
     long made_ = 0;
     long freed_ = 0;
+    bool arriving_ = false;
+    long waits_ = 0;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
     std::map<std::string, OwnedSurface> sources_;
@@ -101,6 +112,8 @@ struct DrawStats {
     // The share of the screen the scene's texture was copied onto (none when the scene is
     // painted on the screen itself).
     float copied = 0;
+    // A picture still on its way was wanted: the frame was not finished.
+    bool waiting = false;
 };
 
 class SceneRenderer {

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/animator.hpp"
+#include "game/crossing/Counted.hpp"
 #include "game/crossing/SceneLevel.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -193,7 +194,7 @@ void CrossingHistory::nudged() {
                                              boat->load(), boat->object().position());
         return;
     }
-    logLine("Nudge: " + std::to_string(next.crossings) + " crossings to win");
+    logLine("Nudge: " + crossing::counted(next.crossings, "crossing", "crossings") + " to win");
     // Anyone else aboard hops out first, then the crew hops in; the player still rows.
     for (int i = 0; i < scene.puzzle.size(); ++i)
         if ((now.aboard & crossing::bit(i)) && !(next.crew & crossing::bit(i)))

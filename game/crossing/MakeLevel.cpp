@@ -254,11 +254,15 @@ Words ruleWords(const std::string& type, const json& r, bool marked,
     if (type == "TimeGame")
         return {"A crossing takes as long as its slowest passenger (the badges show the times).",
                 "हर बार पार जाने में उतना समय लगता है जितना सबसे धीमे सवार को (निशान समय बताते हैं)।"};
+    // "1 minute", "1 crossing": the Hindi words stay the same for one.
+    auto one = [&](const char* field) { return r.contains(field) && r[field].get<int>() == 1; };
     if (type == "Timetakenwincondition")
-        return {"Everyone must be across within " + num("giventime") + " minutes.",
+        return {"Everyone must be across within " + num("giventime") +
+                    (one("giventime") ? " minute." : " minutes."),
                 "सबको " + num("giventime") + " मिनट के भीतर उस पार पहुँचना है।"};
     if (type == "leastmovesGameOver")
-        return {"You have at most " + num("Minimummovesallowed") + " crossings.",
+        return {"You have at most " + num("Minimummovesallowed") +
+                    (one("Minimummovesallowed") ? " crossing." : " crossings."),
                 "आपके पास ज़्यादा से ज़्यादा " + num("Minimummovesallowed") + " बार पार जाने का मौका है।"};
     return {};
 }
@@ -543,8 +547,9 @@ MadeLevel makeLevel(const crossing::Description& d, const std::string& levelName
                    t == "StrongestManGo") {
             put(base, reasonWords(t));
         } else if (t == "leastmovesGameOver") {
-            const std::string m = std::to_string(r.fields["Minimummovesallowed"].get<int>());
-            put(base, {"That was more than " + m + " crossings.",
+            const int most = r.fields["Minimummovesallowed"].get<int>();
+            const std::string m = std::to_string(most);
+            put(base, {"That was more than " + m + (most == 1 ? " crossing." : " crossings."),
                        "यह " + m + " से ज़्यादा बार पार जाना हो गया।"});
         }
     }

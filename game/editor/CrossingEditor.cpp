@@ -13,6 +13,7 @@
 #include "engine/store/stored_file.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -35,6 +36,8 @@ constexpr int mostCast = 12;  // two rows of tokens a thumb can still hit
 // Reference pixels: 44 CSS pixels on the narrowest phone are 116 of them.
 constexpr float kTarget = 120;
 constexpr float kRow = 132;
+// Where the puzzle's scrolling part begins, under the header and the verdict.
+constexpr float kBodyTop = 350;
 
 const fl::Color ink{0.12f, 0.13f, 0.2f, 1};
 const fl::Color white{1, 1, 1, 1};
@@ -260,6 +263,8 @@ void CrossingEditor::Open() {
     if (content) content->setActive(true);
     mode_ = Mode::Puzzle;
     message_.clear();
+    scrollView_ = {};
+    scrolls_ = {};
     changed();
 }
 
@@ -702,6 +707,10 @@ std::string CrossingEditor::verdictText() const {
 void CrossingEditor::draw() {
     fl::Object* area = content.get();
     if (!area) return;
+    // A screen drawn again keeps the place it was scrolled to.
+    if (auto* view = scrollView_.get())
+        scrolls_[static_cast<std::size_t>(scrolledMode_)] = view->scroll;
+    scrollView_ = {};
     for (fl::Object* child : area->children()) world().destroy(child);
     fl::Object& root = box(*area, "EditorScreen", 0, 0, 1080, 1920);
     // Opaque, so the map beneath takes no touch while the editor is open.
@@ -730,6 +739,26 @@ void CrossingEditor::draw() {
     }
 }
 
+fl::Object& CrossingEditor::beginScroll(fl::Object& root, float top, float bottom) {
+    fl::Object& view = box(root, "EditorScroll", 0, top, 1080, bottom - top);
+    auto* scroll = view.addComponent<fl::ScrollView>();
+    scroll->content = fl::Ref<fl::Object>(&box(view, "EditorBody", 0, 0, 1080, bottom - top));
+    scrollView_ = fl::Ref<fl::ScrollView>(scroll);
+    scrolledMode_ = mode_;
+    return *scroll->content;
+}
+
+void CrossingEditor::endScroll(float height) {
+    auto* scroll = scrollView_.get();
+    if (!scroll || !scroll->content) return;
+    auto* rect = scroll->object().getComponent<fl::UIRect>();
+    const float view = rect ? rect->size.y : height;
+    scroll->contentHeight = std::max(height, view);
+    place(*scroll->content, 0, 0, 1080, scroll->contentHeight);
+    scroll->scroll =
+        std::clamp(scrolls_[static_cast<std::size_t>(mode_)], 0.0f, scroll->contentHeight - view);
+}
+
 void CrossingEditor::drawPuzzle(fl::Object& root) {
     const fs::path content = world().resources().contentDir();
     // The header: back to the map, the title.
@@ -751,6 +780,7 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
            call(this, "ShowMine"), !savedCodes().empty());
 
     // What the solver says, and Play beside it.
+    constexpr float shareTop = 1560;
     const bool playable =
         proof_.kind == Proof::Kind::Solvable || proof_.kind == Proof::Kind::Trivial;
     fl::Object& verdict = box(root, "EditorVerdict", -150, 215, 740, 130);
@@ -761,9 +791,12 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
            call(this, "Play"), playable);
 
     // The cast: a token each, and a tile to add one.
-    button(root, "EditorPuzzleTitle", 160, 352, 720, kTarget, comp_.title,
+    // Below the verdict the puzzle scrolls, under a finger or the mouse wheel as the map does,
+    // so however many rules it has, every one and the button adding the next can be reached.
+    fl::Object& body = beginScroll(root, kBodyTop, shareTop);
+    button(body, "EditorPuzzleTitle", 160, 2, 720, kTarget, comp_.title,
            call(this, "RenamePuzzle"));
-    label(root, "EditorCastCaption", -390, 380, 260, 60, words("editor/cast", "Cast"), 44, ink,
+    label(body, "EditorCastCaption", -390, 30, 260, 60, words("editor/cast", "Cast"), 44, ink,
           "left");
     std::vector<std::vector<fl::Badge>> badges(comp_.cast.size());
     try {
@@ -775,42 +808,42 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
     const int slots = static_cast<int>(comp_.cast.size()) + 1;
     for (int i = 0; i < slots && i < mostCast; ++i) {
         const float x = -3 * 145.0f + 145.0f * static_cast<float>(i % perRow);
-        const float top = 482 + 140.0f * static_cast<float>(i / perRow);
+        const float top = 132 + 140.0f * static_cast<float>(i / perRow);
         if (i < static_cast<int>(comp_.cast.size())) {
             const auto& m = comp_.cast[static_cast<std::size_t>(i)];
-            token(root, "EditorCast" + std::to_string(i + 1), x, top, m.look, i == selected_,
+            token(body, "EditorCast" + std::to_string(i + 1), x, top, m.look, i == selected_,
                   call(this, "Select", i), badges[static_cast<std::size_t>(i)]);
         } else {
-            button(root, "EditorAddCharacter", x, top, kTarget, kTarget, "+",
+            button(body, "EditorAddCharacter", x, top, kTarget, kTarget, "+",
                    call(this, "AddCharacter"));
         }
     }
 
     // The chosen character: its name and what it brings.
     const int rows = std::min((slots + perRow - 1) / perRow, (mostCast + perRow - 1) / perRow);
-    float top = 482 + 140.0f * static_cast<float>(rows) + 6;
+    float top = 132 + 140.0f * static_cast<float>(rows) + 6;
     if (selected_ >= 0 && selected_ < static_cast<int>(comp_.cast.size())) {
         const auto& m = comp_.cast[static_cast<std::size_t>(selected_)];
         std::string shown = m.name;
         std::replace(shown.begin(), shown.end(), '_', ' ');
-        label(root, "EditorCharacterName", -300, top, 440, kRow - 12, shown, 48, ink, "left");
-        button(root, "EditorRename", 100, top, 300, kRow - 12, words("editor/rename", "Rename"),
+        label(body, "EditorCharacterName", -300, top, 440, kRow - 12, shown, 48, ink, "left");
+        button(body, "EditorRename", 100, top, 300, kRow - 12, words("editor/rename", "Rename"),
                call(this, "Rename"));
-        button(root, "EditorRemove", 390, top, 260, kRow - 12, words("editor/remove", "Remove"),
+        button(body, "EditorRemove", 390, top, 260, kRow - 12, words("editor/remove", "Remove"),
                call(this, "RemoveCharacter"));
         top += kRow;
         float x = -390;
-        button(root, "EditorRows", x, top, 280, kRow - 12,
+        button(body, "EditorRows", x, top, 280, kRow - 12,
                words(m.rows ? "editor/rows_yes" : "editor/rows_no", m.rows ? "Rows" : "Cannot row"),
                call(this, "ToggleRows"));
         x += 290;
         if (comp_.limit) {
-            button(root, "EditorWeight", x, top, 230, kRow - 12, std::to_string(m.weight) + " kg",
+            button(body, "EditorWeight", x, top, 230, kRow - 12, std::to_string(m.weight) + " kg",
                    call(this, "NextWeight"));
             x += 240;
         }
         if (comp_.timeBudget > 0) {
-            button(root, "EditorTime", x, top, 230, kRow - 12,
+            button(body, "EditorTime", x, top, 230, kRow - 12,
                    std::to_string(std::max(1, m.timetaken)) + " " + words("editor/minutes", "min"),
                    call(this, "NextTime"));
             x += 240;
@@ -820,51 +853,50 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
                    std::count(r.who[1].begin(), r.who[1].end(), selected_);
         });
         if (object)
-            button(root, "EditorValue", x, top, 230, kRow - 12,
+            button(body, "EditorValue", x, top, 230, kRow - 12,
                    words("editor/value", "Value") + " " + std::to_string(m.objval),
                    call(this, "NextValue"));
         top += kRow;
     } else {
-        label(root, "EditorCastHint", 0, top, 1000, 90,
+        label(body, "EditorCastHint", 0, top, 1000, 90,
               words("editor/cast_hint", "Tap a character to change it, + to add one."), 36);
         top += 100;
     }
 
     // The boat, the scales, the time budget.
     top += 10;
-    label(root, "EditorSeatsCaption", -400, top, 220, kRow - 12, words("editor/seats", "Seats"), 44,
+    label(body, "EditorSeatsCaption", -400, top, 220, kRow - 12, words("editor/seats", "Seats"), 44,
           ink, "left");
-    button(root, "EditorSeatsDown", -210, top, kTarget, kRow - 12, "-", call(this, "SeatsDown"),
+    button(body, "EditorSeatsDown", -210, top, kTarget, kRow - 12, "-", call(this, "SeatsDown"),
            comp_.seats > 1);
-    label(root, "EditorSeats", -100, top, 100, kRow - 12, std::to_string(comp_.seats), 56);
-    button(root, "EditorSeatsUp", 10, top, kTarget, kRow - 12, "+", call(this, "SeatsUp"),
+    label(body, "EditorSeats", -100, top, 100, kRow - 12, std::to_string(comp_.seats), 56);
+    button(body, "EditorSeatsUp", 10, top, kTarget, kRow - 12, "+", call(this, "SeatsUp"),
            comp_.seats < 6);
-    button(root, "EditorScales", 300, top, 400, kRow - 12,
+    button(body, "EditorScales", 300, top, 400, kRow - 12,
            words(comp_.limit ? "editor/scales_on" : "editor/scales_off",
                  comp_.limit ? "Scales: 100 kg" : "Scales: off"),
            call(this, "ToggleScales"));
     top += kRow;
-    label(root, "EditorBudgetCaption", -400, top, 220, kRow - 12, words("editor/time", "Time"), 44,
+    label(body, "EditorBudgetCaption", -400, top, 220, kRow - 12, words("editor/time", "Time"), 44,
           ink, "left");
-    button(root, "EditorBudgetDown", -210, top, kTarget, kRow - 12, "-", call(this, "BudgetDown"),
+    button(body, "EditorBudgetDown", -210, top, kTarget, kRow - 12, "-", call(this, "BudgetDown"),
            comp_.timeBudget > 0);
-    label(root, "EditorBudget", -60, top, 180, kRow - 12,
+    label(body, "EditorBudget", -60, top, 180, kRow - 12,
           comp_.timeBudget > 0
               ? std::to_string(comp_.timeBudget) + " " + words("editor/minutes", "min")
               : words("editor/untimed", "untimed"),
           40);
-    button(root, "EditorBudgetUp", 90, top, kTarget, kRow - 12, "+", call(this, "BudgetUp"));
+    button(body, "EditorBudgetUp", 90, top, kTarget, kRow - 12, "+", call(this, "BudgetUp"));
     top += kRow + 10;
 
     // The rules, each with who it applies to.
-    label(root, "EditorRulesCaption", -330, top, 380, 60, words("editor/rules", "Rules"), 44, ink,
+    label(body, "EditorRulesCaption", -330, top, 380, 60, words("editor/rules", "Rules"), 44, ink,
           "left");
     top += 64;
-    constexpr float shareTop = 1560;
-    for (std::size_t k = 0; k < comp_.rules.size() && top + kRow <= shareTop; ++k) {
+    for (std::size_t k = 0; k < comp_.rules.size(); ++k) {
         const auto& r = comp_.rules[k];
         const std::string n = std::to_string(k + 1);
-        button(root, "EditorRule" + n, -250, top, 560, kRow - 12,
+        button(body, "EditorRule" + n, -250, top, 560, kRow - 12,
                words("editor/rule_" + r.type, r.type), call(this, "EditRule", static_cast<int>(k)));
         // Who it reads, as small faces.
         float fx = 80;
@@ -872,20 +904,20 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
         for (auto& list : r.who)
             for (int i : list) {
                 if (shown++ >= 4 || i < 0 || i >= static_cast<int>(comp_.cast.size())) continue;
-                fl::Object& f = box(root, "EditorRule" + n + "Who" + std::to_string(shown), fx,
+                fl::Object& f = box(body, "EditorRule" + n + "Who" + std::to_string(shown), fx,
                                     top + 20, 70, 70);
                 auto* img = f.addComponent<fl::Image>();
                 img->sprite = "art/characters/" + comp_.cast[static_cast<std::size_t>(i)].look;
                 img->raycastTarget = false;
                 fx += 75;
             }
-        button(root, "EditorRemoveRule" + n, 420, top, kTarget, kRow - 12, "x",
+        button(body, "EditorRemoveRule" + n, 420, top, kTarget, kRow - 12, "x",
                call(this, "RemoveRule", static_cast<int>(k)));
         top += kRow;
     }
-    if (top + kRow <= shareTop)
-        button(root, "EditorAddRule", -130, top, 800, kRow - 12,
-               words("editor/add_rule", "+ Add a rule"), call(this, "AddRule"));
+    button(body, "EditorAddRule", -130, top, 800, kRow - 12,
+           words("editor/add_rule", "+ Add a rule"), call(this, "AddRule"));
+    endScroll(top + kRow + 24);
 
     // The code, copy and paste; what the last of them said.
     fl::Object& bottom = box(root, "EditorShare", 0, shareTop, 1080, 1920 - shareTop);
@@ -911,12 +943,16 @@ void CrossingEditor::drawLooks(fl::Object& root) {
           64, white);
     const auto looks = picturesIn(world().resources().contentDir() / "art" / "characters", "");
     const int perRow = 7;
+    fl::Object& body = beginScroll(root, 210, 1740);
+    float end = 0;
     for (std::size_t i = 0; i < looks.size(); ++i) {
         const float x = -3 * 145.0f + 145.0f * static_cast<float>(static_cast<int>(i) % perRow);
-        const float top = 220 + 142.0f * static_cast<float>(static_cast<int>(i) / perRow);
-        token(root, "EditorLook_" + looks[i], x, top, looks[i], false,
+        const float top = 10 + 142.0f * static_cast<float>(static_cast<int>(i) / perRow);
+        token(body, "EditorLook_" + looks[i], x, top, looks[i], false,
               call(this, "PickLook", static_cast<int>(i)));
+        end = top + 142;
     }
+    endScroll(end + 10);
     button(root, "EditorCancel", 0, 1760, 500, kRow, words("editor/cancel", "Cancel"),
            call(this, "Back"));
 }
@@ -1009,18 +1045,19 @@ void CrossingEditor::drawMine(fl::Object& root) {
     label(header, "EditorTitle", 0, 40, 1000, 120, words("editor/mine_title", "My crossings"), 64,
           white);
     const auto codes = savedCodes();
-    float top = 230;
-    for (std::size_t k = 0; k < codes.size() && top + kRow <= 1700; ++k) {
+    fl::Object& body = beginScroll(root, 210, 1740);
+    float top = 20;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
         const auto shared = crossing::readShareCode(codes[k]);
         if (!shared.ok()) continue;
         const std::string n = std::to_string(k + 1);
-        button(root, "EditorMine" + n, 0, top, 1040, kRow + 8, "",
+        button(body, "EditorMine" + n, 0, top, 1040, kRow + 8, "",
                call(this, "OpenMine", static_cast<int>(k)));
         float x = -440;
         for (auto& c : shared.description["cast"]) {
             if (x > 120) break;
             fl::Object& face =
-                box(root, "EditorMine" + n + "Face" + std::to_string(static_cast<int>(x)), x,
+                box(body, "EditorMine" + n + "Face" + std::to_string(static_cast<int>(x)), x,
                     top + 14, 90, 90);
             auto* img = face.addComponent<fl::Image>();
             img->sprite = "art/characters/" + c.value("look", std::string());
@@ -1030,7 +1067,7 @@ void CrossingEditor::drawMine(fl::Object& root) {
         const int stars =
             MadeLevels::bestStars(world(), "editor_stars_" + codes[k].substr(codes[k].size() - 4));
         for (int s = 0; s < 3; ++s) {
-            fl::Object& star = box(root, "EditorMine" + n + "Star" + std::to_string(s + 1),
+            fl::Object& star = box(body, "EditorMine" + n + "Star" + std::to_string(s + 1),
                                    250 + 80.0f * static_cast<float>(s), top + 24, 70, 70);
             auto* img = star.addComponent<fl::Image>();
             img->sprite = s < stars ? "art/ui/star" : "art/ui/star_empty";
@@ -1039,6 +1076,7 @@ void CrossingEditor::drawMine(fl::Object& root) {
         }
         top += kRow + 20;
     }
+    endScroll(top);
     button(root, "EditorCancel", 0, 1760, 500, kRow, words("editor/back", "Back"),
            call(this, "Back"));
 }

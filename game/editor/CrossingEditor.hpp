@@ -5,6 +5,7 @@
 //
 // The screen is drawn from the composition each time it changes: one tree of controls under
 // `content`, replaced as a whole, so what is shown never disagrees with the puzzle.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 namespace fl {
 class Object;
+class ScrollView;
 }
 
 class CrossingEditor : public fl::Component {
@@ -83,6 +85,11 @@ private:
     void drawWho(fl::Object& root);
     void drawTyping(fl::Object& root);
     void drawMine(fl::Object& root);
+    // A part of the screen from `top` to `bottom` that scrolls: what is placed on the body it
+    // returns, from the body's top, moves under a finger or the mouse wheel. endScroll gives
+    // the height it filled and puts the body back where the screen drawn before had it.
+    fl::Object& beginScroll(fl::Object& root, float top, float bottom);
+    void endScroll(float height);
     std::string words(const std::string& key, const std::string& fallback) const;
     std::string verdictText() const;
     enum class Typed { Name, Code, Title };
@@ -105,4 +112,7 @@ private:
     Typed typing_ = Typed::Name;
     std::string typed_;
     bool subscribed_ = false;
+    fl::Ref<fl::ScrollView> scrollView_;  // the scrolling part of the screen drawn last
+    Mode scrolledMode_ = Mode::Puzzle;
+    std::array<float, 6> scrolls_{};  // where each screen was scrolled to, by Mode
 };

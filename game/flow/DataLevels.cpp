@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/registry.hpp"
+#include "game/crossing/Counted.hpp"
 
 FL_RECORD(DataLevel);
 FL_RECORD(DataChapter);
@@ -54,7 +55,7 @@ std::vector<DataChapter> DataLevels::chapters(std::vector<std::string>* faults) 
     }
     if (found.empty() && next != levels + 1)
         found.push_back("the chapters end at level " + std::to_string(next - 1) +
-                        ", but the list has " + std::to_string(levels) + " levels");
+                        ", but the list has " + crossing::counted(levels, "level", "levels"));
     if (found.empty()) return lsChapter;
     if (faults) faults->insert(faults->end(), found.begin(), found.end());
     return whole;

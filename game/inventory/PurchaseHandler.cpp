@@ -36,19 +36,26 @@ CostPhrases phrasesOf(PurchaseOption option) {
     return {nullptr, nullptr};
 }
 
+// A price of one reads in the singular ("1 coin", "1 ad").
+std::string counted(const char* phrase, const Cost& cost) {
+    return std::string(phrase) + (cost.value == "1" ? "_one" : "");
+}
+
 }  // namespace
 
 std::string PriceText(const fl::World& world, const Cost& cost) {
     auto* lib = fl::Localization::current(world);
     const char* phrase = phrasesOf(cost.option).price;
-    return lib && phrase ? lib->format(phrase, {{"price", cost.value}}) : std::string{};
+    return lib && phrase ? lib->format(counted(phrase, cost), {{"price", cost.value}})
+                         : std::string{};
 }
 
 std::string LockedReason(const fl::World& world, const Item& item) {
     auto* lib = fl::Localization::current(world);
     const char* phrase = phrasesOf(item.cost.option).reason;
     return lib && phrase
-               ? lib->format(phrase, {{"item", DisplayName(world, item)}, {"price", item.cost.value}})
+               ? lib->format(counted(phrase, item.cost),
+                             {{"item", DisplayName(world, item)}, {"price", item.cost.value}})
                : std::string{};
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/text.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "game/crossing/Counted.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"
@@ -146,8 +147,12 @@ void RuleFrame::checkProtected(DataFaults& f, const std::string& where, const Ch
         if (nb->Notcompatible.empty()) f.fault(who + " has no Notcompatible entry 0");
         if (needSaviour && nb->saviour.empty()) f.fault(who + " has no saviour entry 0");
         if (groupPerProtector && nb->Notcompatible.size() < nb->saviour.size())
-            f.fault(who + " has " + std::to_string(nb->saviour.size()) + " protectors but only " +
-                    std::to_string(nb->Notcompatible.size()) + " Notcompatible entries");
+            f.fault(who + " has " +
+                    crossing::counted(static_cast<long long>(nb->saviour.size()), "protector",
+                                      "protectors") +
+                    " but only " +
+                    crossing::counted(static_cast<long long>(nb->Notcompatible.size()),
+                                      "Notcompatible entry", "Notcompatible entries"));
         checkList(f, who + " saviour", nb->saviour);
         for (std::size_t i = 0; i < nb->Notcompatible.size(); ++i)
             checkList(f, who + " Notcompatible[" + std::to_string(i) + "].NC", nb->Notcompatible[i].NC);
@@ -221,7 +226,7 @@ ReasonText RuleFrame::reasonOf(const crossing::Puzzle& puzzle, const crossing::R
             break;
         }
         case Text::TooSlow:
-            out.phrase = "ui/reason_too_slow";
+            out.phrase = r.limit == 1 ? "ui/reason_too_slow_one" : "ui/reason_too_slow";
             out.values = {{"taken", std::to_string(r.number)}, {"limit", std::to_string(r.limit)}};
             break;
         case Text::CoinsBank1:

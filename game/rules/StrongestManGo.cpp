@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "game/crossing/Counted.hpp"
 
 void StrongestManGo::strongestman() {
     if (judgeNow().condemned) GameOver();
@@ -29,7 +30,12 @@ FL_REGISTER(StrongestManGo, "", [](auto& t) {
         for (auto* c : f.characters()) strongest = strongest || c->name() == "Strongest";
         if (!strongest) f.fault("StrongestManGo: no character is named Strongest");
         if (r.boat && r.boat->childCount() != RuleFrame::countAnchors(*r.boat))
-            f.fault("the boat has " + std::to_string(r.boat->childCount()) + " children but " +
-                    std::to_string(RuleFrame::countAnchors(*r.boat)) + " seats; StrongestManGo counts only the seat anchors there");
+            f.fault("the boat has " +
+                    crossing::counted(static_cast<long long>(r.boat->childCount()), "child",
+                                      "children") +
+                    " but " +
+                    crossing::counted(static_cast<long long>(RuleFrame::countAnchors(*r.boat)),
+                                      "seat", "seats") +
+                    "; StrongestManGo counts only the seat anchors there");
     });
 });

@@ -5,6 +5,7 @@
 #include "engine/core/object.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "game/crossing/Counted.hpp"
 #include "game/rules/Timetakenwincondition.hpp"
 #include "game/world/Timetaken.hpp"
 
@@ -46,8 +47,13 @@ FL_REGISTER(TimeGame, "", [](auto& t) {
         if (r.boat && r.boat->childCount() + 2 > 5)
             f.fault("TimeGame: the boat can hold more than five children (seat anchors and passengers)");
         if (r.boat && r.boat->childCount() != RuleFrame::countAnchors(*r.boat))
-            f.fault("the boat has " + std::to_string(r.boat->childCount()) + " children but " +
-                    std::to_string(RuleFrame::countAnchors(*r.boat)) + " seats; TimeGame counts only the seat anchors there");
+            f.fault("the boat has " +
+                    crossing::counted(static_cast<long long>(r.boat->childCount()), "child",
+                                      "children") +
+                    " but " +
+                    crossing::counted(static_cast<long long>(RuleFrame::countAnchors(*r.boat)),
+                                      "seat", "seats") +
+                    "; TimeGame counts only the seat anchors there");
         for (auto* c : f.characters())
             if (!c->getComponent<Timetaken>()) f.fault("TimeGame: " + c->name() + " has no crossing time (Timetaken)");
     });

@@ -7,6 +7,7 @@
 #include "engine/core/object.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
+#include "game/crossing/Counted.hpp"
 
 namespace {
 
@@ -71,7 +72,10 @@ FL_REGISTER(markerside, "", [](auto& t) {
     checksData(t, [](const markerside& m, DataFaults& f) {
         if (!m.marker) f.fault("markerside.marker is not set");
         if (m.offsets.size() != m.buttons.size())
-            f.fault("markerside has " + std::to_string(m.buttons.size()) + " buttons but " +
-                    std::to_string(m.offsets.size()) + " offsets");
+            f.fault(
+                "markerside has " +
+                crossing::counted(static_cast<long long>(m.buttons.size()), "button", "buttons") +
+                " but " +
+                crossing::counted(static_cast<long long>(m.offsets.size()), "offset", "offsets"));
     });
 });

@@ -26,6 +26,10 @@ ferry_cli_test(log_after_command 1 "\\[log\\] template error: [^\n]*scenes/main\
 ferry_cli_test(solve_not_a_level 2 "expected a level number, got \"x\"\nusage: ferrylogic solve \\[N\\]" solve x)
 set(FERRY_CLI_PUZZLES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/puzzles)
 ferry_cli_test(solve_puzzle 0 "^7 crossings" solve --puzzle ${FERRY_CLI_PUZZLES}/river.json)
+# One of a thing reads in the singular: a puzzle and a level won in one crossing, one level checked.
+ferry_cli_test(solve_puzzle_one 0 "^1 crossing \\([0-9]+ positions? explored\\)\n$" solve --puzzle ${FERRY_CLI_PUZZLES}/one_seat.json)
+ferry_cli_test(solve_level_one 0 "level 1: 1 crossing \\(" solve 1)
+ferry_cli_test(check_one_level 0 "\n1 level checked, 0 with faults\n$" check 1)
 ferry_cli_test(solve_puzzle_unsolvable 1 "^no solution" solve --puzzle ${FERRY_CLI_PUZZLES}/stuck.json)
 ferry_cli_test(solve_puzzle_misnamed 2 "rules\\[1\\]\\.Weak\\[0\\]: no character named \"Missionary\" in the cast"
                solve --puzzle ${FERRY_CLI_PUZZLES}/misnamed.json)

@@ -285,6 +285,21 @@ TEST_F(ShippedDescriptions, MadeLevelIsThePuzzleDescribed) {
     }
 }
 
+// A budget of one minute or one crossing reads in the singular in the texts made for it.
+TEST(MakeLevel, TextsSayOneMinuteAndOneCrossingInTheSingular) {
+    const auto d = crossing::parseDescription(
+        R"({"title": "Dash", "seats": 1, "cast": [{"name": "Father", "look": "father", "timetaken": 1}],
+            "rules": [{"type": "win"}, {"type": "TimeGame"}, {"type": "Timetakenwincondition", "giventime": 1},
+                      {"type": "leastmovesGameOver", "Minimummovesallowed": 1}]})");
+    const MadeLevel made = makeLevel(d, "levels/Level1", FERRY_CONTENT_DIR);
+    std::string english;
+    for (auto& [key, words] : made.phrases.items()) english += words.value("English", "") + "\n";
+    for (const char* said : {"within 1 minute.", "at most 1 crossing.", "more than 1 crossing."})
+        EXPECT_NE(english.find(said), std::string::npos) << said << " is not in:\n" << english;
+    for (const char* wrong : {"1 minutes", "1 crossings"})
+        EXPECT_EQ(english.find(wrong), std::string::npos) << wrong << " in:\n" << english;
+}
+
 TEST(MakeLevel, RefusesWhatItCannotShow) {
     TempDir none;
     struct Case {

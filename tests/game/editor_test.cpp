@@ -9,6 +9,9 @@
 
 #include "engine/store/settings.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/pointer_input.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "game/crossing/Compose.hpp"
@@ -121,6 +124,63 @@ TEST_F(Editor, TheWolfGoatAndCabbageComposedByTapsIsSolvableInSevenAndPlaysToThr
     EXPECT_EQ(comp<Image>("EditorMine1Star3").sprite, "art/ui/star");
     click("EditorMine1");
     EXPECT_EQ(text("EditorVerdictText"), "Solvable in 7 crossings");
+}
+
+// Below the verdict the puzzle scrolls like the map: a finger or the mouse wheel brings every
+// rule and the button for the next into view, where a finger presses them; a change, which
+// draws the screen again, keeps the place; the header and the code bar stay where they are.
+TEST_F(Editor, ThePuzzleScrollsSoEveryRuleAndTheNextCanBeReached) {
+    composeWolfGoatAndCabbage();
+    for (int more = 0; more < 5; ++more) protect(3, 1, 2);
+    ASSERT_EQ(editor().composition().rules.size(), 7u);
+
+    auto seen = [&](const std::string& name) {
+        const UIElement* e = SceneLayout::build(world()).element(&obj(name));
+        return e ? e->clip.intersect(e->rect) : ScreenRect{};
+    };
+    // A finger's press lands on it.
+    auto pressable = [&](const std::string& name) {
+        const ScreenRect r = seen(name);
+        if (r.empty()) return false;
+        Hit h = hitTest(SceneLayout::build(world()), r.centre());
+        return h.object == &obj(name);
+    };
+    const ScreenRect copyAt = seen("EditorCopy");
+    EXPECT_TRUE(pressable("EditorPuzzleTitle"));
+    EXPECT_TRUE(seen("EditorAddRule").empty()) << "seven rules fit the screen: this tells nothing";
+    EXPECT_TRUE(seen("EditorRule7").empty());
+
+    PointerInput finger;
+    finger.press(world(), {540, 1400});
+    for (float y = 1300; y >= 500; y -= 100) finger.move(world(), {540, y});
+    finger.release(world(), {540, 500});
+    frames(1);
+    EXPECT_TRUE(pressable("EditorRule7"));
+    EXPECT_TRUE(pressable("EditorRemoveRule7"));
+    EXPECT_TRUE(pressable("EditorAddRule"));
+    EXPECT_EQ(seen("EditorCopy").y, copyAt.y) << "the code bar scrolled away";
+    EXPECT_TRUE(pressable("EditorBackButton")) << "the header scrolled away";
+
+    // A change draws the screen again in the same place.
+    const float scrolled = comp<ScrollView>("EditorScroll").scroll;
+    ASSERT_GT(scrolled, 0);
+    click("EditorSeatsUp");
+    EXPECT_EQ(editor().composition().seats, 3);
+    EXPECT_EQ(comp<ScrollView>("EditorScroll").scroll, scrolled);
+    EXPECT_TRUE(pressable("EditorAddRule"));
+
+    // The wheel, up to the top and back down.
+    finger.wheel(world(), {540, 1000}, 20);
+    frames(1);
+    EXPECT_EQ(comp<ScrollView>("EditorScroll").scroll, 0);
+    EXPECT_TRUE(pressable("EditorPuzzleTitle"));
+    finger.wheel(world(), {540, 1000}, -20);
+    frames(1);
+    EXPECT_TRUE(pressable("EditorAddRule"));
+    // Reopened, the editor starts at its top.
+    click("EditorBackButton");
+    click("MakeCrossingButton");
+    EXPECT_EQ(comp<ScrollView>("EditorScroll").scroll, 0);
 }
 
 TEST_F(Editor, EveryChangeIsAnsweredInThePlayersLanguage) {

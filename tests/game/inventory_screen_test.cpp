@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/sprite_renderer.hpp"
@@ -14,6 +15,7 @@
 #include "game/inventory/InventorySystem.hpp"
 #include "game/inventory/ItemChangeListner.hpp"
 #include "game/inventory/ItemUI.hpp"
+#include "game/inventory/PurchaseHandler.hpp"
 #include "game/inventory/ReplacePart.hpp"
 #include "game/inventory/TabsHandler.hpp"
 #include "game/inventory/chrachtormanager.hpp"
@@ -151,6 +153,39 @@ TEST_F(Screen, TheMapCaptainAndTheLevelBoatFollowTheSelection) {
         EXPECT_NE(skin->hulls.at(1), skin->hulls.at(0));
         for (Object* seat : boat->children()) EXPECT_EQ(seat->tag(), "Bpos");
     }
+}
+
+// A price reads as the player would say it, one of a thing in the singular, in both languages.
+TEST_F(Screen, PricesSayOneCoinAndOneAdInTheSingular) {
+    struct Case {
+        PurchaseOption option;
+        const char* value;
+        const char* english;
+        const char* hindi;
+    } cases[] = {
+        {PurchaseOption::COINS, "1", "1 coin", "1 सिक्का"},
+        {PurchaseOption::COINS, "200", "200 coins", "200 सिक्के"},
+        {PurchaseOption::WATCH_AD, "1", "1 ad", "1 विज्ञापन"},
+        {PurchaseOption::WATCH_AD, "3", "3 ads", "3 विज्ञापन"},
+        {PurchaseOption::FREE, "", "", ""},
+    };
+    auto* words = Localization::current(world());
+    ASSERT_TRUE(words);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        const Cost cost{c.option, c.value};
+        words->setLanguage("English");
+        EXPECT_EQ(PriceText(world(), cost), c.english);
+        words->setLanguage("Hindi");
+        EXPECT_EQ(PriceText(world(), cost), c.hindi);
+    }
+    words->setLanguage("English");
+    Item gold = item(CategoryID::Category_A, 3);
+    gold.cost = {PurchaseOption::WATCH_AD, "2"};
+    EXPECT_EQ(LockedReason(world(), gold),
+              "Gold unlocks with 2 ads, and unlocking by ad is not offered yet.");
+    gold.cost = {PurchaseOption::COINS, "1"};
+    EXPECT_EQ(LockedReason(world(), gold), "Gold costs 1 coin, and coins cannot be earned yet.");
 }
 
 // A listener under test: records what it was asked to show.

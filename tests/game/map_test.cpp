@@ -122,6 +122,35 @@ TEST_F(Map, EveryLevelButtonCanBeScrolledToAndPicked) {
     EXPECT_TRUE(marker().travelling());
 }
 
+// The map's own controls (settings, inventory, the daily and editor buttons) stand beside the
+// scrolling map, not over it: wherever it is scrolled they hide no level button, chapter sign
+// or river, and a finger meant for a level button never meets them.
+TEST_F(Map, TheMapsControlsCoverNoPartOfTheScrollingMap) {
+    progress(last(), 1);
+    SceneLayout l = SceneLayout::build(world());
+    const UIElement* map = l.element(&obj("Map"));
+    ASSERT_TRUE(map);
+    const ScreenRect view = map->rect.intersect(map->clip);
+    auto under = [](const Object* o, const Object* root) {
+        for (; o; o = o->parent())
+            if (o == root) return true;
+        return false;
+    };
+    const Object* canvas = &obj("LevelCanvas");
+    std::set<std::string> checked;
+    for (const UIElement& e : l.ui) {
+        auto* b = e.object->getComponent<Button>();
+        if (!b || !b->enabled() || !under(e.object, canvas) || under(e.object, map->object))
+            continue;
+        checked.insert(e.object->name());
+        EXPECT_TRUE(e.rect.intersect(view).empty()) << e.object->name() << " at " << e.rect.x << ","
+                                                    << e.rect.y << " lies over the map's view";
+    }
+    for (const char* control :
+         {"SettingsButton", "InventoryButton", "DailyButton", "MakeCrossingButton"})
+        EXPECT_TRUE(checked.count(control)) << control << " is not on the map screen";
+}
+
 TEST_F(Map, TheMapOpensAtTheLevelPlayedLast) {
     EXPECT_TRUE(wholeAndPickable(1)) << "first start: level 1 whole on the first screen";
     for (int last : {12, 17, 25, 2}) {

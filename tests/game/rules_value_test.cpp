@@ -175,13 +175,17 @@ struct TimedBudgetRow {
     bool all;
     GameStates state;
     const char* reason;
+    const char* allowed = "";  // the end of the player's sentence
 };
 const TimedBudgetRow kTimedBudgetRows[] = {
     {12, 7, true, GameStates::WinState, ""},  // 7 + 5 = 12: equal is a win
-    {12, 8, true, GameStates::FailedState, " TimeTaken is more than 12 "},
-    {30, 26, true, GameStates::FailedState, " TimeTaken is more than 30 "},
-    {12, 8, false, GameStates::FailedState, " TimeTaken is more than 12 "},
+    {12, 8, true, GameStates::FailedState, " TimeTaken is more than 12 ", "only 12 were allowed."},
+    {30, 26, true, GameStates::FailedState, " TimeTaken is more than 30 ", "only 30 were allowed."},
+    {12, 8, false, GameStates::FailedState, " TimeTaken is more than 12 ", "only 12 were allowed."},
     {12, 2, false, GameStates::playstate, ""},
+    // One minute reads in the singular.
+    {1, 0, true, GameStates::FailedState, " TimeTaken is more than 1 ",
+     "only 1 minute was allowed."},
 };
 
 struct TimedBudget : Timed, ::testing::WithParamInterface<TimedBudgetRow> {};
@@ -196,8 +200,8 @@ TEST_P(TimedBudget, WinsWithinTheBudgetAndLosesOverItEvenWhenEverybodyCrossed) {
     if (*c.reason) {
         // The designer's sentence in the debug log; the player reads how long it took.
         EXPECT_TRUE(log().contains(c.reason));
-        EXPECT_EQ(reason(), "Too slow: the crossings took " + std::to_string(t->timetaken) + " minutes, and only " +
-                                std::to_string(c.budget) + " were allowed.");
+        EXPECT_EQ(reason(), "Too slow: the crossings took " + std::to_string(t->timetaken) +
+                                " minutes, and " + c.allowed);
     }
 }
 

@@ -30,11 +30,20 @@ Plan lines (# starts a comment):
   open-copied               open the page at ...#p=<the copied text> in a fresh browser (a new
                             profile: nothing stored), at the same shape
 
+  expect-waiting            the game waits for the levels' pictures, the page showing how far
+                            they are (OUT/waiting.png is the page then)
+  held-touch NAME           touch the named control while the game waits: it must not take it
+  release-later             the server sends the levels' pictures it held back
+
 Before the first step a plan may set how the game starts:
   levels FILE               the game reads this level list (a path from the plan's folder) in
                             place of the shipped one
   progress MAX LAST         the stored progress at the first start: levels up to MAX unlocked,
                             LAST played last
+  hold-later                the server holds the levels' pictures back until release-later
+
+The first map frame must never wait for the levels' pictures (the page fetches them after it);
+a page opened with a code starts in the editor, which may.
 
 No touch in any plan may count as a click on an ad.
 
@@ -101,23 +110,28 @@ def quoted(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+START_VERBS = ("levels", "progress", "hold-later")
+
+
 def start_of(steps, plan_dir):
-    """The plan's own level list (its text, or None) and starting progress (a dict), and the
-    steps that follow them."""
-    levels, progress, i = None, {}, 0
-    while i < len(steps) and steps[i][0] in ("levels", "progress"):
+    """The plan's own level list (its text, or None), starting progress (a dict), whether the
+    levels' pictures are held back, and the steps that follow them."""
+    levels, progress, hold, i = None, {}, False, 0
+    while i < len(steps) and steps[i][0] in START_VERBS:
         verb, arg = steps[i]
         if verb == "levels":
             with open(os.path.join(plan_dir, arg), encoding="utf-8") as f:
                 levels = f.read()
+        elif verb == "hold-later":
+            hold = True
         else:
             most, last = (int(v) for v in arg.split())
             progress = {"lastlevelplayed": last, "maxunlockedlevel": most}
         i += 1
     for verb, _ in steps[i:]:
-        if verb in ("levels", "progress"):
+        if verb in START_VERBS:
             fail(f"{verb} belongs before the first step of the plan")
-    return levels, progress, steps[i:]
+    return levels, progress, hold, steps[i:]
 
 
 def content_with(levels, work):
@@ -170,6 +184,8 @@ def headless_pass(exe, steps, work, lang, content=None, progress=None):
     for verb, arg in steps:
         if verb in ("tap", "click"):
             lines += [f"locate {arg}", f"{verb} {arg}"]
+        elif verb == "held-touch":
+            lines.append(f"locate {arg}")
         elif verb in ("wait", "measure"):
             lines.append(f"wait {arg.split()[-1]}")
         elif verb == "screenshot":
@@ -211,11 +227,27 @@ def headless_pass(exe, steps, work, lang, content=None, progress=None):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # The levels' pictures wait for this while a plan holds them back.
+    later_names = ()
+    later_sent = threading.Event()
+
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        if self.path.split("?")[0].rsplit("/", 1)[-1] in self.later_names:
+            self.later_sent.wait(120)
+        super().do_GET()
 
-def serve(site):
+
+def serve(site, hold_later=False):
+    if hold_later:
+        with open(os.path.join(site, "site.json"), encoding="utf-8") as f:
+            later = json.load(f).get("later")
+        if not later:
+            fail("the site fetches no levels' pictures after the map, so none can be held back")
+        # Whether the page asks for them packed or not.
+        QuietHandler.later_names = (later["name"], later["gz"]["name"])
     handler = lambda *a, **k: QuietHandler(*a, directory=site, **k)  # noqa: E731
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -259,19 +291,22 @@ def main():
         sys.exit(77)
     os.makedirs(opt.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="ferry-web-test-")
-    levels, progress, steps = start_of(read_plan(opt.plan), os.path.dirname(os.path.abspath(opt.plan)))
+    levels, progress, hold_later, steps = start_of(read_plan(opt.plan), os.path.dirname(os.path.abspath(opt.plan)))
     content = content_with(levels, work) if levels is not None else None
     refs, spots = headless_pass(opt.exe, steps, work, opt.lang, content, progress)
 
-    server = serve(opt.site)
+    server = serve(opt.site, hold_later)
     url = f"http://127.0.0.1:{server.server_address[1]}/?log"
     log = open(os.path.join(opt.out, "console.log"), "w", encoding="utf-8")
     browser = Browser(opt.chromium, 540, 1000, lang=opt.lang, log=log)
     figures = {}
     shape = "540x1000"
     try:
-        def started(what, seconds=90):
+        def started(what, seconds=90, map_first=True):
             browser.wait_for("window.ferry && ferry.firstFrameMs >= 0", seconds, f"no first frame {what}")
+            # Asked as one expression: a page that has just been left for a new one has no ferry.
+            if map_first and browser.evaluate("!!(window.ferry && ferry.waitedBeforeFirstFrame)"):
+                fail(f"the first map frame {what} waited for the levels' pictures")
 
         def no_ad_click(after):
             clicked = [line for line in browser.console if AD_CLICK in line]
@@ -338,6 +373,30 @@ def main():
                              f"missed it: {touched[0] if touched else 'it touched nothing'}")
                     browser.pump(0.05)
                 no_ad_click(f"the touch on {arg}")
+            elif verb == "expect-waiting":
+                browser.wait_for("!document.getElementById('waiting').hidden", 10,
+                                 "the page never showed that the game waits for the levels' pictures")
+                browser.wait_for_console("window: waiting for pictures still on their way", 5)
+                words = browser.evaluate("document.getElementById('waitwords').textContent")
+                if not words.strip():
+                    fail("the page's progress bar for the levels' pictures says nothing")
+                page = os.path.join(opt.out, "waiting.png")
+                browser.screenshot(page)
+                print(f"the game waits for the levels' pictures at {shape} ({words}): {page}", flush=True)
+            elif verb == "held-touch":
+                if spot >= len(spots) or spots[spot][0] != arg:
+                    fail(f"no place known for {arg}")
+                _, x, y = spots[spot]
+                spot += 1
+                seen = len(browser.console)
+                browser.tap(*on_page(x, y))
+                last_touch = time.time()
+                browser.pump(0.5)
+                taken = [line for line in browser.console[seen:] if line.startswith("pointer: ")]
+                if taken:
+                    fail(f"the touch on {arg} while the game waits was taken: {taken[0]}")
+            elif verb == "release-later":
+                QuietHandler.later_sent.set()
             elif verb == "close-ad":
                 seen = len(browser.console)
                 browser.tap(*on_page(*AD_CLOSE))
@@ -406,7 +465,8 @@ def main():
                 browser.before_each_page(BREAK_STORAGE)
                 browser.navigate(f"{url}#p={copied}")
                 browser.shape(int(size[0]), int(size[1]), float(size[2]))
-                started("from a page address with a code")
+                # The first screen is the editor with the code's puzzle: it may wait for its cast.
+                started("from a page address with a code", map_first=False)
             elif verb == "expect-setting":
                 key, value = arg.split(maxsplit=1)
                 text = browser.evaluate("FS.readFile('/data/settings.json', {encoding: 'utf8'})")
@@ -449,6 +509,7 @@ def main():
         if any(line.startswith("exception:") for line in browser.console):
             fail("the page threw: " + next(l for l in browser.console if l.startswith("exception:")))
     finally:
+        QuietHandler.later_sent.set()
         browser.close()
         server.shutdown()
         log.close()

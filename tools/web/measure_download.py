@@ -1,11 +1,14 @@
 """Measures the web build as a phone would meet it: the bytes the browser receives before the
-game's first map frame, and how long that frame takes on a slow link.
+game's first map frame, how long that frame takes on a slow link, and when the levels'
+pictures, fetched after it, are in.
 
   measure_download.py [--site DIR] [--chromium EXE] [--slow] [--shot FILE]
 
 --slow uses the browser's own throttling: 1.6 Mbps down, 0.75 Mbps up, 150 ms round trip,
-and the processor four times slower. Prints one line: bytes (as sent, compressed where the
-site sends them compressed), seconds to the first frame, and the files fetched before it.
+and the processor four times slower. Prints two lines: bytes (as sent, compressed where the
+site sends them compressed), seconds to the first frame, and the files fetched before it; then
+the levels' pictures, their bytes and the seconds until they are in. Fails when the map waited
+for them or they were fetched before it.
 """
 import argparse
 import http.server
@@ -65,12 +68,32 @@ def main():
                     urls[e["params"]["requestId"]] = url.rsplit("/", 1)[-1] or "(the page)"
             elif e["method"] == "Network.loadingFinished":
                 got[e["params"]["requestId"]] = e["params"]["encodedDataLength"]
-        files = sorted(((urls[k], n) for k, n in got.items() if k in urls), key=lambda f: -f[1])
+        # The levels' pictures are asked for after the first frame: not part of its download.
+        later = b.evaluate("fetch('site.json').then((r) => r.json()).then((s) => s.later ? s.later.gz.name : '')")
+        files = sorted(((urls[k], n) for k, n in got.items() if k in urls and urls[k] != later),
+                       key=lambda f: -f[1])
         total = sum(n for _, n in files)
         if a.shot:
             b.screenshot(a.shot)
         print(f"{'slow' if a.slow else 'fast'}: {total} bytes ({total / 1e6:.2f} MB) to the first map frame "
               f"after {seconds:.1f} s; " + ", ".join(f"{u} {n}" for u, n in files))
+        if later:
+            b.wait_for("ferry.laterInMs >= 0", 300, "the levels' pictures never came")
+            after = time.time() - start
+            state = b.evaluate("[ferry.waitedBeforeFirstFrame, ferry.laterStartedMs, ferry.firstFrameAtMs]")
+            for e in b.events:
+                if e["method"] == "Network.responseReceived":
+                    url = e["params"]["response"]["url"]
+                    if url.rsplit("/", 1)[-1] == later:
+                        urls[e["params"]["requestId"]] = later
+            sizes = [e["params"]["encodedDataLength"] for e in b.events
+                     if e["method"] == "Network.loadingFinished" and urls.get(e["params"]["requestId"]) == later]
+            print(f"then the levels' pictures: {sum(sizes)} bytes ({sum(sizes) / 1e6:.2f} MB), "
+                  f"all in after {after:.1f} s")
+            if state[0]:
+                sys.exit("the first map frame waited for the levels' pictures")
+            if state[1] < state[2]:
+                sys.exit("the levels' pictures were asked for before the first map frame")
     finally:
         b.close()
         server.shutdown()

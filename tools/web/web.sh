@@ -48,6 +48,8 @@ build_site() {
   /usr/bin/python3 "$ROOT/tools/web/subset_fonts.py" "$stage/content" "$ROOT/engine" "$ROOT/game" "$ROOT/app" >&2
   find "$stage/content" -name '*.png' -print0 |
     xargs -0 -n 16 -P "$JOBS" pngquant --force --skip-if-larger --ext .png --quality 65-90 --speed 1 2>/dev/null || true
+  # The levels' pictures come after the map is up (the page fetches them then).
+  /usr/bin/python3 "$ROOT/tools/web/split_content.py" "$stage" "$SITE.new/later.data" "$BUILD/later-files.json" >&2
   (cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py "$SITE.new/content.data" \
     --preload content@/content --js-output="$SITE.new/content.js" 2>&1 >/dev/null |
     grep -v 'FORCE_FILESYSTEM' >&2 || true)
@@ -55,16 +57,20 @@ build_site() {
   cp "$ROOT/app/web/index.html" "$ROOT/app/web/ferry.js" "$SITE.new/"
   cp "$ROOT/content/art/map/marker.png" "$SITE.new/icon.png"
   # Everything of size is sent packed, whatever the host does (the page unpacks it).
-  gzip -9 -n -k "$SITE.new/ferrylogic.wasm" "$SITE.new/content.data" "$SITE.new/ferrylogic.js" "$SITE.new/content.js"
-  python3 - "$SITE.new" <<'PY'
+  gzip -9 -n -k "$SITE.new/ferrylogic.wasm" "$SITE.new/content.data" "$SITE.new/ferrylogic.js" "$SITE.new/content.js" \
+    "$SITE.new/later.data"
+  python3 - "$SITE.new" "$BUILD/later-files.json" <<'PY'
 import json, os, sys
 site = sys.argv[1]
+later_files = json.load(open(sys.argv[2]))
 size = lambda n: os.path.getsize(os.path.join(site, n))
 entry = lambda n: {"name": n, "size": size(n)}
 packed = lambda n: dict(entry(n), gz=entry(n + ".gz"))
 files = [entry(n) for n in ("index.html", "ferry.js", "content.js", "ferrylogic.js", "ferrylogic.wasm", "content.data")]
 json.dump({"files": files, "wasm": packed("ferrylogic.wasm"), "js": packed("ferrylogic.js"),
-           "data": dict(packed("content.data"), loader="content.js"), "loader": packed("content.js")},
+           "data": dict(packed("content.data"), loader="content.js"), "loader": packed("content.js"),
+           # Fetched once the map is up: not part of the download before it.
+           "later": dict(packed("later.data"), files=later_files)},
           open(os.path.join(site, "site.json"), "w"), indent=1)
 PY
   rm -rf "$SITE"
@@ -72,8 +78,9 @@ PY
   local total
   total="$(python3 -c 'import json,sys
 s = json.load(open(sys.argv[1]))
-print(sum(f["size"] for f in s["files"]) - sum(s[k]["size"] - s[k]["gz"]["size"] for k in ("wasm", "data", "js", "loader")))' "$SITE/site.json")"
-  say "site in $SITE: $(awk -v n="$total" 'BEGIN { printf "%.1f MB", n / 1e6 }') to download"
+print(sum(f["size"] for f in s["files"]) - sum(s[k]["size"] - s[k]["gz"]["size"] for k in ("wasm", "data", "js", "loader")),
+      s["later"]["gz"]["size"])' "$SITE/site.json")"
+  say "site in $SITE: $(awk -v n="${total% *}" -v l="${total#* }" 'BEGIN { printf "%.2f MB to download before the map, %.2f MB after it", n / 1e6, l / 1e6 }')"
   echo "$SITE"
 }
 
