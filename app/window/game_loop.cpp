@@ -121,7 +121,12 @@ bool GameLoop::frame() {
             return running;
         }
         unfinishedSince_ = -1;
-        window_->present();
+        // A picture the screen already shows is not sent to the display again; after a
+        // window event (uncovered, resized) it is, whatever the scene did.
+        if (input || !scene_->lastStats().unchanged)
+            window_->present();
+        else
+            window_->endDrawing();
         lastDrawn_ = sig;
         haveDrawn_ = true;
         pacer.drawn(now());

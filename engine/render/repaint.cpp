@@ -254,6 +254,9 @@ void Repainter::scaleOf(SDL_Texture* target, float& sx, float& sy, int& outW, in
         SDL_QueryTexture(target, nullptr, nullptr, &outW, &outH);
         sx = static_cast<float>(outW) / kScreenWidth;
         sy = static_cast<float>(outH) / kScreenHeight;
+    } else if (areaW_ > 0 && areaH_ > 0) {
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        outW = areaW_, outH = areaH_;
     } else {
         SDL_RenderGetScale(renderer_, &sx, &sy);
         outW = static_cast<int>(std::ceil(kScreenWidth * sx));
@@ -294,7 +297,7 @@ void Repainter::draw(const PaintStep& s, float sx, float sy) {
                           s.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-float Repainter::paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* paintedParts) {
+float Repainter::paint(SDL_Texture* target, bool whole) {
     ++frame_;
     float sx = 1, sy = 1;
     int outW = 0, outH = 0;
@@ -317,19 +320,21 @@ float Repainter::paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* p
         }
         clips.push_back(c);
     }
-    if (paintedParts) {
-        paintedParts->clear();
-        if (whole) paintedParts->push_back({0, 0, outW, outH});
-        for (std::size_t k = 0; !whole && k < parts.size(); ++k)
-            paintedParts->push_back(
-                {parts[k].x0, parts[k].y0, parts[k].x1 - parts[k].x0, parts[k].y1 - parts[k].y0});
-    }
     long painted = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (whole) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (!target && areaW_ > 0) {
+            // A clear would take the whole screen: the area is filled, to its viewport's edges.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            const SDL_Rect fill{-8, -8, static_cast<int>(kScreenWidth) + 16,
+                                static_cast<int>(kScreenHeight) + 16};
+            SDL_RenderFillRect(renderer_, &fill);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderClear(renderer_);
+        }
         for (auto& s : next_) {
             SDL_Rect sc;
             if (!s.clipped)

@@ -1024,6 +1024,57 @@ void SceneRenderer::draw(World& world, const DrawInput& in) {
     draw(world, SceneLayout::build(world), in);
 }
 
+namespace {
+
+// The scene shrunk above a banner, painted straight onto the software screen: a viewport on
+// the pixels where a texture of the scene's size would have been copied, at that texture's
+// scale, for as long as this lives (or until leave()).
+class ScreenArea {
+public:
+    ScreenArea(SDL_Renderer* r, Repainter& repaint) : r_(r), repaint_(repaint) {}
+    ~ScreenArea() { leave(); }
+    ScreenArea(const ScreenArea&) = delete;
+    ScreenArea& operator=(const ScreenArea&) = delete;
+
+    // False when the scene has no pixels at this size.
+    bool enter(const SceneViewport& view) {
+        SDL_RenderGetScale(r_, &sx_, &sy_);
+        const int w = static_cast<int>(kScreenWidth * view.scale * sx_);
+        const int h = static_cast<int>(kScreenHeight * view.scale * sy_);
+        if (w <= 0 || h <= 0) return false;
+        // The viewport in pixels (at scale 1 SDL gives it back as it keeps it), and the
+        // scene's corner as SDL rounds a copy there, a quarter pixel in.
+        SDL_RenderSetScale(r_, 1, 1);
+        SDL_RenderGetViewport(r_, &screen_);
+        const SDL_Rect area{screen_.x + static_cast<int>((view.x + 0.25f / sx_) * sx_),
+                            screen_.y + static_cast<int>((view.y + 0.25f / sy_) * sy_), w, h};
+        SDL_RenderSetViewport(r_, &area);
+        SDL_RenderSetScale(r_, static_cast<float>(w) / kScreenWidth,
+                           static_cast<float>(h) / kScreenHeight);
+        repaint_.setScreenArea(w, h);
+        on_ = true;
+        return true;
+    }
+    void leave() {
+        if (!on_) return;
+        on_ = false;
+        repaint_.setScreenArea(0, 0);
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_RenderSetScale(r_, 1, 1);
+        SDL_RenderSetViewport(r_, &screen_);
+        SDL_RenderSetScale(r_, sx_, sy_);
+    }
+
+private:
+    SDL_Renderer* r_;
+    Repainter& repaint_;
+    bool on_ = false;
+    float sx_ = 1, sy_ = 1;
+    SDL_Rect screen_{};
+};
+
+}  // namespace
+
 bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in,
                          double budget) {
     // A full-screen ad hides the scene entirely.
@@ -1032,6 +1083,7 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         SDL_RenderSetClipRect(renderer_, nullptr);
         drawAds(*this, renderer_, ads, houseAds(world));
         screenHeld_ = false;
+        stats_.unchanged = false;
         text_.endFrame();
         textures_.endFrame();
         return true;
@@ -1051,16 +1103,19 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         repaint_.forgetPictures();
     }
     // The software renderer's screen keeps its pixels from frame to frame, so only what
-    // changed is painted there. Other renderers may lose the picture once it is shown, and a
-    // banner makes room by shrinking the scene: then the scene is kept in a texture of the size
-    // it is shown at, and copied to the screen.
-    const bool direct = software_ && view.identity() && !ads.bannerVisible;
+    // changed is painted there, the scene shrunk above a banner too: in its own rectangle of the
+    // screen, through a viewport, at the scale a texture of that size would have. Other
+    // renderers may lose the picture once it is shown: there a shrunk scene is kept in a
+    // texture of the size it is shown at, and copied to the screen whole.
+    const bool direct = software_;
     // A window's new size brings new pixels.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     if (outW != outputW_ || outH != outputH_) screenHeld_ = false;
     outputW_ = outW, outputH_ = outH;
     SDL_Texture* target = direct ? nullptr : sceneTarget(view);
+    ScreenArea area(renderer_, repaint_);
+    if (direct && !view.identity() && !area.enter(view)) return true;
     // A new screen's pictures at the size drawn are made within the budget too.
     if (budget > 0 && (making_ || textures_.made() + text_.made() != madeBefore)) {
         double left = budget - static_cast<double>(SDL_GetPerformanceCounter() - started) /
@@ -1072,21 +1127,23 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     }
     making_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // The software screen keeps its pixels under a banner too: where the scene's texture was
-    // copied last frame, only the parts of it painted again are copied once more, and the
-    // banner is drawn over its own room; the rest of the screen is left as it is.
-    const bool keptUnderBanner = software_ && target && !repaintAll_ && screenHeld_ &&
-                                 heldScale_ == view.scale && heldX_ == view.x && heldY_ == view.y;
-    stats_.repainted = repaint_.paint(target, repaintAll_ || (direct ? !screenHeld_ : !target),
-                                      keptUnderBanner ? &painted_ : nullptr);
-    screenHeld_ = direct || (software_ && target);
+    // The kept screen shows the scene where this frame puts it.
+    const bool kept = direct && !repaintAll_ && screenHeld_ && heldScale_ == view.scale &&
+                      heldX_ == view.x && heldY_ == view.y;
+    // Bars beside the picture, or the banner's room, are cleared first; a picture that fills
+    // the screen covers it anyway. (A clear takes the whole screen, whatever the viewport.)
+    if (!kept && !view.identity()) {
+        SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
+        SDL_RenderClear(renderer_);
+    }
+    stats_.repainted = repaint_.paint(target, repaintAll_ || (direct ? !kept : !target));
+    area.leave();
+    screenHeld_ = direct;
     heldScale_ = view.scale, heldX_ = view.x, heldY_ = view.y;
     if (target) {
         int tw = 0, th = 0;
         SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
-        // Bars beside the picture, or the banner's room, are cleared; a picture that fills
-        // the screen covers it anyway.
-        if (!keptUnderBanner && (!view.identity() || tw < outW || th < outH)) {
+        if (!view.identity() || tw < outW || th < outH) {
             if (view.identity())
                 SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             else
@@ -1095,24 +1152,16 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         }
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         // Texture pixels to the screen's reference units; the quarter pixel keeps SDL's
-        // rounding of each part's place and size whole, so the parts meet as the whole would.
+        // rounding of the place and size whole.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(renderer_, &sx, &sy);
-        auto copy = [&](const SDL_Rect& part) {
-            const SDL_FRect dst{view.x + (static_cast<float>(part.x) + 0.25f) / sx,
-                                view.y + (static_cast<float>(part.y) + 0.25f) / sy,
-                                (static_cast<float>(part.w) + 0.25f) / sx,
-                                (static_cast<float>(part.h) + 0.25f) / sy};
-            SDL_RenderCopyF(renderer_, target, &part, &dst);
-            if (outW > 0 && outH > 0)
-                stats_.copied += static_cast<float>(part.w) * static_cast<float>(part.h) /
-                                 (static_cast<float>(outW) * static_cast<float>(outH));
-        };
-        if (keptUnderBanner) {
-            for (const SDL_Rect& part : painted_) copy(part);
-        } else {
-            copy({0, 0, tw, th});
-        }
+        const SDL_FRect dst{view.x + 0.25f / sx, view.y + 0.25f / sy,
+                            (static_cast<float>(tw) + 0.25f) / sx,
+                            (static_cast<float>(th) + 0.25f) / sy};
+        SDL_RenderCopyF(renderer_, target, nullptr, &dst);
+        if (outW > 0 && outH > 0)
+            stats_.copied = static_cast<float>(tw) * static_cast<float>(th) /
+                            (static_cast<float>(outW) * static_cast<float>(outH));
     }
     // A banner that shows what it showed on the kept screen last frame is still there.
     const HouseAds& book = houseAds(world);
@@ -1126,8 +1175,9 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
             banner += "\n" + ad->title + "\n" + ad->line + "\n" + ad->picture + "\n" +
                       std::to_string(ad->colour);
     }
-    if (!(keptUnderBanner && !banner.empty() && banner == bannerShown_))
-        drawAds(*this, renderer_, ads, book);
+    const bool bannerKept = kept && banner == bannerShown_;
+    if (!bannerKept) drawAds(*this, renderer_, ads, book);
+    stats_.unchanged = bannerKept && stats_.repainted == 0;
     bannerShown_ = screenHeld_ ? banner : std::string();
     return true;
 }
