@@ -272,6 +272,24 @@ bool Repainter::prepare(SDL_Texture* target, double seconds) {
     return makeDrawnSizes(sx, sy, seconds);
 }
 
+bool Repainter::covers(const PaintStep& s, const PixelRect& p, float sx, float sy, int outW,
+                       int outH) const {
+    if (!software_ || !s.texture || s.blend != SDL_BLENDMODE_NONE || s.angle != 0 || s.flipX)
+        return false;
+    // The pixels of the copy as draw() places it (SDL scales the place and size in floats and
+    // cuts them down), less one on each side for the rounding; within its clip, less one too.
+    const SDL_FRect d = onPixels(s.dst, sx, sy);
+    const float fx = d.x * sx, fy = d.y * sy, fw = d.w * sx, fh = d.h * sy;
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    PixelRect q{x0 + 1, y0 + 1, x0 + static_cast<int>(fw) - 1, y0 + static_cast<int>(fh) - 1};
+    if (s.clipped) {
+        const PixelRect c = clipPixels(s.clip, sx, sy, outW, outH);
+        q = {std::max(q.x0, c.x0 + 1), std::max(q.y0, c.y0 + 1), std::min(q.x1, c.x1 - 1),
+             std::min(q.y1, c.y1 - 1)};
+    }
+    return q.x0 <= p.x0 && q.y0 <= p.y0 && q.x1 >= p.x1 && q.y1 >= p.y1;
+}
+
 void Repainter::draw(const PaintStep& s, float sx, float sy) {
     if (!s.texture) {
         SDL_RenderGeometry(renderer_, nullptr, s.vertices.data(),
@@ -355,12 +373,22 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
                                   static_cast<float>(p.y1 - p.y0) / sy};
             const SDL_Rect& c = clips[k];
             SDL_RenderSetClipRect(renderer_, &c);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_Rect fill{c.x - 4, c.y - 4, c.w + 8, c.h + 8};
-            SDL_RenderFillRect(renderer_, &fill);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            for (auto& s : next_) {
+            // Under an opaque picture that covers the whole part nothing shows: the part is
+            // painted from that one up (the river, repainted as its current moves, hides the
+            // ground under it), and not filled first.
+            std::size_t from = next_.size();
+            while (from > 0 && !covers(next_[from - 1], p, sx, sy, outW, outH)) --from;
+            if (from == 0) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_Rect fill{c.x - 4, c.y - 4, c.w + 8, c.h + 8};
+                SDL_RenderFillRect(renderer_, &fill);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            } else {
+                --from;
+            }
+            for (std::size_t j = from; j < next_.size(); ++j) {
+                const PaintStep& s = next_[j];
                 // Two target pixels of margin, as the parts were marked.
                 const ScreenRect reach{s.bounds.x - 3 / sx, s.bounds.y - 3 / sy,
                                        s.bounds.w + 6 / sx, s.bounds.h + 6 / sy};

@@ -69,6 +69,9 @@ private:
     std::vector<PixelRect> changedParts(float sx, float sy, int outW, int outH) const;
     static PixelRect clipPixels(const SDL_Rect& c, float sx, float sy, int outW, int outH);
     bool logicalFor(const PixelRect& p, float sx, float sy, SDL_Rect& out) const;
+    // True when the step surely paints every pixel of `p` with an opaque picture.
+    bool covers(const PaintStep& s, const PixelRect& p, float sx, float sy, int outW,
+                int outH) const;
     void draw(const PaintStep& s, float sx, float sy);
     SDL_Texture* atDrawnSize(SDL_Texture* t, int w, int h);
     bool makeDrawnSizes(float sx, float sy, double seconds);

@@ -12,6 +12,7 @@
 #include "engine/render/ad_overlay.hpp"
 #include "engine/render/picture_file.hpp"
 #include "engine/ui/ad_layout.hpp"
+#include "engine/ui/drawn_parts.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -447,8 +448,8 @@ float pulseScale(double since) {
 
 double pressAge(const Object& o, double now) {
     double age = -1;
-    if (auto* b = o.getComponent<Button>(); b && b->pressedAt >= 0) age = now - b->pressedAt;
-    if (auto* a = o.getComponent<Animator>(); a && a->state == "click") {
+    if (auto* b = drawnPart<Button>(o); b && b->pressedAt >= 0) age = now - b->pressedAt;
+    if (auto* a = drawnPart<Animator>(o); a && a->state == "click") {
         double s = now - a->stateSince;
         if (s >= 0 && (age < 0 || s < age)) age = s;
     }
@@ -458,7 +459,7 @@ double pressAge(const Object& o, double now) {
 // A control whose look is a picture of its own children (an icon) gets no stand-in look.
 bool pictureBelow(const Object& o) {
     for (std::size_t i = 0; i < o.childCount(); ++i) {
-        auto* img = o.child(i)->getComponent<Image>();
+        auto* img = drawnPart<Image>(*o.child(i));
         if (img && img->enabled() && o.child(i)->activeSelf()) return true;
     }
     return false;
@@ -466,7 +467,7 @@ bool pictureBelow(const Object& o) {
 
 Animator* animatorOf(const Object& o) {
     for (const Object* p = &o; p; p = p->parent())
-        if (auto* a = p->getComponent<Animator>(); a && a->enabled()) return a;
+        if (auto* a = drawnPart<Animator>(*p); a && a->enabled()) return a;
     return nullptr;
 }
 
@@ -607,13 +608,13 @@ struct SceneRenderer::Impl {
             ScreenRect b;
             if (uiBounds(layout, k, in, b) && cover.hides(b)) continue;
             const Object& o = *layout.ui[k].object;
-            auto* img = o.getComponent<Image>();
+            auto* img = drawnPart<Image>(o);
             if (img && !img->enabled()) img = nullptr;
-            auto* button = o.getComponent<Button>();
+            auto* button = drawnPart<Button>(o);
             if (button && !button->enabled()) button = nullptr;
             if (img) want(img->sprite);
             if (button) want(button->sprite);
-            if (img && !button && !o.getComponent<Toggle>() && toSdl(img->color).a == 255) {
+            if (img && !button && !drawnPart<Toggle>(o) && toSdl(img->color).a == 255) {
                 float pulse = 1;
                 cover.add(pressed(layout, k, in, pulse).intersect(layout.ui[k].clip));
             }
@@ -635,7 +636,7 @@ struct SceneRenderer::Impl {
     // Where a UI element may paint; false for one never left out (a text may overflow its box).
     bool uiBounds(const SceneLayout& layout, std::size_t i, const DrawInput& in, ScreenRect& out) {
         const UIElement& e = layout.ui[i];
-        if (auto* t = e.object->getComponent<Text>(); t && t->enabled() && !t->text.empty())
+        if (auto* t = drawnPart<Text>(*e.object); t && t->enabled() && !t->text.empty())
             return false;
         float pulse = 1;
         ScreenRect a = pressed(layout, i, in, pulse);
@@ -647,10 +648,10 @@ struct SceneRenderer::Impl {
     ScreenRect uiOpaque(const SceneLayout& layout, std::size_t i, const DrawInput& in) {
         const UIElement& e = layout.ui[i];
         const Object& o = *e.object;
-        auto* img = o.getComponent<Image>();
+        auto* img = drawnPart<Image>(o);
         if (!img || !img->enabled() || in.held == &o) return {};
-        if (auto* b = o.getComponent<Button>(); b && b->enabled()) return {};
-        if (auto* t = o.getComponent<Toggle>(); t && t->enabled()) return {};
+        if (auto* b = drawnPart<Button>(o); b && b->enabled()) return {};
+        if (auto* t = drawnPart<Toggle>(o); t && t->enabled()) return {};
         if (toSdl(img->color).a != 255) return {};
         float pulse = 1;
         ScreenRect a = pressed(layout, i, in, pulse);
@@ -817,7 +818,7 @@ struct SceneRenderer::Impl {
                                                 : 1.0f);
                 // Pictures hung on a character (weight, oar, owner marks) move with its
                 // animator, but its mood shows once, over the character's own head.
-                if (hasBadge(cue) && o.getComponent<Animator>() == anim) badges.push_back(&cue);
+                if (hasBadge(cue) && drawnPart<Animator>(o) == anim) badges.push_back(&cue);
             }
             if (hop) {
                 float h = std::abs(std::sin(t * 2 * kPi * 2.2f));
@@ -923,11 +924,11 @@ struct SceneRenderer::Impl {
         // Wholly outside its viewport (most of a long scrolled list): nothing of it shows.
         if (a.empty() || a.intersect(e.clip).empty()) return;
         setClip(e.clip);
-        auto* img = o.getComponent<Image>();
+        auto* img = drawnPart<Image>(o);
         if (img && !img->enabled()) img = nullptr;
-        auto* button = o.getComponent<Button>();
+        auto* button = drawnPart<Button>(o);
         if (button && !button->enabled()) button = nullptr;
-        auto* toggle = o.getComponent<Toggle>();
+        auto* toggle = drawnPart<Toggle>(o);
         if (toggle && !toggle->enabled()) toggle = nullptr;
 
         bool disabled = (button && !button->interactable) || (toggle && !toggle->interactable);
@@ -972,7 +973,7 @@ struct SceneRenderer::Impl {
             paint.circle({knobX, track.centre().y}, h / 2 - 6, rgba(255, 255, 255));
         }
 
-        if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+        if (auto* text = drawnPart<Text>(o); text && text->enabled() && !text->text.empty()) {
             TextStyle st;
             st.font = text->font;
             st.size = text->fontSize;
@@ -1255,7 +1256,7 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
                 overlayDrawn = true;
             }
             // A popup with a picture of its own as backdrop draws that instead of the dimming.
-            if (!layout.ui[i].object->getComponent<Image>()) {
+            if (!drawnPart<Image>(*layout.ui[i].object)) {
                 d.setClip(kFullScreen);
                 d.paint.rect(kFullScreen, rgba(12, 20, 38, 150));
             }

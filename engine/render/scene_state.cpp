@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/world.hpp"
+#include "engine/ui/drawn_parts.hpp"
 #include "engine/ui/ad_layout.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -30,7 +31,7 @@ struct Hasher {
     void add(const ScreenRect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
     void add(const Vec3& v) { add(v.x), add(v.y), add(v.z); }
     void animator(const Object& o) {
-        auto* a = o.getComponent<Animator>();
+        auto* a = drawnPart<Animator>(o);
         if (!a) return;
         add(a->state);
         add(a->stateSince);
@@ -65,14 +66,14 @@ SceneSignature signatureOf(const World& world, const SceneLayout& layout, const 
         h.add(&o);
         h.add(e.rect);
         h.add(e.clip);
-        if (auto* i = o.getComponent<Image>())
+        if (auto* i = drawnPart<Image>(o))
             h.add(i->sprite), h.add(i->color), h.add(i->enabled());
-        if (auto* t = o.getComponent<Text>())
+        if (auto* t = drawnPart<Text>(o))
             h.add(t->text), h.add(t->font), h.add(t->fontSize), h.add(t->color),
                 h.add(t->enabled());
-        if (auto* b = o.getComponent<Button>())
+        if (auto* b = drawnPart<Button>(o))
             h.add(b->interactable), h.add(b->pressedAt), h.add(b->sprite);
-        if (auto* t = o.getComponent<Toggle>()) h.add(t->isOn), h.add(t->interactable);
+        if (auto* t = drawnPart<Toggle>(o)) h.add(t->isOn), h.add(t->interactable);
         h.animator(o);
     }
     // The ads on screen, to the second of their countdowns.
