@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/world.hpp"
-#include "engine/ui/drawn_parts.hpp"
 #include "engine/ui/ad_layout.hpp"
+#include "engine/ui/drawn_parts.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -66,8 +66,7 @@ SceneSignature signatureOf(const World& world, const SceneLayout& layout, const 
         h.add(&o);
         h.add(e.rect);
         h.add(e.clip);
-        if (auto* i = drawnPart<Image>(o))
-            h.add(i->sprite), h.add(i->color), h.add(i->enabled());
+        if (auto* i = drawnPart<Image>(o)) h.add(i->sprite), h.add(i->color), h.add(i->enabled());
         if (auto* t = drawnPart<Text>(o))
             h.add(t->text), h.add(t->font), h.add(t->fontSize), h.add(t->color),
                 h.add(t->enabled());

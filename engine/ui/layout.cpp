@@ -127,7 +127,8 @@ struct Builder {
             shift = sv->vertical ? Vec2{0, sv->scroll} : Vec2{-sv->scroll, 0};
         }
         // A locked button with a look of its own for that (a padlock) shows only that look.
-        if (auto* b = drawnPart<Button>(o); b && !b->interactable && !b->disabledSprite.empty()) return;
+        if (auto* b = drawnPart<Button>(o); b && !b->interactable && !b->disabledSprite.empty())
+            return;
         for (std::size_t i = 0; i < o.childCount(); ++i) {
             Object& c = *o.child(i);
             addUI(c, f, rlo, rhi, index, canvas, childClip, &c == content ? shift : Vec2{0, 0});
