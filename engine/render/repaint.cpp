@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace fl {
 
@@ -272,22 +273,83 @@ bool Repainter::prepare(SDL_Texture* target, double seconds) {
     return makeDrawnSizes(sx, sy, seconds);
 }
 
-bool Repainter::covers(const PaintStep& s, const PixelRect& p, float sx, float sy, int outW,
-                       int outH) const {
+bool Repainter::opaquePixels(const PaintStep& s, float sx, float sy, int outW, int outH,
+                             PixelRect& out) const {
     if (!software_ || !s.texture || s.blend != SDL_BLENDMODE_NONE || s.angle != 0 || s.flipX)
         return false;
-    // The pixels of the copy as draw() places it (SDL scales the place and size in floats and
-    // cuts them down), less one on each side for the rounding; within its clip, less one too.
+    // The pixels of the copy as draw() places it: SDL scales the place and size in floats and
+    // cuts them down, within the clip's pixels (those that paint() gives SDL).
     const SDL_FRect d = onPixels(s.dst, sx, sy);
     const float fx = d.x * sx, fy = d.y * sy, fw = d.w * sx, fh = d.h * sy;
     const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    PixelRect q{x0 + 1, y0 + 1, x0 + static_cast<int>(fw) - 1, y0 + static_cast<int>(fh) - 1};
+    out = {x0, y0, x0 + static_cast<int>(fw), y0 + static_cast<int>(fh)};
     if (s.clipped) {
         const PixelRect c = clipPixels(s.clip, sx, sy, outW, outH);
-        q = {std::max(q.x0, c.x0 + 1), std::max(q.y0, c.y0 + 1), std::min(q.x1, c.x1 - 1),
-             std::min(q.y1, c.y1 - 1)};
+        out = {std::max(out.x0, c.x0), std::max(out.y0, c.y0), std::min(out.x1, c.x1),
+               std::min(out.y1, c.y1)};
     }
-    return q.x0 <= p.x0 && q.y0 <= p.y0 && q.x1 >= p.x1 && q.y1 >= p.y1;
+    return out.x0 < out.x1 && out.y0 < out.y1;
+}
+
+bool Repainter::covers(const PaintStep& s, const PixelRect& p, float sx, float sy, int outW,
+                       int outH) const {
+    // A pixel less on each side, should SDL round an edge the other way.
+    PixelRect q;
+    return opaquePixels(s, sx, sy, outW, outH, q) && q.x0 + 1 <= p.x0 && q.y0 + 1 <= p.y0 &&
+           q.x1 - 1 >= p.x1 && q.y1 - 1 >= p.y1;
+}
+
+std::vector<Repainter::PixelRect> Repainter::uncovered(const PixelRect& p, float sx, float sy,
+                                                       int outW, int outH) const {
+    // Opaque pictures side by side in a column (the river's tiles, one under the other) cover
+    // a rectangle of the part together: the widest-covering column, in its longest unbroken run.
+    struct Band {
+        int x0, x1, y0, y1;
+    };
+    std::vector<Band> bands;
+    for (const PaintStep& s : next_) {
+        PixelRect q;
+        if (!opaquePixels(s, sx, sy, outW, outH, q)) continue;
+        q = {std::max(q.x0, p.x0), std::max(q.y0, p.y0), std::min(q.x1, p.x1),
+             std::min(q.y1, p.y1)};
+        if (q.x0 < q.x1 && q.y0 < q.y1) bands.push_back({q.x0, q.x1, q.y0, q.y1});
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) {
+        return std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
+    });
+    PixelRect best{0, 0, 0, 0};
+    long bestArea = 0;
+    for (std::size_t i = 0; i < bands.size();) {
+        std::size_t j = i;
+        int y0 = bands[i].y0, y1 = bands[i].y1;
+        auto consider = [&] {
+            long area = static_cast<long>(bands[i].x1 - bands[i].x0) * (y1 - y0);
+            if (area > bestArea) bestArea = area, best = {bands[i].x0, y0, bands[i].x1, y1};
+        };
+        for (++j; j < bands.size() && bands[j].x0 == bands[i].x0 && bands[j].x1 == bands[i].x1;
+             ++j) {
+            if (bands[j].y0 > y1) {  // a gap: the run so far ends there
+                consider();
+                y0 = bands[j].y0;
+            }
+            y1 = std::max(y1, bands[j].y1);
+        }
+        consider();
+        i = j;
+    }
+    // A pixel less on each side, should SDL round an edge the other way: filling a pixel that
+    // is painted over anyway costs little, leaving one unfilled would show the last frame.
+    best = {best.x0 + 1, best.y0 + 1, best.x1 - 1, best.y1 - 1};
+    if (bestArea == 0 || best.x0 >= best.x1 || best.y0 >= best.y1) return {p};
+    std::vector<PixelRect> out;
+    auto keep = [&](PixelRect r) {
+        if (r.x0 < r.x1 && r.y0 < r.y1) out.push_back(r);
+    };
+    keep({p.x0, p.y0, p.x1, best.y0});
+    keep({p.x0, best.y1, p.x1, p.y1});
+    keep({p.x0, best.y0, best.x0, best.y1});
+    keep({best.x1, best.y0, p.x1, best.y1});
+    return out;
 }
 
 void Repainter::draw(const PaintStep& s, float sx, float sy) {
@@ -381,8 +443,16 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
             if (from == 0) {
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-                SDL_Rect fill{c.x - 4, c.y - 4, c.w + 8, c.h + 8};
-                SDL_RenderFillRect(renderer_, &fill);
+                // Only what no opaque picture paints over needs the fill: round the river,
+                // the thin strips beside it.
+                for (const PixelRect& f : uncovered(p, sx, sy, outW, outH)) {
+                    SDL_Rect fc;
+                    if (!logicalFor(f, sx, sy, fc)) fc = c;
+                    SDL_RenderSetClipRect(renderer_, &fc);
+                    SDL_Rect fill{fc.x - 4, fc.y - 4, fc.w + 8, fc.h + 8};
+                    SDL_RenderFillRect(renderer_, &fill);
+                }
+                SDL_RenderSetClipRect(renderer_, &c);
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             } else {
                 --from;

@@ -69,6 +69,12 @@ private:
     std::vector<PixelRect> changedParts(float sx, float sy, int outW, int outH) const;
     static PixelRect clipPixels(const SDL_Rect& c, float sx, float sy, int outW, int outH);
     bool logicalFor(const PixelRect& p, float sx, float sy, SDL_Rect& out) const;
+    // The pixels an opaque picture surely paints over (false: none, or not surely).
+    bool opaquePixels(const PaintStep& s, float sx, float sy, int outW, int outH,
+                      PixelRect& out) const;
+    // What of the part `p` no opaque picture of the frame surely paints over, as rectangles.
+    std::vector<PixelRect> uncovered(const PixelRect& p, float sx, float sy, int outW,
+                                     int outH) const;
     // True when the step surely paints every pixel of `p` with an opaque picture.
     bool covers(const PaintStep& s, const PixelRect& p, float sx, float sy, int outW,
                 int outH) const;

@@ -73,7 +73,8 @@ TEST_F(Repaint, PaintingOnlyWhatChangedGivesTheWholePictureFrameAfterFrame) {
     const Case cases[] = {{"reference size, banner", 1080, 1920, true},
                           {"half size, banner", 540, 960, true},
                           {"half size, no banner", 540, 960, false},
-                          {"odd size, no banner", 500, 977, false}};
+                          {"odd size, no banner", 500, 977, false},
+                          {"phone shape, banner", 412, 915, true}};
     // From the map into level 21: the rules pop up and close, two board, the boat crosses.
     const char* steps[] = {"wait 3\n", "level 21\n", "click RulesCloseButton\n",
                            "tap Missionary1\n", "tap Cannibal1\nwait 0.3\n", "click RowButton\n"};
