@@ -608,13 +608,14 @@ struct SceneRenderer::Impl {
             ScreenRect b;
             if (uiBounds(layout, k, in, b) && cover.hides(b)) continue;
             const Object& o = *layout.ui[k].object;
-            auto* img = drawnPart<Image>(o);
+            const DrawnParts parts = drawnParts(o);
+            auto* img = parts.image;
             if (img && !img->enabled()) img = nullptr;
-            auto* button = drawnPart<Button>(o);
+            auto* button = parts.button;
             if (button && !button->enabled()) button = nullptr;
             if (img) want(img->sprite);
             if (button) want(button->sprite);
-            if (img && !button && !drawnPart<Toggle>(o) && toSdl(img->color).a == 255) {
+            if (img && !button && !parts.toggle && toSdl(img->color).a == 255) {
                 float pulse = 1;
                 cover.add(pressed(layout, k, in, pulse).intersect(layout.ui[k].clip));
             }
@@ -648,10 +649,11 @@ struct SceneRenderer::Impl {
     ScreenRect uiOpaque(const SceneLayout& layout, std::size_t i, const DrawInput& in) {
         const UIElement& e = layout.ui[i];
         const Object& o = *e.object;
-        auto* img = drawnPart<Image>(o);
+        const DrawnParts parts = drawnParts(o);
+        auto* img = parts.image;
         if (!img || !img->enabled() || in.held == &o) return {};
-        if (auto* b = drawnPart<Button>(o); b && b->enabled()) return {};
-        if (auto* t = drawnPart<Toggle>(o); t && t->enabled()) return {};
+        if (auto* b = parts.button; b && b->enabled()) return {};
+        if (auto* t = parts.toggle; t && t->enabled()) return {};
         if (toSdl(img->color).a != 255) return {};
         float pulse = 1;
         ScreenRect a = pressed(layout, i, in, pulse);
@@ -924,11 +926,12 @@ struct SceneRenderer::Impl {
         // Wholly outside its viewport (most of a long scrolled list): nothing of it shows.
         if (a.empty() || a.intersect(e.clip).empty()) return;
         setClip(e.clip);
-        auto* img = drawnPart<Image>(o);
+        const DrawnParts parts = drawnParts(o);
+        auto* img = parts.image;
         if (img && !img->enabled()) img = nullptr;
-        auto* button = drawnPart<Button>(o);
+        auto* button = parts.button;
         if (button && !button->enabled()) button = nullptr;
-        auto* toggle = drawnPart<Toggle>(o);
+        auto* toggle = parts.toggle;
         if (toggle && !toggle->enabled()) toggle = nullptr;
 
         bool disabled = (button && !button->interactable) || (toggle && !toggle->interactable);
@@ -973,7 +976,7 @@ struct SceneRenderer::Impl {
             paint.circle({knobX, track.centre().y}, h / 2 - 6, rgba(255, 255, 255));
         }
 
-        if (auto* text = drawnPart<Text>(o); text && text->enabled() && !text->text.empty()) {
+        if (auto* text = parts.text; text && text->enabled() && !text->text.empty()) {
             TextStyle st;
             st.font = text->font;
             st.size = text->fontSize;

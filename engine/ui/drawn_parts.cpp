@@ -41,3 +41,30 @@ unsigned kindsOf(const Component& c) {
 }
 
 }  // namespace fl::drawn
+
+namespace fl {
+
+namespace {
+
+template <class T>
+void keepFirst(T*& slot, unsigned kinds, Component* c) {
+    if (!slot && (kinds & drawn::kindBit<T>())) slot = static_cast<T*>(c);
+}
+
+}  // namespace
+
+DrawnParts drawnParts(const Object& o) {
+    DrawnParts p;
+    for (std::size_t i = 0, n = o.componentCount(); i < n; ++i) {
+        Component* c = o.component(i);
+        const unsigned k = drawn::kindsOf(*c);
+        if (!k) continue;
+        keepFirst(p.animator, k, c), keepFirst(p.collider, k, c), keepFirst(p.button, k, c);
+        keepFirst(p.canvas, k, c), keepFirst(p.hop, k, c), keepFirst(p.image, k, c);
+        keepFirst(p.line, k, c), keepFirst(p.scroll, k, c), keepFirst(p.sprite, k, c);
+        keepFirst(p.text, k, c), keepFirst(p.toggle, k, c), keepFirst(p.rect, k, c);
+    }
+    return p;
+}
+
+}  // namespace fl

@@ -73,4 +73,22 @@ T* drawnPart(const Object& o) {
     return nullptr;
 }
 
+// Every kind above that an object has, the first of each, from one pass over its components:
+// for code that asks one object for several kinds.
+struct DrawnParts {
+    Animator* animator = nullptr;
+    BoxCollider2D* collider = nullptr;
+    Button* button = nullptr;
+    Canvas* canvas = nullptr;
+    Hop* hop = nullptr;
+    Image* image = nullptr;
+    LineRenderer* line = nullptr;
+    ScrollView* scroll = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    Text* text = nullptr;
+    Toggle* toggle = nullptr;
+    UIRect* rect = nullptr;
+};
+DrawnParts drawnParts(const Object& o);
+
 }  // namespace fl

@@ -34,11 +34,6 @@ struct Frame {
     Vec2 apply(Vec2 p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
 };
 
-bool hasCanvas(const Object& o) {
-    auto* c = drawnPart<Canvas>(o);
-    return c && c->enabled();
-}
-
 struct Builder {
     SceneLayout out;
     struct CanvasRoot {
@@ -56,16 +51,17 @@ struct Builder {
 
     void collectWorld(Object& o, const Hop* hop = nullptr) {
         if (!o.activeInHierarchy()) return;
-        if (auto* h = drawnPart<Hop>(o); h && h->enabled()) hop = h;
-        if (hasCanvas(o)) {
-            canvases.push_back({&o, drawnPart<Canvas>(o)->sortingOrder, seq++});
+        const DrawnParts parts = drawnParts(o);
+        if (auto* h = parts.hop; h && h->enabled()) hop = h;
+        if (parts.canvas && parts.canvas->enabled()) {
+            canvases.push_back({&o, parts.canvas->sortingOrder, seq++});
             return;
         }
-        if (auto* s = drawnPart<SpriteRenderer>(o); s && s->enabled())
+        if (auto* s = parts.sprite; s && s->enabled())
             items.push_back({{&o, s, nullptr, s->sortingOrder, hop}, seq++});
-        if (auto* l = drawnPart<LineRenderer>(o); l && l->enabled())
+        if (auto* l = parts.line; l && l->enabled())
             items.push_back({{&o, nullptr, l, l->sortingOrder, hop}, seq++});
-        if (auto* c = drawnPart<BoxCollider2D>(o); c && c->enabled()) {
+        if (auto* c = parts.collider; c && c->enabled()) {
             auto* s = o.getComponentInChildren<SpriteRenderer>();
             out.colliders.emplace_back(&o, s ? s->sortingOrder : INT_MIN);
         }
@@ -109,8 +105,9 @@ struct Builder {
         e.clip = clip;
         e.canvas = canvas;
         e.parent = parent;
+        const DrawnParts parts = drawnParts(o);
         // A canvas placed here lies inside another one; only the top-level ones are roots.
-        if (auto* c = drawnPart<Canvas>(o); c && c->enabled()) e.modal = c->modal;
+        if (auto* c = parts.canvas; c && c->enabled()) e.modal = c->modal;
         int index = static_cast<int>(out.ui.size());
         if (e.modal) out.topModal = index;
         out.ui.push_back(e);
@@ -120,15 +117,14 @@ struct Builder {
         Vec2 shift{0, 0};
         // A scroll view keeps its offset while scrolling is switched off (the map marker's
         // travel): only dragging stops.
-        if (auto* sv = drawnPart<ScrollView>(o)) {
+        if (auto* sv = parts.scroll) {
             childClip = clip.intersect(e.rect);
             content = sv->content.get();
             // The offset is measured from the top (or the left) of the content.
             shift = sv->vertical ? Vec2{0, sv->scroll} : Vec2{-sv->scroll, 0};
         }
         // A locked button with a look of its own for that (a padlock) shows only that look.
-        if (auto* b = drawnPart<Button>(o); b && !b->interactable && !b->disabledSprite.empty())
-            return;
+        if (auto* b = parts.button; b && !b->interactable && !b->disabledSprite.empty()) return;
         for (std::size_t i = 0; i < o.childCount(); ++i) {
             Object& c = *o.child(i);
             addUI(c, f, rlo, rhi, index, canvas, childClip, &c == content ? shift : Vec2{0, 0});

@@ -16,7 +16,7 @@ namespace {
 // A kind of image of the game's own: still an Image to the drawing.
 class FramedImage : public Image {};
 
-struct DrawnParts : WorldFixture {
+struct PartsLookup : WorldFixture {
     // Every kind, as getComponent and as the drawing's look-up see it.
     static void expectSame(const Object& o) {
         EXPECT_EQ(drawnPart<Animator>(o), o.getComponent<Animator>());
@@ -31,10 +31,24 @@ struct DrawnParts : WorldFixture {
         EXPECT_EQ(drawnPart<Text>(o), o.getComponent<Text>());
         EXPECT_EQ(drawnPart<Toggle>(o), o.getComponent<Toggle>());
         EXPECT_EQ(drawnPart<UIRect>(o), o.getComponent<UIRect>());
+        // And all of them from one pass.
+        const fl::DrawnParts p = drawnParts(o);
+        EXPECT_EQ(p.animator, o.getComponent<Animator>());
+        EXPECT_EQ(p.collider, o.getComponent<BoxCollider2D>());
+        EXPECT_EQ(p.button, o.getComponent<Button>());
+        EXPECT_EQ(p.canvas, o.getComponent<Canvas>());
+        EXPECT_EQ(p.hop, o.getComponent<Hop>());
+        EXPECT_EQ(p.image, o.getComponent<Image>());
+        EXPECT_EQ(p.line, o.getComponent<LineRenderer>());
+        EXPECT_EQ(p.scroll, o.getComponent<ScrollView>());
+        EXPECT_EQ(p.sprite, o.getComponent<SpriteRenderer>());
+        EXPECT_EQ(p.text, o.getComponent<Text>());
+        EXPECT_EQ(p.toggle, o.getComponent<Toggle>());
+        EXPECT_EQ(p.rect, o.getComponent<UIRect>());
     }
 };
 
-TEST_F(DrawnParts, FindWhatGetComponentFindsOnObjectsOfEveryMix) {
+TEST_F(PartsLookup, FindWhatGetComponentFindsOnObjectsOfEveryMix) {
     Object& empty = world->createObject("Empty");
     Object& other = world->createObject("Other");
     other.addComponent<Probe>();
