@@ -139,12 +139,19 @@ bool GameLoop::frame() {
             return running;
         }
         unfinishedSince_ = -1;
+        // After a wait for pictures the screen is shown whatever the scene kept.
+        const bool cameBack = waiting_;
         if (waiting_) {
             waiting_ = false;
             processLog().write("window: the pictures came");
             if (options_.onWaiting) options_.onWaiting(false, {});
         }
-        window_->present();
+        // A picture the screen already shows is not sent to the display again; after a
+        // window event (uncovered, resized) it is, whatever the scene did.
+        if (input || cameBack || !scene_->lastStats().unchanged)
+            window_->present();
+        else
+            window_->endDrawing();
         lastDrawn_ = sig;
         haveDrawn_ = true;
         pacer.drawn(now());

@@ -372,6 +372,33 @@ bool SdlAudioBackend::mixVoice(Voice& v, float gain, float pitch, float* acc, in
     const std::uint64_t end = static_cast<std::uint64_t>(c.frames) * kOne;
     if (end == 0) return false;
     const bool stereo = c.channels == 2;
+    if (step == kOne && v.pos % kOne == 0) {
+        // At the clip's own pace (the music, most sounds) each frame of the mix is one frame of
+        // the clip: runs of them are added as they are, with no line drawn between two.
+        for (int i = 0; i < frames;) {
+            if (v.pos >= end) {
+                if (!v.loop) return false;
+                v.pos %= end;
+            }
+            const std::size_t f = static_cast<std::size_t>(v.pos / kOne);
+            const int run = static_cast<int>(
+                std::min<std::uint64_t>(static_cast<std::uint64_t>(frames - i), c.frames - f));
+            const std::int16_t* in = c.samples.data() + f * static_cast<std::size_t>(c.channels);
+            float* to = acc + i * kChannels;
+            if (stereo) {
+                for (int k = 0; k < run * kChannels; ++k) to[k] += static_cast<float>(in[k]) * gain;
+            } else {
+                for (int k = 0; k < run; ++k) {
+                    const float a = static_cast<float>(in[k]) * gain;
+                    to[2 * k] += a;
+                    to[2 * k + 1] += a;
+                }
+            }
+            i += run;
+            v.pos += static_cast<std::uint64_t>(run) * kOne;
+        }
+        return v.loop || v.pos < end;
+    }
     for (int i = 0; i < frames; ++i) {
         if (v.pos >= end) {
             if (!v.loop) return false;
@@ -402,8 +429,12 @@ void SdlAudioBackend::mix(std::int16_t* out, int frames) {
         std::erase_if(c.oneShots,
                       [&](Voice& v) { return !mixVoice(v, c.gain, c.pitch, acc_.data(), frames); });
     }
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(acc_[i], -32768.0f, 32767.0f)));
+    // Rounded half away from zero, as lround does, without a call per sample: in double the
+    // half is added exactly.
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = std::clamp(acc_[i], -32768.0f, 32767.0f);
+        out[i] = static_cast<std::int16_t>(x >= 0 ? x + 0.5 : x - 0.5);
+    }
 }
 
 void SdlAudioBackend::callback(void* self, Uint8* stream, int len) {

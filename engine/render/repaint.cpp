@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace fl {
 
@@ -254,6 +255,9 @@ void Repainter::scaleOf(SDL_Texture* target, float& sx, float& sy, int& outW, in
         SDL_QueryTexture(target, nullptr, nullptr, &outW, &outH);
         sx = static_cast<float>(outW) / kScreenWidth;
         sy = static_cast<float>(outH) / kScreenHeight;
+    } else if (areaW_ > 0 && areaH_ > 0) {
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        outW = areaW_, outH = areaH_;
     } else {
         SDL_RenderGetScale(renderer_, &sx, &sy);
         outW = static_cast<int>(std::ceil(kScreenWidth * sx));
@@ -267,6 +271,85 @@ bool Repainter::prepare(SDL_Texture* target, double seconds) {
     int outW = 0, outH = 0;
     scaleOf(target, sx, sy, outW, outH);
     return makeDrawnSizes(sx, sy, seconds);
+}
+
+bool Repainter::opaquePixels(const PaintStep& s, float sx, float sy, int outW, int outH,
+                             PixelRect& out) const {
+    if (!software_ || !s.texture || s.blend != SDL_BLENDMODE_NONE || s.angle != 0 || s.flipX)
+        return false;
+    // The pixels of the copy as draw() places it: SDL scales the place and size in floats and
+    // cuts them down, within the clip's pixels (those that paint() gives SDL).
+    const SDL_FRect d = onPixels(s.dst, sx, sy);
+    const float fx = d.x * sx, fy = d.y * sy, fw = d.w * sx, fh = d.h * sy;
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    out = {x0, y0, x0 + static_cast<int>(fw), y0 + static_cast<int>(fh)};
+    if (s.clipped) {
+        const PixelRect c = clipPixels(s.clip, sx, sy, outW, outH);
+        out = {std::max(out.x0, c.x0), std::max(out.y0, c.y0), std::min(out.x1, c.x1),
+               std::min(out.y1, c.y1)};
+    }
+    return out.x0 < out.x1 && out.y0 < out.y1;
+}
+
+bool Repainter::covers(const PaintStep& s, const PixelRect& p, float sx, float sy, int outW,
+                       int outH) const {
+    // A pixel less on each side, should SDL round an edge the other way.
+    PixelRect q;
+    return opaquePixels(s, sx, sy, outW, outH, q) && q.x0 + 1 <= p.x0 && q.y0 + 1 <= p.y0 &&
+           q.x1 - 1 >= p.x1 && q.y1 - 1 >= p.y1;
+}
+
+std::vector<Repainter::PixelRect> Repainter::uncovered(const PixelRect& p, float sx, float sy,
+                                                       int outW, int outH) const {
+    // Opaque pictures side by side in a column (the river's tiles, one under the other) cover
+    // a rectangle of the part together: the widest-covering column, in its longest unbroken run.
+    struct Band {
+        int x0, x1, y0, y1;
+    };
+    std::vector<Band> bands;
+    for (const PaintStep& s : next_) {
+        PixelRect q;
+        if (!opaquePixels(s, sx, sy, outW, outH, q)) continue;
+        q = {std::max(q.x0, p.x0), std::max(q.y0, p.y0), std::min(q.x1, p.x1),
+             std::min(q.y1, p.y1)};
+        if (q.x0 < q.x1 && q.y0 < q.y1) bands.push_back({q.x0, q.x1, q.y0, q.y1});
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) {
+        return std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
+    });
+    PixelRect best{0, 0, 0, 0};
+    long bestArea = 0;
+    for (std::size_t i = 0; i < bands.size();) {
+        std::size_t j = i;
+        int y0 = bands[i].y0, y1 = bands[i].y1;
+        auto consider = [&] {
+            long area = static_cast<long>(bands[i].x1 - bands[i].x0) * (y1 - y0);
+            if (area > bestArea) bestArea = area, best = {bands[i].x0, y0, bands[i].x1, y1};
+        };
+        for (++j; j < bands.size() && bands[j].x0 == bands[i].x0 && bands[j].x1 == bands[i].x1;
+             ++j) {
+            if (bands[j].y0 > y1) {  // a gap: the run so far ends there
+                consider();
+                y0 = bands[j].y0;
+            }
+            y1 = std::max(y1, bands[j].y1);
+        }
+        consider();
+        i = j;
+    }
+    // A pixel less on each side, should SDL round an edge the other way: filling a pixel that
+    // is painted over anyway costs little, leaving one unfilled would show the last frame.
+    best = {best.x0 + 1, best.y0 + 1, best.x1 - 1, best.y1 - 1};
+    if (bestArea == 0 || best.x0 >= best.x1 || best.y0 >= best.y1) return {p};
+    std::vector<PixelRect> out;
+    auto keep = [&](PixelRect r) {
+        if (r.x0 < r.x1 && r.y0 < r.y1) out.push_back(r);
+    };
+    keep({p.x0, p.y0, p.x1, best.y0});
+    keep({p.x0, best.y1, p.x1, p.y1});
+    keep({p.x0, best.y0, best.x0, best.y1});
+    keep({best.x1, best.y0, p.x1, best.y1});
+    return out;
 }
 
 void Repainter::draw(const PaintStep& s, float sx, float sy) {
@@ -294,7 +377,7 @@ void Repainter::draw(const PaintStep& s, float sx, float sy) {
                           s.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-float Repainter::paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* paintedParts) {
+float Repainter::paint(SDL_Texture* target, bool whole) {
     ++frame_;
     float sx = 1, sy = 1;
     int outW = 0, outH = 0;
@@ -317,19 +400,21 @@ float Repainter::paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* p
         }
         clips.push_back(c);
     }
-    if (paintedParts) {
-        paintedParts->clear();
-        if (whole) paintedParts->push_back({0, 0, outW, outH});
-        for (std::size_t k = 0; !whole && k < parts.size(); ++k)
-            paintedParts->push_back(
-                {parts[k].x0, parts[k].y0, parts[k].x1 - parts[k].x0, parts[k].y1 - parts[k].y0});
-    }
     long painted = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (whole) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (!target && areaW_ > 0) {
+            // A clear would take the whole screen: the area is filled, to its viewport's edges.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            const SDL_Rect fill{-8, -8, static_cast<int>(kScreenWidth) + 16,
+                                static_cast<int>(kScreenHeight) + 16};
+            SDL_RenderFillRect(renderer_, &fill);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderClear(renderer_);
+        }
         for (auto& s : next_) {
             SDL_Rect sc;
             if (!s.clipped)
@@ -350,12 +435,30 @@ float Repainter::paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* p
                                   static_cast<float>(p.y1 - p.y0) / sy};
             const SDL_Rect& c = clips[k];
             SDL_RenderSetClipRect(renderer_, &c);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_Rect fill{c.x - 4, c.y - 4, c.w + 8, c.h + 8};
-            SDL_RenderFillRect(renderer_, &fill);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            for (auto& s : next_) {
+            // Under an opaque picture that covers the whole part nothing shows: the part is
+            // painted from that one up (the river, repainted as its current moves, hides the
+            // ground under it), and not filled first.
+            std::size_t from = next_.size();
+            while (from > 0 && !covers(next_[from - 1], p, sx, sy, outW, outH)) --from;
+            if (from == 0) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                // Only what no opaque picture paints over needs the fill: round the river,
+                // the thin strips beside it.
+                for (const PixelRect& f : uncovered(p, sx, sy, outW, outH)) {
+                    SDL_Rect fc;
+                    if (!logicalFor(f, sx, sy, fc)) fc = c;
+                    SDL_RenderSetClipRect(renderer_, &fc);
+                    SDL_Rect fill{fc.x - 4, fc.y - 4, fc.w + 8, fc.h + 8};
+                    SDL_RenderFillRect(renderer_, &fill);
+                }
+                SDL_RenderSetClipRect(renderer_, &c);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            } else {
+                --from;
+            }
+            for (std::size_t j = from; j < next_.size(); ++j) {
+                const PaintStep& s = next_[j];
                 // Two target pixels of margin, as the parts were marked.
                 const ScreenRect reach{s.bounds.x - 3 / sx, s.bounds.y - 3 / sy,
                                        s.bounds.w + 6 / sx, s.bounds.h + 6 / sy};

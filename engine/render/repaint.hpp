@@ -44,15 +44,18 @@ public:
     // Writes down a step; its bounds and key are worked out here.
     void add(PaintStep step);
 
+    // Where paint() and prepare() draw on the screen (a null target): all of it at the
+    // renderer's scale, or with a size set, an area of `w` x `h` pixels that the renderer's
+    // viewport and scale (the caller's) put where the scene belongs. 0 x 0: all of it.
+    void setScreenArea(int w, int h) { areaW_ = w, areaH_ = h; }
     // Makes what painting the frame into `target` (as paint()) needs, for at most `seconds`
     // (0: no limit); false when time ran out first.
     bool prepare(SDL_Texture* target, double seconds);
-    // Paints the frame written down since begin() into `target` (null: the screen, at the
-    // renderer's scale; a texture: scaled so the 1080x1920 reference fills it). Where nothing
+    // Paints the frame written down since begin() into `target` (null: the screen, see
+    // setScreenArea; a texture: scaled so the 1080x1920 reference fills it). Where nothing
     // changed since the last paint() the target keeps its pixels, so it must still hold that
-    // picture unless `whole` is set. Returns the share of the picture painted; `painted`, when
-    // given, receives the parts of the target painted again, in its pixels.
-    float paint(SDL_Texture* target, bool whole, std::vector<SDL_Rect>* painted = nullptr);
+    // picture unless `whole` is set. Returns the share of the picture painted.
+    float paint(SDL_Texture* target, bool whole);
     // The next paint() paints everything (the kept picture was overwritten or lost).
     void forget() { haveLast_ = false; }
     // Pictures were freed: a new one may come at the same address, so nothing made from the
@@ -66,6 +69,15 @@ private:
     std::vector<PixelRect> changedParts(float sx, float sy, int outW, int outH) const;
     static PixelRect clipPixels(const SDL_Rect& c, float sx, float sy, int outW, int outH);
     bool logicalFor(const PixelRect& p, float sx, float sy, SDL_Rect& out) const;
+    // The pixels an opaque picture surely paints over (false: none, or not surely).
+    bool opaquePixels(const PaintStep& s, float sx, float sy, int outW, int outH,
+                      PixelRect& out) const;
+    // What of the part `p` no opaque picture of the frame surely paints over, as rectangles.
+    std::vector<PixelRect> uncovered(const PixelRect& p, float sx, float sy, int outW,
+                                     int outH) const;
+    // True when the step surely paints every pixel of `p` with an opaque picture.
+    bool covers(const PaintStep& s, const PixelRect& p, float sx, float sy, int outW,
+                int outH) const;
     void draw(const PaintStep& s, float sx, float sy);
     SDL_Texture* atDrawnSize(SDL_Texture* t, int w, int h);
     bool makeDrawnSizes(float sx, float sy, double seconds);
@@ -77,6 +89,7 @@ private:
     bool haveLast_ = false;
     float lastScaleX_ = 0, lastScaleY_ = 0;
     int lastW_ = 0, lastH_ = 0;
+    int areaW_ = 0, areaH_ = 0;
     // Software drawing scales a picture on every copy, and differently when the copy is
     // clipped; copies made once at the size drawn are copied unscaled, so a part painted again
     // matches the whole exactly.

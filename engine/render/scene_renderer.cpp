@@ -13,6 +13,7 @@
 #include "engine/render/nine_slice.hpp"
 #include "engine/render/picture_file.hpp"
 #include "engine/ui/ad_layout.hpp"
+#include "engine/ui/drawn_parts.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -474,8 +475,8 @@ float pulseScale(double since) {
 
 double pressAge(const Object& o, double now) {
     double age = -1;
-    if (auto* b = o.getComponent<Button>(); b && b->pressedAt >= 0) age = now - b->pressedAt;
-    if (auto* a = o.getComponent<Animator>(); a && a->state == "click") {
+    if (auto* b = drawnPart<Button>(o); b && b->pressedAt >= 0) age = now - b->pressedAt;
+    if (auto* a = drawnPart<Animator>(o); a && a->state == "click") {
         double s = now - a->stateSince;
         if (s >= 0 && (age < 0 || s < age)) age = s;
     }
@@ -485,7 +486,7 @@ double pressAge(const Object& o, double now) {
 // A control whose look is a picture of its own children (an icon) gets no stand-in look.
 bool pictureBelow(const Object& o) {
     for (std::size_t i = 0; i < o.childCount(); ++i) {
-        auto* img = o.child(i)->getComponent<Image>();
+        auto* img = drawnPart<Image>(*o.child(i));
         if (img && img->enabled() && o.child(i)->activeSelf()) return true;
     }
     return false;
@@ -493,7 +494,7 @@ bool pictureBelow(const Object& o) {
 
 Animator* animatorOf(const Object& o) {
     for (const Object* p = &o; p; p = p->parent())
-        if (auto* a = p->getComponent<Animator>(); a && a->enabled()) return a;
+        if (auto* a = drawnPart<Animator>(*p); a && a->enabled()) return a;
     return nullptr;
 }
 
@@ -634,13 +635,14 @@ struct SceneRenderer::Impl {
             ScreenRect b;
             if (uiBounds(layout, k, in, b) && cover.hides(b)) continue;
             const Object& o = *layout.ui[k].object;
-            auto* img = o.getComponent<Image>();
+            const DrawnParts parts = drawnParts(o);
+            auto* img = parts.image;
             if (img && !img->enabled()) img = nullptr;
-            auto* button = o.getComponent<Button>();
+            auto* button = parts.button;
             if (button && !button->enabled()) button = nullptr;
             if (img) want(img->sprite);
             if (button) want(button->sprite);
-            if (img && !button && !o.getComponent<Toggle>() && toSdl(img->color).a == 255) {
+            if (img && !button && !parts.toggle && toSdl(img->color).a == 255) {
                 float pulse = 1;
                 cover.add(pressed(layout, k, in, pulse).intersect(layout.ui[k].clip));
             }
@@ -662,7 +664,7 @@ struct SceneRenderer::Impl {
     // Where a UI element may paint; false for one never left out (a text may overflow its box).
     bool uiBounds(const SceneLayout& layout, std::size_t i, const DrawInput& in, ScreenRect& out) {
         const UIElement& e = layout.ui[i];
-        if (auto* t = e.object->getComponent<Text>(); t && t->enabled() && !t->text.empty())
+        if (auto* t = drawnPart<Text>(*e.object); t && t->enabled() && !t->text.empty())
             return false;
         float pulse = 1;
         ScreenRect a = pressed(layout, i, in, pulse);
@@ -674,10 +676,11 @@ struct SceneRenderer::Impl {
     ScreenRect uiOpaque(const SceneLayout& layout, std::size_t i, const DrawInput& in) {
         const UIElement& e = layout.ui[i];
         const Object& o = *e.object;
-        auto* img = o.getComponent<Image>();
+        const DrawnParts parts = drawnParts(o);
+        auto* img = parts.image;
         if (!img || !img->enabled() || in.held == &o) return {};
-        if (auto* b = o.getComponent<Button>(); b && b->enabled()) return {};
-        if (auto* t = o.getComponent<Toggle>(); t && t->enabled()) return {};
+        if (auto* b = parts.button; b && b->enabled()) return {};
+        if (auto* t = parts.toggle; t && t->enabled()) return {};
         if (toSdl(img->color).a != 255) return {};
         float pulse = 1;
         ScreenRect a = pressed(layout, i, in, pulse);
@@ -845,7 +848,7 @@ struct SceneRenderer::Impl {
                                                 : 1.0f);
                 // Pictures hung on a character (weight, oar, owner marks) move with its
                 // animator, but its mood shows once, over the character's own head.
-                if (hasBadge(cue) && o.getComponent<Animator>() == anim) badges.push_back(&cue);
+                if (hasBadge(cue) && drawnPart<Animator>(o) == anim) badges.push_back(&cue);
             }
             if (hop) {
                 float h = std::abs(std::sin(t * 2 * kPi * 2.2f));
@@ -949,11 +952,12 @@ struct SceneRenderer::Impl {
         // Wholly outside its viewport (most of a long scrolled list): nothing of it shows.
         if (a.empty() || a.intersect(e.clip).empty()) return;
         setClip(e.clip);
-        auto* img = o.getComponent<Image>();
+        const DrawnParts parts = drawnParts(o);
+        auto* img = parts.image;
         if (img && !img->enabled()) img = nullptr;
-        auto* button = o.getComponent<Button>();
+        auto* button = parts.button;
         if (button && !button->enabled()) button = nullptr;
-        auto* toggle = o.getComponent<Toggle>();
+        auto* toggle = parts.toggle;
         if (toggle && !toggle->enabled()) toggle = nullptr;
 
         bool disabled = (button && !button->interactable) || (toggle && !toggle->interactable);
@@ -998,7 +1002,7 @@ struct SceneRenderer::Impl {
             paint.circle({knobX, track.centre().y}, h / 2 - 6, rgba(255, 255, 255));
         }
 
-        if (auto* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+        if (auto* text = parts.text; text && text->enabled() && !text->text.empty()) {
             TextStyle st;
             st.font = text->font;
             st.size = text->fontSize;
@@ -1050,6 +1054,57 @@ void SceneRenderer::draw(World& world, const DrawInput& in) {
     draw(world, SceneLayout::build(world), in);
 }
 
+namespace {
+
+// The scene shrunk above a banner, painted straight onto the software screen: a viewport on
+// the pixels where a texture of the scene's size would have been copied, at that texture's
+// scale, for as long as this lives (or until leave()).
+class ScreenArea {
+public:
+    ScreenArea(SDL_Renderer* r, Repainter& repaint) : r_(r), repaint_(repaint) {}
+    ~ScreenArea() { leave(); }
+    ScreenArea(const ScreenArea&) = delete;
+    ScreenArea& operator=(const ScreenArea&) = delete;
+
+    // False when the scene has no pixels at this size.
+    bool enter(const SceneViewport& view) {
+        SDL_RenderGetScale(r_, &sx_, &sy_);
+        const int w = static_cast<int>(kScreenWidth * view.scale * sx_);
+        const int h = static_cast<int>(kScreenHeight * view.scale * sy_);
+        if (w <= 0 || h <= 0) return false;
+        // The viewport in pixels (at scale 1 SDL gives it back as it keeps it), and the
+        // scene's corner as SDL rounds a copy there, a quarter pixel in.
+        SDL_RenderSetScale(r_, 1, 1);
+        SDL_RenderGetViewport(r_, &screen_);
+        const SDL_Rect area{screen_.x + static_cast<int>((view.x + 0.25f / sx_) * sx_),
+                            screen_.y + static_cast<int>((view.y + 0.25f / sy_) * sy_), w, h};
+        SDL_RenderSetViewport(r_, &area);
+        SDL_RenderSetScale(r_, static_cast<float>(w) / kScreenWidth,
+                           static_cast<float>(h) / kScreenHeight);
+        repaint_.setScreenArea(w, h);
+        on_ = true;
+        return true;
+    }
+    void leave() {
+        if (!on_) return;
+        on_ = false;
+        repaint_.setScreenArea(0, 0);
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_RenderSetScale(r_, 1, 1);
+        SDL_RenderSetViewport(r_, &screen_);
+        SDL_RenderSetScale(r_, sx_, sy_);
+    }
+
+private:
+    SDL_Renderer* r_;
+    Repainter& repaint_;
+    bool on_ = false;
+    float sx_ = 1, sy_ = 1;
+    SDL_Rect screen_{};
+};
+
+}  // namespace
+
 bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInput& in,
                          double budget) {
     // A full-screen ad hides the scene entirely.
@@ -1058,6 +1113,7 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         SDL_RenderSetClipRect(renderer_, nullptr);
         drawAds(*this, renderer_, ads, houseAds(world));
         screenHeld_ = false;
+        stats_.unchanged = false;
         text_.endFrame();
         textures_.endFrame();
         return true;
@@ -1080,16 +1136,19 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         repaint_.forgetPictures();
     }
     // The software renderer's screen keeps its pixels from frame to frame, so only what
-    // changed is painted there. Other renderers may lose the picture once it is shown, and a
-    // banner makes room by shrinking the scene: then the scene is kept in a texture of the size
-    // it is shown at, and copied to the screen.
-    const bool direct = software_ && view.identity() && !ads.bannerVisible;
+    // changed is painted there, the scene shrunk above a banner too: in its own rectangle of the
+    // screen, through a viewport, at the scale a texture of that size would have. Other
+    // renderers may lose the picture once it is shown: there a shrunk scene is kept in a
+    // texture of the size it is shown at, and copied to the screen whole.
+    const bool direct = software_;
     // A window's new size brings new pixels.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     if (outW != outputW_ || outH != outputH_) screenHeld_ = false;
     outputW_ = outW, outputH_ = outH;
     SDL_Texture* target = direct ? nullptr : sceneTarget(view);
+    ScreenArea area(renderer_, repaint_);
+    if (direct && !view.identity() && !area.enter(view)) return true;
     // A new screen's pictures at the size drawn are made within the budget too.
     if (budget > 0 && (making_ || textures_.made() + text_.made() != madeBefore)) {
         double left = budget - static_cast<double>(SDL_GetPerformanceCounter() - started) /
@@ -1101,21 +1160,23 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
     }
     making_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // The software screen keeps its pixels under a banner too: where the scene's texture was
-    // copied last frame, only the parts of it painted again are copied once more, and the
-    // banner is drawn over its own room; the rest of the screen is left as it is.
-    const bool keptUnderBanner = software_ && target && !repaintAll_ && screenHeld_ &&
-                                 heldScale_ == view.scale && heldX_ == view.x && heldY_ == view.y;
-    stats_.repainted = repaint_.paint(target, repaintAll_ || (direct ? !screenHeld_ : !target),
-                                      keptUnderBanner ? &painted_ : nullptr);
-    screenHeld_ = direct || (software_ && target);
+    // The kept screen shows the scene where this frame puts it.
+    const bool kept = direct && !repaintAll_ && screenHeld_ && heldScale_ == view.scale &&
+                      heldX_ == view.x && heldY_ == view.y;
+    // Bars beside the picture, or the banner's room, are cleared first; a picture that fills
+    // the screen covers it anyway. (A clear takes the whole screen, whatever the viewport.)
+    if (!kept && !view.identity()) {
+        SDL_SetRenderDrawColor(renderer_, 29, 53, 87, 255);
+        SDL_RenderClear(renderer_);
+    }
+    stats_.repainted = repaint_.paint(target, repaintAll_ || (direct ? !kept : !target));
+    area.leave();
+    screenHeld_ = direct;
     heldScale_ = view.scale, heldX_ = view.x, heldY_ = view.y;
     if (target) {
         int tw = 0, th = 0;
         SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
-        // Bars beside the picture, or the banner's room, are cleared; a picture that fills
-        // the screen covers it anyway.
-        if (!keptUnderBanner && (!view.identity() || tw < outW || th < outH)) {
+        if (!view.identity() || tw < outW || th < outH) {
             if (view.identity())
                 SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             else
@@ -1124,24 +1185,16 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
         }
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         // Texture pixels to the screen's reference units; the quarter pixel keeps SDL's
-        // rounding of each part's place and size whole, so the parts meet as the whole would.
+        // rounding of the place and size whole.
         float sx = 1, sy = 1;
         SDL_RenderGetScale(renderer_, &sx, &sy);
-        auto copy = [&](const SDL_Rect& part) {
-            const SDL_FRect dst{view.x + (static_cast<float>(part.x) + 0.25f) / sx,
-                                view.y + (static_cast<float>(part.y) + 0.25f) / sy,
-                                (static_cast<float>(part.w) + 0.25f) / sx,
-                                (static_cast<float>(part.h) + 0.25f) / sy};
-            SDL_RenderCopyF(renderer_, target, &part, &dst);
-            if (outW > 0 && outH > 0)
-                stats_.copied += static_cast<float>(part.w) * static_cast<float>(part.h) /
-                                 (static_cast<float>(outW) * static_cast<float>(outH));
-        };
-        if (keptUnderBanner) {
-            for (const SDL_Rect& part : painted_) copy(part);
-        } else {
-            copy({0, 0, tw, th});
-        }
+        const SDL_FRect dst{view.x + 0.25f / sx, view.y + 0.25f / sy,
+                            (static_cast<float>(tw) + 0.25f) / sx,
+                            (static_cast<float>(th) + 0.25f) / sy};
+        SDL_RenderCopyF(renderer_, target, nullptr, &dst);
+        if (outW > 0 && outH > 0)
+            stats_.copied = static_cast<float>(tw) * static_cast<float>(th) /
+                            (static_cast<float>(outW) * static_cast<float>(outH));
     }
     // A banner that shows what it showed on the kept screen last frame is still there.
     const HouseAds& book = houseAds(world);
@@ -1155,8 +1208,9 @@ bool SceneRenderer::draw(World& world, const SceneLayout& layout, const DrawInpu
             banner += "\n" + ad->title + "\n" + ad->line + "\n" + ad->picture + "\n" +
                       std::to_string(ad->colour);
     }
-    if (!(keptUnderBanner && !banner.empty() && banner == bannerShown_))
-        drawAds(*this, renderer_, ads, book);
+    const bool bannerKept = kept && banner == bannerShown_;
+    if (!bannerKept) drawAds(*this, renderer_, ads, book);
+    stats_.unchanged = bannerKept && stats_.repainted == 0;
     bannerShown_ = screenHeld_ ? banner : std::string();
     return true;
 }
@@ -1235,7 +1289,7 @@ bool SceneRenderer::drawScene(World& world, const SceneLayout& layout, const Dra
                 overlayDrawn = true;
             }
             // A popup with a picture of its own as backdrop draws that instead of the dimming.
-            if (!layout.ui[i].object->getComponent<Image>()) {
+            if (!drawnPart<Image>(*layout.ui[i].object)) {
                 d.setClip(kFullScreen);
                 d.paint.rect(kFullScreen, rgba(12, 20, 38, 150));
             }

@@ -122,10 +122,12 @@ struct DrawStats {
     bool moving = false;    // something drawn moves with time alone (the river's current)
     float repainted = 0;    // the share of the picture painted again
     // The share of the screen the scene's texture was copied onto (none when the scene is
-    // painted on the screen itself).
+    // painted on the screen itself, as it always is on the software screen).
     float copied = 0;
     // A picture still on its way was wanted: the frame was not finished.
     bool waiting = false;
+    // The screen kept every pixel it showed after the last frame: nothing to show again.
+    bool unchanged = false;
 };
 
 class SceneRenderer {
@@ -171,8 +173,7 @@ private:
     bool software_ = false;
     OwnedTexture sceneTarget_;  // the scene's picture where the screen cannot keep it
     bool screenHeld_ = false;             // the screen still shows the last picture painted
-    float heldScale_ = 0, heldX_ = 0, heldY_ = 0;  // where the scene's texture was copied to it
-    std::vector<SDL_Rect> painted_;       // the parts of the scene's texture painted this frame
+    float heldScale_ = 0, heldX_ = 0, heldY_ = 0;  // where on it the scene was painted
     std::string bannerShown_;             // what the banner on the kept screen shows; empty: none
     bool making_ = false;                 // the last frame was left unfinished
     int outputW_ = 0, outputH_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/ui/ad_layout.hpp"
+#include "engine/ui/drawn_parts.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fl {
@@ -29,8 +30,8 @@ struct Hasher {
     void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
     void add(const ScreenRect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
     void add(const Vec3& v) { add(v.x), add(v.y), add(v.z); }
-    void animator(const Object& o) {
-        auto* a = o.getComponent<Animator>();
+    void animator(const Object& o) { animator(drawnPart<Animator>(o)); }
+    void animator(const Animator* a) {
         if (!a) return;
         add(a->state);
         add(a->stateSince);
@@ -65,15 +66,14 @@ SceneSignature signatureOf(const World& world, const SceneLayout& layout, const 
         h.add(&o);
         h.add(e.rect);
         h.add(e.clip);
-        if (auto* i = o.getComponent<Image>())
-            h.add(i->sprite), h.add(i->color), h.add(i->enabled());
-        if (auto* t = o.getComponent<Text>())
+        const DrawnParts parts = drawnParts(o);
+        if (auto* i = parts.image) h.add(i->sprite), h.add(i->color), h.add(i->enabled());
+        if (auto* t = parts.text)
             h.add(t->text), h.add(t->font), h.add(t->fontSize), h.add(t->color),
                 h.add(t->enabled());
-        if (auto* b = o.getComponent<Button>())
-            h.add(b->interactable), h.add(b->pressedAt), h.add(b->sprite);
-        if (auto* t = o.getComponent<Toggle>()) h.add(t->isOn), h.add(t->interactable);
-        h.animator(o);
+        if (auto* b = parts.button) h.add(b->interactable), h.add(b->pressedAt), h.add(b->sprite);
+        if (auto* t = parts.toggle) h.add(t->isOn), h.add(t->interactable);
+        h.animator(parts.animator);
     }
     // The ads on screen, to the second of their countdowns.
     AdScreen ads = currentAdScreen(world);

@@ -10,6 +10,7 @@
 
 #include "engine/core/collider.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/drawn_parts.hpp"
 #include "engine/ui/line_renderer.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/sprite_renderer.hpp"
@@ -42,11 +43,6 @@ struct Frame {
     Vec2 apply(Vec2 p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
 };
 
-bool hasCanvas(const Object& o) {
-    auto* c = o.getComponent<Canvas>();
-    return c && c->enabled();
-}
-
 struct Builder {
     SceneLayout out;
     struct CanvasRoot {
@@ -64,16 +60,17 @@ struct Builder {
 
     void collectWorld(Object& o, const Hop* hop = nullptr) {
         if (!o.activeInHierarchy()) return;
-        if (auto* h = o.getComponent<Hop>(); h && h->enabled()) hop = h;
-        if (hasCanvas(o)) {
-            canvases.push_back({&o, o.getComponent<Canvas>()->sortingOrder, seq++});
+        const DrawnParts parts = drawnParts(o);
+        if (auto* h = parts.hop; h && h->enabled()) hop = h;
+        if (parts.canvas && parts.canvas->enabled()) {
+            canvases.push_back({&o, parts.canvas->sortingOrder, seq++});
             return;
         }
-        if (auto* s = o.getComponent<SpriteRenderer>(); s && s->enabled())
+        if (auto* s = parts.sprite; s && s->enabled())
             items.push_back({{&o, s, nullptr, s->sortingOrder, hop}, seq++});
-        if (auto* l = o.getComponent<LineRenderer>(); l && l->enabled())
+        if (auto* l = parts.line; l && l->enabled())
             items.push_back({{&o, nullptr, l, l->sortingOrder, hop}, seq++});
-        if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) {
+        if (auto* c = parts.collider; c && c->enabled()) {
             auto* s = o.getComponentInChildren<SpriteRenderer>();
             out.colliders.emplace_back(&o, s ? s->sortingOrder : INT_MIN);
         }
@@ -88,7 +85,7 @@ struct Builder {
         Vec2 rlo = lo, rhi = hi;
         Vec3 lp = o.localPosition(), ls = o.localScale();
         Vec2 origin{lp.x + contentShift.x, lp.y + contentShift.y};
-        if (auto* r = o.getComponent<UIRect>()) {
+        if (auto* r = drawnPart<UIRect>(o)) {
             origin.x += lo.x + r->anchor.x * (hi.x - lo.x);
             origin.y += lo.y + r->anchor.y * (hi.y - lo.y);
             // A size of 0 on an axis stretches the element over its parent on that axis.
@@ -117,8 +114,9 @@ struct Builder {
         e.clip = clip;
         e.canvas = canvas;
         e.parent = parent;
+        const DrawnParts parts = drawnParts(o);
         // A canvas placed here lies inside another one; only the top-level ones are roots.
-        if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) e.modal = c->modal;
+        if (auto* c = parts.canvas; c && c->enabled()) e.modal = c->modal;
         int index = static_cast<int>(out.ui.size());
         if (e.modal) out.topModal = index;
         out.ui.push_back(e);
@@ -128,14 +126,14 @@ struct Builder {
         Vec2 shift{0, 0};
         // A scroll view keeps its offset while scrolling is switched off (the map marker's
         // travel): only dragging stops.
-        if (auto* sv = o.getComponent<ScrollView>()) {
+        if (auto* sv = parts.scroll) {
             childClip = clip.intersect(e.rect);
             content = sv->content.get();
             // The offset is measured from the top (or the left) of the content.
             shift = sv->vertical ? Vec2{0, sv->scroll} : Vec2{-sv->scroll, 0};
         }
         // A locked button with a look of its own for that (a padlock) shows only that look.
-        if (auto* b = o.getComponent<Button>(); b && !b->interactable && !b->disabledSprite.empty()) return;
+        if (auto* b = parts.button; b && !b->interactable && !b->disabledSprite.empty()) return;
         for (std::size_t i = 0; i < o.childCount(); ++i) {
             Object& c = *o.child(i);
             addUI(c, f, rlo, rhi, index, canvas, childClip, &c == content ? shift : Vec2{0, 0});
@@ -202,7 +200,7 @@ bool under(const UIElement& e, Vec2 p) {
 }
 
 bool showsPicture(const Object& o) {
-    auto* img = o.getComponent<Image>();
+    auto* img = drawnPart<Image>(o);
     return img && img->enabled() && img->raycastTarget && img->color.a > 0.01f;
 }
 
@@ -216,15 +214,15 @@ Hit hitTest(const SceneLayout& l, Vec2 p) {
         const UIElement& e = l.ui[k];
         if (!takesPresses(l, k) || !under(e, p)) continue;
         Object& o = *e.object;
-        auto* text = o.getComponent<Text>();
-        bool target = showsPicture(o) || (text && text->enabled()) || o.getComponent<Button>() ||
-                      o.getComponent<Toggle>();
+        auto* text = drawnPart<Text>(o);
+        bool target = showsPicture(o) || (text && text->enabled()) || drawnPart<Button>(o) ||
+                      drawnPart<Toggle>(o);
         if (!target) continue;
         for (int i = static_cast<int>(k); i >= 0; i = l.ui[static_cast<std::size_t>(i)].parent) {
             Object& c = *l.ui[static_cast<std::size_t>(i)].object;
-            if (auto* b = c.getComponent<Button>(); b && b->enabled())
+            if (auto* b = drawnPart<Button>(c); b && b->enabled())
                 return b->interactable ? Hit{Hit::Button, &c} : Hit{Hit::Blocked, &c};
-            if (auto* t = c.getComponent<Toggle>(); t && t->enabled())
+            if (auto* t = drawnPart<Toggle>(c); t && t->enabled())
                 return t->interactable ? Hit{Hit::Toggle, &c} : Hit{Hit::Blocked, &c};
         }
         if (showsPicture(o)) return {Hit::Blocked, &o};
@@ -234,7 +232,7 @@ Hit hitTest(const SceneLayout& l, Vec2 p) {
     Hit best;
     int bestOrder = INT_MIN;
     for (auto& [o, order] : l.colliders) {
-        auto* c = o->getComponent<BoxCollider2D>();
+        auto* c = drawnPart<BoxCollider2D>(*o);
         if (!c || !c->isActiveAndEnabled() || !c->contains(w)) continue;
         if (best.kind == Hit::None || order >= bestOrder) {
             best = {Hit::World, o};
@@ -250,7 +248,7 @@ Object* scrollViewAt(const SceneLayout& l, Vec2 p) {
         if (!takesPresses(l, k) || !under(e, p)) continue;
         for (int i = static_cast<int>(k); i >= 0; i = l.ui[static_cast<std::size_t>(i)].parent) {
             Object& o = *l.ui[static_cast<std::size_t>(i)].object;
-            if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled()) return &o;
+            if (auto* sv = drawnPart<ScrollView>(o); sv && sv->enabled()) return &o;
         }
     }
     return nullptr;
@@ -260,14 +258,14 @@ Object* screenScrollView(const SceneLayout& l) {
     for (std::size_t k = l.ui.size(); k-- > 0;) {
         if (!takesPresses(l, k)) continue;
         Object& o = *l.ui[k].object;
-        if (auto* sv = o.getComponent<ScrollView>(); sv && sv->enabled() && sv->vertical) return &o;
+        if (auto* sv = drawnPart<ScrollView>(o); sv && sv->enabled() && sv->vertical) return &o;
     }
     return nullptr;
 }
 
 Object* escapeTarget(const SceneLayout& l) {
     auto cancels = [](const Object& o) {
-        auto* b = o.getComponent<Button>();
+        auto* b = drawnPart<Button>(o);
         return b && b->cancel && b->enabled() && b->interactable;
     };
     if (l.topModal >= 0) {
@@ -282,7 +280,7 @@ Object* escapeTarget(const SceneLayout& l) {
 }
 
 float maxScroll(const SceneLayout& l, const Object& o) {
-    auto* sv = o.getComponent<ScrollView>();
+    auto* sv = drawnPart<ScrollView>(o);
     const UIElement* e = l.element(&o);
     if (!sv || !e) return 0;
     float view = sv->vertical ? e->rect.h / std::max(e->scale.y, 1e-6f)
@@ -291,7 +289,7 @@ float maxScroll(const SceneLayout& l, const Object& o) {
 }
 
 bool scrollToShow(World& world, Object& o, const Object& item) {
-    auto* sv = o.getComponent<ScrollView>();
+    auto* sv = drawnPart<ScrollView>(o);
     if (!sv) return false;
     SceneLayout l = SceneLayout::build(world);
     const UIElement* view = l.element(&o);
@@ -311,7 +309,7 @@ bool screenPosition(const SceneLayout& l, const Object& o, Vec2& out) {
         return true;
     }
     if (!o.activeInHierarchy()) return false;
-    if (auto* c = o.getComponent<BoxCollider2D>(); c && c->enabled()) {
+    if (auto* c = drawnPart<BoxCollider2D>(o); c && c->enabled()) {
         Vec3 centre;
         Vec2 half;
         c->bounds(centre, half);

@@ -73,7 +73,8 @@ TEST_F(Repaint, PaintingOnlyWhatChangedGivesTheWholePictureFrameAfterFrame) {
     const Case cases[] = {{"reference size, banner", 1080, 1920, true},
                           {"half size, banner", 540, 960, true},
                           {"half size, no banner", 540, 960, false},
-                          {"odd size, no banner", 500, 977, false}};
+                          {"odd size, no banner", 500, 977, false},
+                          {"phone shape, banner", 412, 915, true}};
     // From the map into level 21: the rules pop up and close, two board, the boat crosses.
     const char* steps[] = {"wait 3\n", "level 21\n", "click RulesCloseButton\n",
                            "tap Missionary1\n", "tap Cannibal1\nwait 0.3\n", "click RowButton\n"};
@@ -131,9 +132,9 @@ TEST_F(Repaint, ACrossingRepaintsTheBoatsStripNotTheScreen) {
     EXPECT_LT(sum / frames, 0.15f);
 }
 
-// With the banner the scene is painted into a texture of its shrunk size; the screen keeps its
-// pixels all the same, so a crossing copies the boat's strip of that texture, not all of it.
-TEST_F(Repaint, UnderTheBannerACrossingCopiesTheBoatsStripNotTheScreen) {
+// With the banner the scene is painted shrunk, straight onto the software screen in its own
+// rectangle: a crossing repaints the boat's strip there and copies nothing.
+TEST_F(Repaint, UnderTheBannerACrossingRepaintsTheBoatsStripAndCopiesNothing) {
     start(true);
     Screen screen(540, 960);
     ASSERT_TRUE(screen.scene);
@@ -141,18 +142,51 @@ TEST_F(Repaint, UnderTheBannerACrossingCopiesTheBoatsStripNotTheScreen) {
         "wait 3\nlevel 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\n"
         "wait 0.3\nexpect ad banner\nclick RowButton\n");
     screen.draw(app->world());
-    float most = 0, sum = 0;
+    float most = 0, sum = 0, copied = 0;
     const int frames = 60;
     for (int f = 0; f < frames; ++f) {
         app->world().step();
         screen.draw(app->world());
-        float c = screen.scene->lastStats().copied;
-        most = std::max(most, c);
-        sum += c;
+        float r = screen.scene->lastStats().repainted;
+        most = std::max(most, r);
+        sum += r;
+        copied += screen.scene->lastStats().copied;
     }
-    EXPECT_LT(most, 0.6f) << "no frame of the crossing copies the whole scene";
+    EXPECT_LT(most, 0.6f) << "no frame of the crossing repaints the whole scene";
     EXPECT_LT(sum / frames, 0.3f);
     EXPECT_GT(sum, 0) << "the boat moves";
+    EXPECT_EQ(copied, 0) << "the scene is painted where it is shown";
+}
+
+// A frame that paints nothing says so, so the window need not show it again; one that paints
+// anything says otherwise. With the banner and without.
+TEST_F(Repaint, AFrameThatPaintsNothingSaysTheScreenIsUnchanged) {
+    for (bool banner : {true, false}) {
+        SCOPED_TRACE(banner ? "banner" : "no banner");
+        start(banner);
+        Screen screen(540, 960);
+        ASSERT_TRUE(screen.scene);
+        play(std::string(banner ? "wait 3\n" : "") +
+             "level 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\n"
+             "wait 0.3\n");
+        screen.draw(app->world());
+        EXPECT_FALSE(screen.scene->lastStats().unchanged) << "the first picture is new";
+        Picture before = screen.draw(app->world());
+        EXPECT_TRUE(screen.scene->lastStats().unchanged) << "the same world again";
+        play("click RowButton\n");
+        int changed = 0;
+        for (int f = 0; f < 30; ++f) {
+            app->world().step();
+            Picture was = screen.draw(app->world());
+            const bool unchanged = screen.scene->lastStats().unchanged;
+            changed += !unchanged;
+            if (unchanged) {
+                EXPECT_EQ(differentPixels(was, before), 0) << "frame " << f << " said unchanged";
+            }
+            before = was;
+        }
+        EXPECT_GT(changed, 15) << "the boat moves on most frames";
+    }
 }
 
 // On a scaled software screen a picture is copied to the size it is drawn at; that copy must

@@ -143,6 +143,11 @@ TEST_F(Mixer, PitchChangesTheSpeed) {
     auto slow = mixed(4);
     EXPECT_EQ(slow, (std::vector<int>{0, 1, 1, 2}))
         << "halfway between two frames: between their values";
+    // Back to the clip's own pace from halfway between two frames: it stays halfway.
+    audio->play(ch, "audio/Ramp", false);
+    mixed(3);
+    audio->setPitch(ch, 1);
+    EXPECT_EQ(mixed(3), (std::vector<int>{2, 3, 4})) << "1.5, 2.5 and 3.5, rounded away from 0";
 }
 
 TEST_F(Mixer, ClipsOfOtherRatesAndSidesAreConvertedOnce) {
