@@ -122,7 +122,8 @@ struct ArrivingInTheWindow : ::testing::Test {
     void touch(const std::string& path) {
         Object* o = loop->world().find(path);
         ASSERT_TRUE(o) << path;
-        const UIElement* e = SceneLayout::build(loop->world()).element(o);
+        const SceneLayout layout = SceneLayout::build(loop->world());
+        const UIElement* e = layout.element(o);
         ASSERT_TRUE(e) << path;
         SDL_Window* window = SDL_GetWindowFromID(1);
         ASSERT_TRUE(window);

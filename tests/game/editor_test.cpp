@@ -135,7 +135,8 @@ TEST_F(Editor, ThePuzzleScrollsSoEveryRuleAndTheNextCanBeReached) {
     ASSERT_EQ(editor().composition().rules.size(), 7u);
 
     auto seen = [&](const std::string& name) {
-        const UIElement* e = SceneLayout::build(world()).element(&obj(name));
+        const SceneLayout layout = SceneLayout::build(world());
+        const UIElement* e = layout.element(&obj(name));
         return e ? e->clip.intersect(e->rect) : ScreenRect{};
     };
     // A finger's press lands on it.
