@@ -34,7 +34,10 @@ constexpr float kTarget = 120;
 constexpr float kRow = 132;
 // Where the puzzle's scrolling part begins: the foot of the verdict's bar, under the header.
 constexpr float kHeaderHeight = 200;
-constexpr float kBodyTop = 362;
+// The scrolling parts' edges (358 here, 1700 on the art set and the player's puzzles) land on
+// whole screen pixels at the usual phone and tablet scales: a partial repaint leaves out a
+// clipped picture whose clip it cannot set exactly, which blanked the scrolled puzzle at 362.
+constexpr float kBodyTop = 358;
 // Where a screen's last buttons begin. A tall phone's window fills the strips above and below
 // the picture from its outermost rows (a fortieth of its height each), so nothing but plain
 // bars may reach them: a button there would smear down the strip as a blur of its colours.
@@ -956,7 +959,7 @@ void CrossingEditor::drawLooks(fl::Object& root) {
           64, white);
     const auto looks = picturesIn(world().resources().contentDir() / "art" / "characters", "");
     const int perRow = 7;
-    fl::Object& body = beginScroll(root, 210, kFootTop - 20);
+    fl::Object& body = beginScroll(root, 210, kFootTop - 16);
     float end = 0;
     for (std::size_t i = 0; i < looks.size(); ++i) {
         const float x = -3 * 145.0f + 145.0f * static_cast<float>(static_cast<int>(i) % perRow);
@@ -1058,7 +1061,7 @@ void CrossingEditor::drawMine(fl::Object& root) {
     label(header, "EditorTitle", 0, 40, 1000, 120, words("editor/mine_title", "My crossings"), 64,
           white);
     const auto codes = savedCodes();
-    fl::Object& body = beginScroll(root, 210, kFootTop - 20);
+    fl::Object& body = beginScroll(root, 210, kFootTop - 16);
     float top = 20;
     for (std::size_t k = 0; k < codes.size(); ++k) {
         const auto shared = crossing::readShareCode(codes[k]);
