@@ -8,6 +8,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
+#include "engine/core/world_config.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/tween/tween_system.hpp"
 

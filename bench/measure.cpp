@@ -39,7 +39,7 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/scroll_view.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

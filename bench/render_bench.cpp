@@ -20,10 +20,10 @@
 #include "engine/core/world.hpp"
 #include "engine/render/offscreen.hpp"
 #include "engine/render/scene_renderer.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
-#include "engine/ui/ui.hpp"
-#include "engine/store/settings.hpp"
+#include "engine/ui/scroll_view.hpp"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/core/game_app.hpp"
-#include "engine/core/world.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/data/resources.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/button.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/UIManager.hpp"

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/core/world_config.hpp"
 #include "engine/services/push.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "game/analytics/Analytics_Controller.hpp"

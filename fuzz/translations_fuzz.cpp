@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.hpp"
+#include "engine/core/world_config.hpp"
 #include "engine/services/localization.hpp"
 #include "fuzz/fuzz_support.hpp"
 

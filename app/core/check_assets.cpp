@@ -6,7 +6,6 @@
 
 #include "app/core/game_app.hpp"
 #include "engine/core/tree.hpp"
-#include "engine/core/world.hpp"
 #include "engine/data/typeinfo.hpp"
 #include "engine/services/localization.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world_config.hpp"
 #include "engine/data/resources.hpp"
 #include "engine/data/typeinfo.hpp"
 

@@ -14,9 +14,11 @@
 #include "engine/core/world.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/ad_layout.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
 
 namespace fl {
 

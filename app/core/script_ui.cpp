@@ -2,12 +2,16 @@
 // map's scroll view and things that glide across the screen.
 #include <cmath>
 
-#include "app/core/script.hpp"
 #include "app/core/register.hpp"
+#include "app/core/script.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/localization.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/sprite_renderer.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
-#include "engine/ui/ui.hpp"
 #include "game/language/fontchanger.hpp"
 
 namespace fl {

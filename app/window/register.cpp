@@ -7,10 +7,9 @@
 #include "app/core/commands.hpp"
 #include "app/core/play.hpp"
 #include "app/core/script.hpp"
-#include "engine/core/world.hpp"
+#include "engine/render/offscreen.hpp"
 #include "engine/ui/ad_layout.hpp"
 #include "engine/ui/layout.hpp"
-#include "engine/render/offscreen.hpp"
 
 namespace fl {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace fl {
 
@@ -62,74 +63,85 @@ std::string escapeForLog(std::string_view text, std::size_t max, bool keepNewlin
     return out;
 }
 
+struct Log::State {
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::vector<LogLevel> levels_;
+    std::size_t mark_ = 0;
+    bool echo_ = false;
+};
+
+Log::Log() : s_(std::make_unique<State>()) {}
+Log::~Log() = default;
+
 void Log::write(std::string raw, LogLevel level) {
     std::string line = escapeForLog(raw, kMaxLineBytes, true);
-    std::lock_guard lock(mutex_);
-    if (echo_) {
+    std::lock_guard lock(s_->mutex_);
+    if (s_->echo_) {
         std::string shown = line;
         for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1))
             shown.insert(at + 1, "    ");
         std::fprintf(stderr, level == LogLevel::Error ? "[error] %s\n" : "[log] %s\n", shown.c_str());
     }
     // Keep memory bounded on very long runs; tests only look at recent lines.
-    if (lines_.size() >= 200000) {
-        lines_.erase(lines_.begin(), lines_.begin() + 100000);
-        levels_.erase(levels_.begin(), levels_.begin() + 100000);
-        mark_ = mark_ > 100000 ? mark_ - 100000 : 0;
+    if (s_->lines_.size() >= 200000) {
+        s_->lines_.erase(s_->lines_.begin(), s_->lines_.begin() + 100000);
+        s_->levels_.erase(s_->levels_.begin(), s_->levels_.begin() + 100000);
+        s_->mark_ = s_->mark_ > 100000 ? s_->mark_ - 100000 : 0;
     }
-    lines_.push_back(std::move(line));
-    levels_.push_back(level);
+    s_->lines_.push_back(std::move(line));
+    s_->levels_.push_back(level);
 }
 
 const std::vector<std::string> Log::lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    std::lock_guard lock(s_->mutex_);
+    return s_->lines_;
 }
 
 std::size_t Log::size() const {
-    std::lock_guard lock(mutex_);
-    return lines_.size();
+    std::lock_guard lock(s_->mutex_);
+    return s_->lines_.size();
 }
 
 LogLevel Log::level(std::size_t index) const {
-    std::lock_guard lock(mutex_);
-    return index < levels_.size() ? levels_[index] : LogLevel::Info;
+    std::lock_guard lock(s_->mutex_);
+    return index < s_->levels_.size() ? s_->levels_[index] : LogLevel::Info;
 }
 
 std::size_t Log::mark() const {
-    std::lock_guard lock(mutex_);
-    return mark_;
+    std::lock_guard lock(s_->mutex_);
+    return s_->mark_;
 }
 
 void Log::setMark(std::size_t m) {
-    std::lock_guard lock(mutex_);
-    mark_ = m;
+    std::lock_guard lock(s_->mutex_);
+    s_->mark_ = m;
 }
 
 void Log::setEcho(bool echo) {
-    std::lock_guard lock(mutex_);
-    echo_ = echo;
+    std::lock_guard lock(s_->mutex_);
+    s_->echo_ = echo;
 }
 
 bool Log::contains(std::string_view line, std::size_t from) const {
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = from; i < lines_.size(); ++i)
-        if (lines_[i] == line) return true;
+    std::lock_guard lock(s_->mutex_);
+    for (std::size_t i = from; i < s_->lines_.size(); ++i)
+        if (s_->lines_[i] == line) return true;
     return false;
 }
 
 bool Log::contains(std::string_view line, LogLevel level, std::size_t from) const {
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = from; i < lines_.size(); ++i)
-        if (lines_[i] == line && levels_[i] == level) return true;
+    std::lock_guard lock(s_->mutex_);
+    for (std::size_t i = from; i < s_->lines_.size(); ++i)
+        if (s_->lines_[i] == line && s_->levels_[i] == level) return true;
     return false;
 }
 
 void Log::clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
-    levels_.clear();
-    mark_ = 0;
+    std::lock_guard lock(s_->mutex_);
+    s_->lines_.clear();
+    s_->levels_.clear();
+    s_->mark_ = 0;
 }
 
 Log& processLog() {

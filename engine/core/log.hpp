@@ -1,5 +1,6 @@
 #pragma once
-#include <mutex>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     // indented, so no part of an entry passes for a line of its own. Text from outside that may
     // hold line breaks is escaped with escapeForLog before it is put in a line.
     static constexpr std::size_t kMaxLineBytes = 16384;
+    Log();
+    ~Log();
     void write(std::string line, LogLevel level = LogLevel::Info);
     // A copy (const, so `auto& l = lines()` keeps working).
     const std::vector<std::string> lines() const;
@@ -41,11 +44,9 @@ public:
     void clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::vector<LogLevel> levels_;
-    std::size_t mark_ = 0;
-    bool echo_ = false;
+    // The lines and their lock: log.cpp's alone.
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 // The log of what belongs to the process rather than to a game: the window, the sound device,

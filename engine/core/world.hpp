@@ -11,50 +11,20 @@
 
 namespace fl {
 
-// What a world owns is declared here only by name: a file that uses one of them (the log, the
-// settings, the sounds, the tweens, the content) includes its header, so changing one rebuilds
-// only the files that use it.
+// What a world owns and what it is made from are declared here only by name: a file that uses
+// one of them (the log, the settings, the sounds, the tweens, the content, WorldConfig)
+// includes its header, so changing one rebuilds only the files that use it. The world's own
+// state lives in world.cpp (World::Impl), so changing how the frame loop keeps its work
+// rebuilds that file alone.
 class AudioBackend;
-class DataFolderLock;
 class Log;
 class Resources;
 class Settings;
 class TweenSystem;
 class WorldLocals;
-class BoxCollider2D;
 class Routine;
-class AnalyticsService;
-class ProgressAnalyticsService;
-class ServiceDependencies;
-class PushMessagingService;
-
-// The outside services a world's game talks to. Any left empty is the local one the game
-// ships, over the world's data directory, made when the game first reaches for it.
-struct WorldServices {
-    std::shared_ptr<AnalyticsService> analytics;
-    std::shared_ptr<ProgressAnalyticsService> progress;
-    std::shared_ptr<ServiceDependencies> dependencies;
-    std::shared_ptr<PushMessagingService> push;
-};
-
-// Everything a world takes from outside: nothing of it is shared with another world unless
-// the caller hands the same object to both.
-struct WorldConfig {
-    WorldConfig();
-    ~WorldConfig();
-    WorldConfig(WorldConfig&&) noexcept;
-    WorldConfig& operator=(WorldConfig&&) noexcept;
-
-    std::filesystem::path contentDir;
-    std::filesystem::path dataDir;
-    double fixedDelta = 1.0 / 60.0;
-    std::unique_ptr<AudioBackend> audio;  // null: a silent, recording backend
-    std::shared_ptr<Log> log;             // null: a log of the world's own
-    WorldServices services;
-    // Settings of the local ad network over its file's ("fill=0,latency=0.5"): the game's own
-    // (its --ads), so another game in the process does not inherit them.
-    std::string adSettings;
-};
+struct WorldConfig;
+struct WorldServices;
 
 // The scene and its frame loop. One frame, in this fixed order:
 //   frame-start hooks -> input (taps, clicks) -> pending starts -> updates (scene order) -> delayed calls and
@@ -95,13 +65,13 @@ public:
     void step();  // one frame of the fixed delta
     void step(double dt);
     void advance(double seconds);  // whole frames of the fixed delta
-    double time() const { return time_; }
-    double unscaledTime() const { return time_; }
-    double deltaTime() const { return dt_; }
-    double fixedDelta() const { return fixedDelta_; }
-    long frameCount() const { return frame_; }
-    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    int targetFrameRate() const { return targetFrameRate_; }
+    double time() const;
+    double unscaledTime() const { return time(); }
+    double deltaTime() const;
+    double fixedDelta() const;
+    long frameCount() const;
+    void setTargetFrameRate(int fps);
+    int targetFrameRate() const;
     // True while something is scheduled to change: tweens, due calls, routines.
     bool busy() const;
     // Runs frames of the fixed delta up to and including the first one in which something is
@@ -117,21 +87,21 @@ public:
     void queueInput(std::function<void()> action);
 
     // Services.
-    Settings& settings() { return *settings_; }
-    Resources& resources() { return *resources_; }
-    TweenSystem& tweens() { return *tweens_; }
-    AudioBackend& audio() { return *audio_; }
-    const std::filesystem::path& dataDir() const { return dataDir_; }
+    Settings& settings();
+    Resources& resources();
+    TweenSystem& tweens();
+    AudioBackend& audio();
+    const std::filesystem::path& dataDir() const;
     // False while another running copy of the game owns the data directory: this game then
     // writes nothing there (see DataFolderLock).
     bool ownsDataDir() const;
     // The debug log of this world's game; shared so service threads can keep writing to it.
-    Log& log() { return *log_; }
-    const std::shared_ptr<Log>& sharedLog() const { return log_; }
-    const WorldServices& services() const { return services_; }
+    Log& log();
+    const std::shared_ptr<Log>& sharedLog() const;
+    const WorldServices& services() const;  // engine/core/world_config.hpp
     // The ad network settings of this game (WorldConfig::adSettings and what was changed since).
-    const std::string& adSettings() const { return adSettings_; }
-    void addAdSettings(const std::string& text) { adSettings_ += (adSettings_.empty() ? "" : ",") + text; }
+    const std::string& adSettings() const;
+    void addAdSettings(const std::string& text);
 
     // Called at the end of each frame (the window front-end draws here).
     std::function<void()> onRender;
@@ -139,7 +109,7 @@ public:
     std::function<void(const std::string&)> onTemplateError;
     // Run at the start of every frame, before input: where events that service threads
     // handed over reach the main thread, between frames. Kept for the world's life.
-    void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
+    void addFrameStartHook(std::function<void()> hook);
 
     // Holds wake and enable while a template is built and its fields are wired; when the
     // outermost batch ends, the active objects created in it wake and enable in document
@@ -166,6 +136,8 @@ private:
     friend class Component;
     friend WorldLocals& localsOf(const World& world);
 
+    // What objects and components ask of their world (their lifecycle, delayed calls and
+    // routines); the rest of the frame loop is World::Impl's.
     void scheduleCall(Component& owner, double delay, std::function<void()> fn, std::string name,
                       const void* key = nullptr);
     void cancelCalls(Component& owner, std::string_view name);
@@ -174,78 +146,13 @@ private:
     int startRoutine(Component& owner, Routine r);
     void stopRoutine(Component& owner, int id);
     void stopRoutines(Component& owner);
-
-    Object& sceneRoot() { return *root_; }
-    // The lifecycle transitions, one path each; all wait while a batch holds them.
+    Object& sceneRoot();
     void componentAttached(Component& c);
     void componentEnabledChanged(Component& c);
     void activationChanged(Object& root, bool nowActive);
-    // Wake once, then enable and queue the start: how a component comes to run.
-    void bringUp(Component& c);
-    void bringDown(Component& c);
-    void endComponent(Component& c);
-    // Calls `fn` on each component the object has now; one destroyed by an earlier call is
-    // skipped. Callbacks may add and remove components while this runs.
-    template <class F>
-    static void forEachComponentOf(Object& o, F&& fn) {
-        std::vector<Ref<Component>> comps;
-        comps.reserve(o.components_.size());
-        for (auto& c : o.components_) comps.emplace_back(c.get());
-        for (auto& rc : comps)
-            if (Component* c = rc.get()) fn(*c);
-    }
 
-    // Top-level objects and everything below them, in scene order.
-    template <class F>
-    void walkScene(F&& f) const;
-    // Active objects in scene order; hidden subtrees (closed popups) are skipped whole, which
-    // keeps the per-frame phases cheap in a large scene.
-    template <class F>
-    void visitActiveObjects(F&& f) const;
-
-    struct Scheduled;
-    struct RoutineSlot;
-    void runInput();
-    void runStarts();
-    void runUpdates();
-    void runScheduled();
-    void runOverlaps();
-    // Returns whether an overlap started (its handlers may have changed the scene).
-    bool runOverlaps(const std::vector<BoxCollider2D*>& cols);
-    double nextFrameTime() const;
-    struct QuietScene;
-    bool nothingDue(QuietScene& scene);
-    void runDestroys();
-    void destroyNow(Object& o);
-    void resumeRoutine(RoutineSlot& slot);
-
-    std::filesystem::path dataDir_;
-    std::shared_ptr<Log> log_;
-    WorldServices services_;
-    std::string adSettings_;
-    double fixedDelta_;
-    double time_ = 0, dt_;
-    long frame_ = 0;
-    int targetFrameRate_ = -1;
-    int batching_ = 0;
-    std::vector<Ref<Object>> heldBack_;  // created inside a batch, waiting to wake
-    long seq_ = 0;
-    int nextRoutineId_ = 0;
-    std::unique_ptr<DataFolderLock> dataLock_;
-    std::unique_ptr<Settings> settings_;
-    std::unique_ptr<Resources> resources_;
-    std::unique_ptr<AudioBackend> audio_;
-    std::unique_ptr<TweenSystem> tweens_;
-    std::unique_ptr<Object> root_;
-    // The game's statics: not part of what a const world promises.
-    std::unique_ptr<WorldLocals> locals_;
-    std::vector<std::function<void()>> input_;
-    std::vector<std::function<void()>> frameStartHooks_;
-    std::vector<Ref<Component>> pendingStarts_;
-    std::vector<std::unique_ptr<Scheduled>> scheduled_;
-    std::vector<std::unique_ptr<RoutineSlot>> routines_;
-    std::vector<Ref<Object>> destroyQueue_;
-    std::vector<std::pair<Ref<Object>, Ref<Object>>> overlaps_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace fl

@@ -1,12 +1,11 @@
 #pragma once
 #include <string>
 
-#include "engine/data/typeinfo.hpp"
-
 namespace fl {
 
 class Object;
 class Component;
+struct TypeInfo;
 
 // What a field codec throws: only the expectation; the loader adds file, path and field.
 struct FieldError {

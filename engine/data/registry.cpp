@@ -6,8 +6,45 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.hpp"
+#include "engine/data/typeinfo.hpp"
 
 namespace fl {
+
+namespace registration {
+
+void addType(const char* name, const char* base, std::type_index cpp,
+             std::function<void(TypeInfo&)> build) {
+    typeRegistry().add(name, base, cpp, std::move(build));
+}
+const TypeInfo* find(std::type_index cpp) {
+    return typeRegistry().find(cpp);
+}
+const std::string& nameOf(const TypeInfo& t) {
+    return t.name;
+}
+void setKind(TypeInfo& t, std::function<std::unique_ptr<Component>()> create, bool updates,
+             bool handlesCollisions) {
+    t.create = std::move(create);
+    t.updates = updates;
+    t.handlesCollisions = handlesCollisions;
+}
+void addField(TypeInfo& t, FieldInfo field) {
+    t.fields.push_back(std::move(field));
+}
+void addOp(TypeInfo& t, OpInfo op) {
+    t.ops.push_back(std::move(op));
+}
+void setResting(TypeInfo& t, std::function<bool(const Component&)> resting) {
+    t.resting = std::move(resting);
+}
+void setAssets(TypeInfo& t, std::function<void(const Component&, AssetUses&)> assets) {
+    t.assets = std::move(assets);
+}
+void addNeeds(TypeInfo& t, const std::vector<NeedInfo>& needs) {
+    t.needs.insert(t.needs.end(), needs.begin(), needs.end());
+}
+
+}  // namespace registration
 
 namespace data {
 

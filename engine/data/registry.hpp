@@ -5,6 +5,7 @@
 // that register a type compile without it.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
@@ -14,11 +15,29 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/data/loadcontext.hpp"
-#include "engine/data/typeinfo.hpp"
+#include "engine/data/type_parts.hpp"
 
 namespace fl {
 
 using Json = nlohmann::json;
+struct TypeInfo;
+
+// What the registration templates do to the type being declared. Out of line, so that what
+// the registry keeps of a type (engine/data/typeinfo.hpp) can change without rebuilding every
+// file that registers one.
+namespace registration {
+void addType(const char* name, const char* base, std::type_index cpp,
+             std::function<void(TypeInfo&)> build);
+const TypeInfo* find(std::type_index cpp);
+const std::string& nameOf(const TypeInfo& t);
+void setKind(TypeInfo& t, std::function<std::unique_ptr<Component>()> create, bool updates,
+             bool handlesCollisions);
+void addField(TypeInfo& t, FieldInfo field);
+void addOp(TypeInfo& t, OpInfo op);
+void setResting(TypeInfo& t, std::function<bool(const Component&)> resting);
+void setAssets(TypeInfo& t, std::function<void(const Component&, AssetUses&)> assets);
+void addNeeds(TypeInfo& t, const std::vector<NeedInfo>& needs);
+}  // namespace registration
 
 // What the field codecs read of one parsed value.
 namespace data {
@@ -124,7 +143,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         if (!data::isString(v)) throw FieldError{"expected " + expected() + ", got " + data::dump(v)};
         const TypeInfo* want = nullptr;
         if constexpr (!std::is_same_v<T, Component>) {
-            want = typeRegistry().find(std::type_index(typeid(T)));
+            want = registration::find(std::type_index(typeid(T)));
             if (!want) throw FieldError{"component type of this field is not registered"};
         }
         Component* c = ctx.resolveComponent(data::asString(v), want);
@@ -248,41 +267,48 @@ public:
     template <class Owner>
     TypeBuilder& field(const char* name, int Owner::*member, Within range) {
         std::string expected = "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max);
-        t_.fields.push_back(FieldInfo{
-            name, expected, [member, range, expected](Component* target, const Json& v, LoadContext& ctx) {
-                int value = 0;
-                Codec<int>::apply(&value, v, ctx);
-                if (value < range.min || value > range.max) throw FieldError{"expected " + expected + ", got " + data::dump(v)};
-                if (target) static_cast<C*>(target)->*member = value;
-            }});
+        registration::addField(
+            t_, FieldInfo{
+                    name, expected,
+                    [member, range, expected](Component* target, const Json& v, LoadContext& ctx) {
+                        int value = 0;
+                        Codec<int>::apply(&value, v, ctx);
+                        if (value < range.min || value > range.max)
+                            throw FieldError{"expected " + expected + ", got " + data::dump(v)};
+                        if (target) static_cast<C*>(target)->*member = value;
+                    }});
         return *this;
     }
     template <class F, class Owner>
     TypeBuilder& field(const char* name, std::vector<F> Owner::*member, AtMost limit) {
         std::string expected = Codec<std::vector<F>>::expected() + ", at most " + std::to_string(limit.items);
-        t_.fields.push_back(FieldInfo{
-            name, expected, [member, limit](Component* target, const Json& v, LoadContext& ctx) {
-                if (data::isArray(v) && data::size(v) > limit.items)
-                    throw FieldError{"expected at most " + std::to_string(limit.items) + " entries, got " +
-                                     std::to_string(data::size(v))};
-                Codec<std::vector<F>>::apply(target ? &(static_cast<C*>(target)->*member) : nullptr, v, ctx);
-            }});
+        registration::addField(
+            t_, FieldInfo{name, expected,
+                          [member, limit](Component* target, const Json& v, LoadContext& ctx) {
+                              if (data::isArray(v) && data::size(v) > limit.items)
+                                  throw FieldError{"expected at most " +
+                                                   std::to_string(limit.items) + " entries, got " +
+                                                   std::to_string(data::size(v))};
+                              Codec<std::vector<F>>::apply(
+                                  target ? &(static_cast<C*>(target)->*member) : nullptr, v, ctx);
+                          }});
         return *this;
     }
 
     template <class F, class Owner>
     TypeBuilder& field(const char* name, F Owner::*member) {
-        t_.fields.push_back(FieldInfo{
-            name, Codec<F>::expected(), [member](Component* target, const Json& v, LoadContext& ctx) {
-                C* c = target ? static_cast<C*>(target) : nullptr;
-                Codec<F>::apply(c ? &(c->*member) : nullptr, v, ctx);
-            }});
+        registration::addField(
+            t_, FieldInfo{name, Codec<F>::expected(),
+                          [member](Component* target, const Json& v, LoadContext& ctx) {
+                              C* c = target ? static_cast<C*>(target) : nullptr;
+                              Codec<F>::apply(c ? &(c->*member) : nullptr, v, ctx);
+                          }});
         return *this;
     }
     template <class Owner>
     TypeBuilder& op(const char* name, void (Owner::*m)()) {
-        t_.ops.push_back({name, OpArgKind::None,
-                          [m](Component& c, const OpArg&) { (static_cast<C&>(c).*m)(); }});
+        registration::addOp(t_, {name, OpArgKind::None,
+                                 [m](Component& c, const OpArg&) { (static_cast<C&>(c).*m)(); }});
         return *this;
     }
     template <class Owner>
@@ -301,7 +327,8 @@ public:
     // holds; lets the frame loop pass over frames in which nothing is due.
     template <class Owner>
     TypeBuilder& restsWhen(bool (Owner::*pred)() const) {
-        t_.resting = [pred](const Component& c) { return (static_cast<const C&>(c).*pred)(); };
+        registration::setResting(
+            t_, [pred](const Component& c) { return (static_cast<const C&>(c).*pred)(); });
         return *this;
     }
 
@@ -311,22 +338,23 @@ public:
     // naming the object and the manager, instead of the component doing nothing at every call.
     template <class M, class Owner>
     TypeBuilder& needs(Ref<M> Owner::*slot) {
-        t_.needs.push_back(needOf(slot));
+        registration::addNeeds(t_, {needOf(slot)});
         return *this;
     }
     // Needs a base class declares once for the types built on it (see needOf).
     TypeBuilder& needs(const std::vector<NeedInfo>& shared) {
-        t_.needs.insert(t_.needs.end(), shared.begin(), shared.end());
+        registration::addNeeds(t_, shared);
         return *this;
     }
 
     // The type being declared, for what other libraries keep of it beside the registry.
-    const std::string& name() const { return t_.name; }
+    const std::string& name() const { return registration::nameOf(t_); }
     // For the level checker: fn(const C&, AssetUses&) names the pictures, sounds and phrases
     // it uses.
     template <class F>
     TypeBuilder& usesAssets(F fn) {
-        t_.assets = [fn](const Component& c, AssetUses& u) { fn(static_cast<const C&>(c), u); };
+        registration::setAssets(
+            t_, [fn](const Component& c, AssetUses& u) { fn(static_cast<const C&>(c), u); });
         return *this;
     }
 
@@ -334,9 +362,9 @@ private:
     // A call with an argument of another kind does not apply and is ignored.
     template <class A, class Owner>
     TypeBuilder& opWith(const char* name, OpArgKind kind, void (Owner::*m)(A)) {
-        t_.ops.push_back({name, kind, [m](Component& c, const OpArg& a) {
-                              if (auto* v = std::get_if<A>(&a)) (static_cast<C&>(c).*m)(*v);
-                          }});
+        registration::addOp(t_, {name, kind, [m](Component& c, const OpArg& a) {
+                                     if (auto* v = std::get_if<A>(&a)) (static_cast<C&>(c).*m)(*v);
+                                 }});
         return *this;
     }
 
@@ -346,14 +374,13 @@ private:
 // Registers component type C under `name`; `base` names its registered base type or is empty.
 template <class C, class Fn>
 bool registerComponent(const char* name, const char* base, Fn build) {
-    typeRegistry().add(name, base, std::type_index(typeid(C)), [build](TypeInfo& t) {
-        if constexpr (std::is_abstract_v<C>) {
-            t.create = nullptr;
-        } else {
-            t.create = [] { return std::unique_ptr<Component>(new C()); };
-        }
-        t.updates = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
-        t.handlesCollisions = !std::is_same_v<decltype(&C::onCollisionEnter2D), void (Component::*)(Object&)>;
+    registration::addType(name, base, std::type_index(typeid(C)), [build](TypeInfo& t) {
+        std::function<std::unique_ptr<Component>()> create;
+        if constexpr (!std::is_abstract_v<C>)
+            create = [] { return std::unique_ptr<Component>(new C()); };
+        registration::setKind(
+            t, std::move(create), !std::is_same_v<decltype(&C::update), void (Component::*)()>,
+            !std::is_same_v<decltype(&C::onCollisionEnter2D), void (Component::*)(Object&)>);
         TypeBuilder<C> b(t);
         // A class whose every kind works through the same managers declares them once, for
         // each type built on it, in `static void sharedNeeds(TypeBuilder<C>&)`.

@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/ad_overlay.hpp"
+#include "engine/render/nine_slice.hpp"
 #include "engine/render/picture_file.hpp"
 #include "engine/ui/ad_layout.hpp"
 #include "engine/ui/ui.hpp"
@@ -25,45 +26,12 @@ SDL_Texture* TextureCache::sliced(const std::string& path, int border, int w, in
         it->second.lastUsed = frame_;
         return it->second.texture.get();
     }
-    if (!sources_.count(path)) {
-        OwnedSurface src;
-        std::error_code ec;
-        bool found = false;
-        for (auto& d : dirs_) {
-            auto file = d / (path + ".png");
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            found = std::filesystem::file_size(file, ec) != 0;
-            if (!found && arriving_) break;
-            std::string error;
-            if (OwnedSurface s = loadPicture(file, error)) {
-                src.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            } else {
-                processLog().write("render: cannot load " + file.string() + ": " + error);
-            }
-            break;
-        }
-        if (!found && arriving_) {
-            ++waits_;
-            return nullptr;
-        }
-        sources_[path] = std::move(src);
-    }
-    SDL_Surface* src = sources_[path].get();
-    if (!src) return nullptr;
+    if (!sliceSource(path)) return nullptr;
+    OwnedSurface src = sources_[path].unpack();
     ++made_;
-    OwnedSurface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    OwnedSurface out = nineSlice(src.get(), border, w, h);
+    src.reset();
     if (!out) return nullptr;
-    int b = std::min({border, src->w / 2, src->h / 2});
-    int d = std::min({b, w / 2, h / 2});
-    const int sx[4] = {0, b, src->w - b, src->w}, sy[4] = {0, b, src->h - b, src->h};
-    const int dx[4] = {0, d, w - d, w}, dy[4] = {0, d, h - d, h};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) {
-            SDL_Rect from{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-            SDL_Rect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
-                SDL_SoftStretchLinear(src, &from, out.get(), &to);
-        }
     OwnedTexture t(SDL_CreateTextureFromSurface(renderer_, out.get()));
     if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     return (baked_[key] = {std::move(t), frame_}).texture.get();
@@ -100,8 +68,11 @@ ScreenRect opaqueBand(SDL_Surface* s) {
     if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !SDL_HasColorKey(s) &&
         !SDL_ISPIXELFORMAT_INDEXED(s->format->format))
         return {0, 0, 1, 1};
-    OwnedSurface owned(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
-    SDL_Surface* argb = owned.get();
+    // Most pictures are read as ARGB already: a converted copy would double them for a moment.
+    OwnedSurface owned;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888)
+        owned.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_Surface* argb = owned ? owned.get() : s;
     if (!argb) return {};
     std::vector<char> colOpaque(static_cast<std::size_t>(argb->w), 1);
     std::vector<char> rowOpaque(static_cast<std::size_t>(argb->h), 1);
@@ -143,9 +114,10 @@ ScreenRect TextureCache::opaquePart(const std::string& path) const {
 namespace {
 
 // Reading and decoding a picture file touches no renderer, so it may run on another thread.
-// `sliced`: kept as the source of nine-sliced bakes too, which need 32-bit pixels.
+// `border` > 0: the source of nine-sliced bakes, which need 32-bit pixels; it is kept
+// narrowed (narrowSliceSource) and packed, and no texture of the whole picture is made.
 TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& dirs,
-                                    const std::string& path, bool sliced) {
+                                    const std::string& path, int border) {
     TextureCache::Decoded d;
     d.absent = true;
     std::error_code ec;
@@ -156,9 +128,17 @@ TextureCache::Decoded decodePicture(const std::vector<std::filesystem::path>& di
             d.absent = std::filesystem::file_size(file, ec) == 0;
             std::string error;
             d.surface = loadPicture(file, error);
-            if (d.surface && sliced && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
-                d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            if (d.surface) {
+            if (d.surface && border > 0) {
+                if (d.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+                    d.surface.reset(
+                        SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+                if (d.surface)
+                    if (OwnedSurface narrow = narrowSliceSource(d.surface.get(), border))
+                        d.surface = std::move(narrow);
+                d.sliceSource = PackedPicture::pack(d.surface.get());
+                d.surface.reset();
+                if (!d.sliceSource.empty()) return d;
+            } else if (d.surface) {
                 d.opaque = opaqueBand(d.surface.get());
                 return d;
             }
@@ -208,7 +188,7 @@ SDL_Texture* uploadPicture(SDL_Renderer* renderer, SDL_Surface* picture) {
 }  // namespace
 
 bool TextureCache::prefetch(const std::string& path) {
-    if (path.empty() || textures_.count(path)) return false;
+    if (path.empty() || loaded(path)) return false;
     if (auto it = pending_.find(path); it != pending_.end())
         return it->second.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -216,9 +196,8 @@ bool TextureCache::prefetch(const std::string& path) {
 #else
     constexpr auto how = std::launch::async;
 #endif
-    pending_.emplace(path, Pending{std::async(how, decodePicture, dirs_, path,
-                                              sliceBorder(path) > 0),
-                                   frame_});
+    pending_.emplace(
+        path, Pending{std::async(how, decodePicture, dirs_, path, sliceBorder(path)), frame_});
     return how == std::launch::async;
 }
 
@@ -228,27 +207,56 @@ void TextureCache::setArriving(bool on) {
     arriving_ = on;
 }
 
-SDL_Texture* TextureCache::get(const std::string& path) {
-    if (path.empty()) return nullptr;
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+TextureCache::Decoded TextureCache::take(const std::string& path, int border) {
     Decoded d;
     if (auto it = pending_.find(path); it != pending_.end()) {
         d = it->second.decoded.get();
         pending_.erase(it);
     } else {
-        d = decodePicture(dirs_, path, sliceBorder(path) > 0);
+        d = decodePicture(dirs_, path, border);
     }
-    if (!d.surface && d.absent && arriving_) {
-        ++waits_;
-        return nullptr;
-    }
+    if (waiting(d)) return d;
     for (auto& e : d.errors) processLog().write(e);
+    return d;
+}
+
+bool TextureCache::waiting(const Decoded& d) {
+    // A picture still on its way is neither cached nor reported missing: it is asked for again.
+    if (d.surface || !d.sliceSource.empty() || !d.absent || !arriving_) return false;
+    ++waits_;
+    return true;
+}
+
+bool TextureCache::sliceSource(const std::string& path) {
+    if (auto it = sources_.find(path); it != sources_.end()) return !it->second.empty();
+    const int border = sliceBorder(path);
+    if (border <= 0) return false;
+    Decoded d = take(path, border);
+    if (waiting(d)) return false;
+    ++made_;
+    return !(sources_[path] = std::move(d.sliceSource)).empty();
+}
+
+SDL_Texture* TextureCache::get(const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+    // What is read ahead of a nine-sliced picture is its narrowed source: the whole is read
+    // afresh for a texture of it.
+    Decoded d;
+    if (sliceBorder(path) > 0) {
+        d = decodePicture(dirs_, path, 0);
+        if (waiting(d)) return nullptr;
+        for (auto& e : d.errors) processLog().write(e);
+    } else {
+        d = take(path, 0);
+        if (waiting(d)) return nullptr;
+    }
     OwnedTexture tex;
     if (d.surface) {
         tex.reset(uploadPicture(renderer_, d.surface.get()));
-        if (!tex) processLog().write(std::string("render: cannot make a texture of ") + path + ": " +
-                          SDL_GetError());
-        if (sliceBorder(path) > 0 && !sources_.count(path)) sources_[path] = std::move(d.surface);
+        if (!tex)
+            processLog().write(std::string("render: cannot make a texture of ") + path + ": " +
+                               SDL_GetError());
     }
     ++made_;
     if (tex) {
@@ -675,8 +683,9 @@ struct SceneRenderer::Impl {
         ScreenRect a = pressed(layout, i, in, pulse);
         // Without a picture it is a plain panel, filled to its edges.
         if (img->sprite.empty()) return a.intersect(e.clip);
+        if (self.textures_.sliceBorder(img->sprite) > 0) return {};
         SDL_Texture* t = self.textures_.get(img->sprite);
-        if (!t || self.textures_.sliceBorder(img->sprite) > 0) return {};
+        if (!t) return {};
         if (img->preserveAspect) {
             int w = 0, h = 0;
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
@@ -915,15 +924,13 @@ struct SceneRenderer::Impl {
     // at that size once, and scaling (a growing popup, a pulse) scales the baked picture.
     void picture(const std::string& path, const std::string& name, Placeholder kind,
                  const ScreenRect& a, const ScreenRect& base, SDL_Color tint, bool keepAspect) {
-        if (SDL_Texture* t = self.textures_.get(path)) {
-            if (int border = self.textures_.sliceBorder(path); border > 0) {
-                if (SDL_Texture* s =
-                        self.textures_.sliced(path, border, static_cast<int>(std::lround(base.w)),
-                                              static_cast<int>(std::lround(base.h)))) {
-                    paint.texture(s, a, 0, false, tint);
-                    return;
-                }
-            }
+        if (int border = self.textures_.sliceBorder(path);
+            border > 0 && self.textures_.sliceSource(path)) {
+            if (SDL_Texture* s =
+                    self.textures_.sliced(path, border, static_cast<int>(std::lround(base.w)),
+                                          static_cast<int>(std::lround(base.h))))
+                paint.texture(s, a, 0, false, tint);
+        } else if (SDL_Texture* t = border > 0 ? nullptr : self.textures_.get(path)) {
             int w = 0, h = 0;
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
             paint.texture(

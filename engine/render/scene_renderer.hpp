@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/layout.hpp"
-#include "engine/render/sdl_owned.hpp"
+#include "engine/render/nine_slice.hpp"
 #include "engine/render/repaint.hpp"
+#include "engine/render/sdl_owned.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace fl {
 
@@ -46,7 +47,9 @@ public:
     // Starts reading a picture on another thread, so the draw that first needs it finds it
     // decoded (get() waits for one still being read); true while it is being read.
     bool prefetch(const std::string& path);
-    bool loaded(const std::string& path) const { return textures_.count(path) != 0; }
+    bool loaded(const std::string& path) const {
+        return textures_.count(path) != 0 || sources_.count(path) != 0;
+    }
     bool opaque(SDL_Texture* t) const { return wholeOpaque_.count(t) != 0; }
     // While more pictures are still on their way (a browser fetching them after the first
     // frame), a picture not found, or whose file is still empty (the page lays out the files
@@ -60,18 +63,27 @@ public:
     // corners keep their size and the edges stretch, so frames and buttons fit any box.
     int sliceBorder(const std::string& path);
     // The picture nine-sliced to w x h pixels, baked once per size so no seams show between
-    // the pieces however the result is scaled afterwards.
+    // the pieces however the result is scaled afterwards. No texture of the whole picture is
+    // made for it, only the bakes.
     SDL_Texture* sliced(const std::string& path, int border, int w, int h);
+    // Reads the source of a nine-sliced picture (if not yet read); false when there is none.
+    bool sliceSource(const std::string& path);
     void endFrame();
 
     struct Decoded {
         OwnedSurface surface;
+        PackedPicture sliceSource;  // instead of the surface, for a nine-sliced picture
         ScreenRect opaque;
         std::vector<std::string> errors;
         bool absent = false;  // no file, or an empty one
     };
 
 private:
+    // The picture read ahead, or read now; its faults are logged.
+    Decoded take(const std::string& path, int border);
+    // True (and counted as a wait) for a picture still on its way while more are arriving.
+    bool waiting(const Decoded& d);
+
     SDL_Renderer* renderer_;
     std::vector<std::filesystem::path> dirs_;
     std::map<std::string, OwnedTexture> textures_;  // null: no such picture
@@ -88,7 +100,7 @@ private:
     long waits_ = 0;
     std::map<std::string, int> slices_;
     bool slicesRead_ = false;
-    std::map<std::string, OwnedSurface> sources_;
+    std::map<std::string, PackedPicture> sources_;  // empty: no such picture
     struct Baked {
         OwnedTexture texture;
         long lastUsed;

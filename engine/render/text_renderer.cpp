@@ -112,8 +112,18 @@ TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, 
         reported_[what] = true;
         return nullptr;
     }
-    auto key = std::make_pair(file.string(), px);
-    if (auto it = open_.find(key); it != open_.end()) return it->second.get();
+    if (auto it = open_.find(file.string()); it != open_.end()) {
+        Open& o = it->second;
+        if (o.font && o.px != px) {
+            if (TTF_SetFontSize(o.font.get(), px) != 0) {
+                processLog().write("text: cannot size " + file.string() + " to " +
+                                   std::to_string(px) + ": " + TTF_GetError());
+                return nullptr;
+            }
+            o.px = px;
+        }
+        return o.font.get();
+    }
     TTF_Font* f = TTF_OpenFont(file.c_str(), px);
     if (!f) {
         processLog().write("text: cannot open " + file.string() + ": " + TTF_GetError());
@@ -123,7 +133,9 @@ TTF_Font* FontLibrary::font(Script script, const std::string& asset, bool bold, 
         TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     }
-    open_[key].reset(f);
+    Open& o = open_[file.string()];
+    o.font.reset(f);
+    o.px = px;
     return f;
 }
 

@@ -35,8 +35,10 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // The font for a run of `script` in a label whose font asset is `asset`; null when the
-    // font files are missing (logged once).
+    // The font for a run of `script` in a label whose font asset is `asset`, at `px`; null when
+    // the font files are missing (logged once). Every size of a file shares one open font (each
+    // open font keeps its own copy of the file's shaping tables, about 200 KiB): the font is at
+    // `px` until the next call asks for another size of the same file.
     TTF_Font* font(Script script, const std::string& asset, bool bold, int px);
     // The file a run of `script` in a label of font asset `asset` is drawn with: the asset's own
     // face for its own script, else the face of the first asset declared for that script.
@@ -56,7 +58,11 @@ private:
     std::vector<std::filesystem::path> dirs_;
     std::vector<Asset> assets_;
     bool assetsRead_ = false;
-    std::map<std::pair<std::string, int>, OwnedFont> open_;
+    struct Open {
+        OwnedFont font;
+        int px = 0;
+    };
+    std::map<std::string, Open> open_;  // by file
     std::map<std::string, bool> reported_;
 };
 

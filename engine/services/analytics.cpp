@@ -1,4 +1,5 @@
 #include "engine/services/analytics.hpp"
+#include "engine/core/world_config.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 
 FL_RECORD(fl::LocaleLanguage);
 

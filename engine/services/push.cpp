@@ -1,4 +1,5 @@
 #include "engine/services/push.hpp"
+#include "engine/core/world_config.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,12 +1,8 @@
 #pragma once
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <nlohmann/json_fwd.hpp>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <variant>
 
 #include "engine/store/stored_read.hpp"
 
@@ -31,7 +27,7 @@ public:
     int getInt(const std::string& key, int def = 0) const;
     float getFloat(const std::string& key, float def = 0.0f) const;
     std::string getString(const std::string& key, const std::string& def = {}) const;
-    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    bool hasKey(const std::string& key) const;
     void setInt(const std::string& key, int v);
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);
@@ -46,26 +42,20 @@ public:
     // try waits, from half a second doubling up to half a minute, so a read-only or full disk
     // is not tried (and logged) every frame.
     bool saveWhenDue(double now);
-    bool dirty() const { return dirty_; }
+    bool dirty() const;
     // The last write failed and the changes are still waiting to be written.
-    bool failing() const { return dirty_ && retryDelay_ > 0; }
+    bool failing() const;
     // False when nothing is written in this run (see above).
-    bool writable() const { return writable_; }
+    bool writable() const;
     // What was made of the file at start.
-    StoredRead readResult() const { return readResult_; }
-    const std::filesystem::path& file() const { return file_; }
+    StoredRead readResult() const;
+    const std::filesystem::path& file() const;
 
 private:
-    using Value = std::variant<int, float, std::string>;
-    void load(bool owner);
-    std::filesystem::path file_;
-    bool writable_ = true;
-    StoredRead readResult_ = StoredRead::Missing;
-    std::map<std::string, Value> values_;
-    std::set<std::string> handWritten_;  // keys read as a bare whole float or a number's text
-    bool dirty_ = false;
-    double retryDelay_ = 0;  // 0 while writes succeed
-    double retryAt_ = 0;
+    // What was read and what waits to be written: settings.cpp's alone, so a change to how
+    // they are kept rebuilds that file only.
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 }  // namespace fl

@@ -1,4 +1,8 @@
 #include "engine/ui/layout.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/hop.hpp"
+#include "engine/ui/image.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +10,12 @@
 
 #include "engine/core/collider.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/line_renderer.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/sprite_renderer.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace fl {
 

@@ -1,5 +1,6 @@
-#include "engine/core/log.hpp"
 #include "engine/ui/pointer_input.hpp"
+#include "engine/core/log.hpp"
+#include "engine/ui/button.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,8 @@
 
 #include "engine/core/world.hpp"
 #include "engine/ui/ad_layout.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/toggle.hpp"
 
 namespace fl {
 

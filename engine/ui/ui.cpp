@@ -1,4 +1,5 @@
 #include "engine/ui/ui.hpp"
+#include "engine/data/typeinfo.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,10 @@
 #include "game/ads/MobileAdManager.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/services/ads.hpp"
 #include "engine/services/analytics.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/flow/GameManager.hpp"
@@ -31,6 +33,8 @@ float unscaledNow(fl::World& world) { return static_cast<float>(world.unscaledTi
 
 std::string describe(const std::optional<std::string>& response) { return response ? *response : std::string(); }
 }  // namespace
+
+MobileAdManager::~MobileAdManager() = default;
 
 void MobileAdManager::awake() { MakeSingleton(); }
 

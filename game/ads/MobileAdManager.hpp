@@ -2,10 +2,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/per_world.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/routine.hpp"
-#include "engine/services/ads.hpp"
+#include "engine/core/per_world.hpp"
+
+namespace fl {
+class BannerView;
+class InterstitialAd;
+class RewardedAd;
+}  // namespace fl
 
 class AdManager;
 class levelmanager1;
@@ -18,6 +22,8 @@ class MobileAdManager : public fl::Component {
 public:
     static inline fl::PerWorld<fl::Ref<MobileAdManager>> Instance;
 
+    // Out of line: the ad network's types (engine/services/ads.hpp) are only named here.
+    ~MobileAdManager() override;
     void awake() override;
     void start() override;
     void onDestroy() override;

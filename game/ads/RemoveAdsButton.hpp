@@ -4,7 +4,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/services/localization.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/button.hpp"
 
 class AdManager;
 

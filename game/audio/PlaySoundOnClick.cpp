@@ -1,7 +1,8 @@
 #include "game/audio/PlaySoundOnClick.hpp"
 
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/toggle.hpp"
 
 void PlaySoundOnClick::start() {
     if (isEnableSoundToggle)

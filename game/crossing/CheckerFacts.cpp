@@ -1,4 +1,5 @@
 #include "game/crossing/CheckerFacts.hpp"
+#include "engine/data/typeinfo.hpp"
 
 #include <map>
 #include <mutex>

@@ -4,7 +4,7 @@
 #include "engine/core/tree.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
 #include "game/crossing/Counted.hpp"
 #include "game/crossing/SceneLevel.hpp"
 #include "game/flow/GameManager.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/MobileAdManager.hpp"
 #include "game/analytics/Analytics_Controller.hpp"

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/tween/tween_system.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/ads/MobileAdManager.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/flow/levelmanager1.hpp"

@@ -4,7 +4,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/per_world.hpp"
-#include "engine/core/routine.hpp"
 #include "engine/tween/tween.hpp"
 
 class GameCanvas;

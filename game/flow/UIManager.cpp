@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/button.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/flow/levelbuttonstars.hpp"
 #include "game/flow/levelmanager1.hpp"

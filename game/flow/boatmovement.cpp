@@ -4,11 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/tween/tween_system.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 

@@ -3,7 +3,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/core/routine.hpp"
 
 class levelmanager1;
 class GameManager;

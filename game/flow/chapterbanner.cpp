@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/flow/StarManager.hpp"
 
 // Refreshed on every language switch (the title) and by the map's button refresh after a win

@@ -4,9 +4,10 @@
 
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/services/localization.hpp"
-#include "engine/ui/ui.hpp"
 #include "engine/data/resources.hpp"
+#include "engine/services/localization.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/crossing/Description.hpp"
 #include "game/crossing/MakeLevel.hpp"

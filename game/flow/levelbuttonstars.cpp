@@ -1,7 +1,7 @@
 #include "game/flow/levelbuttonstars.hpp"
 
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/image.hpp"
 
 void levelbuttonstars::Show(int best) {
     bool done = best >= 0;

@@ -6,7 +6,7 @@
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/flow/DataLevels.hpp"

@@ -1,6 +1,5 @@
 #include "game/flow/levelpicker.hpp"
 
-#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/ui/layout.hpp"
 #include "game/analytics/Analytics_Controller.hpp"

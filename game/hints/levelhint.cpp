@@ -1,7 +1,7 @@
 #include "game/hints/levelhint.hpp"
 
 #include "engine/core/collider.hpp"
-#include "engine/core/world.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/data/registry.hpp"
 #include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/GameManager.hpp"

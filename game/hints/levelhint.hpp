@@ -5,7 +5,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/routine.hpp"
 
 class GameCanvas;
 class GameManager;

@@ -4,7 +4,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "game/inventory/Item.hpp"
 
 namespace Korv::Inventory {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/sprite_renderer.hpp"
 #include "game/inventory/ItemChangeListner.hpp"
 
 namespace Korv::Inventory {

@@ -1,5 +1,6 @@
 #include "game/inventory/ItemChangeListner.hpp"
 
+#include "engine/core/routine.hpp"
 #include "engine/data/registry.hpp"
 #include "game/inventory/InventorySystem.hpp"
 

@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "engine/core/component.hpp"
-#include "engine/core/routine.hpp"
 #include "game/inventory/Item.hpp"
 
 namespace Korv::Inventory {

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/inventory/BaseItemUI.hpp"
 
 namespace Korv::Inventory {

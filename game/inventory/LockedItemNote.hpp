@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/inventory/Item.hpp"
 
 namespace Korv::Inventory {

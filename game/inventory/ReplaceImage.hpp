@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/image.hpp"
 #include "game/inventory/ItemChangeListner.hpp"
 
 namespace Korv::Inventory {

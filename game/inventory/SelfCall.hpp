@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/component.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/ui_call.hpp"
 
 namespace Korv {
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/button.hpp"
 
 namespace Korv::UI {
 

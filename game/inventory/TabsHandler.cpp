@@ -3,7 +3,9 @@
 #include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/tween/tween_system.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace Korv::UI {
 

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/core/per_world.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/per_world.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 
 struct charachter {
     std::string charachtername;

@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/sprite_renderer.hpp"
 
 // Shows the player's travel buddy (the character selector's choice) riding along: on a level's
 // boat, on the map's marker, in the wardrobe's preview. Purely a picture: the buddy is no

@@ -1,7 +1,7 @@
 #include "game/language/fontchanger.hpp"
 
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/language/LocalizationManager.hpp"
 
 // Subscribing when the component wakes (not when it starts) reaches the texts of popups that

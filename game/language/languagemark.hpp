@@ -3,7 +3,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/image.hpp"
 
 // Marks a language button while its language is the current one: a tick beside the label and
 // the button in its chosen colour, so the language popup shows which one the game speaks.

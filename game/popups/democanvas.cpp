@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 
 void democanvas::awake() {
     instance(world()) = this;

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/core/ref.hpp"
 #include "engine/core/per_world.hpp"
-#include "engine/core/world.hpp"
+#include "engine/core/ref.hpp"
 #include "game/world/movboat.hpp"
 
 namespace {

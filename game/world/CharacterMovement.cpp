@@ -1,9 +1,9 @@
 #include "game/world/CharacterMovement.hpp"
 
 #include "engine/data/registry.hpp"
-#include "game/crossing/CheckerFacts.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/crossing/CheckerFacts.hpp"
 #include "game/flow/UIManager.hpp"
 #include "game/world/movboat.hpp"
 

@@ -1,7 +1,7 @@
 #include "game/world/GameCanvas.hpp"
 
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 
 void GameCanvas::awake() { instance(world()) = this; }
 

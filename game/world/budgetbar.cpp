@@ -2,7 +2,7 @@
 
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/rules/Timetakenwincondition.hpp"
 #include "game/rules/leastmovesGameOver.hpp"

@@ -1,7 +1,7 @@
 #include "game/world/lineR.hpp"
 
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/line_renderer.hpp"
 
 void lineR::start() {
     lineRenderer = getComponent<fl::LineRenderer>();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/world.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/ui/layout.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "game/world/movboat.hpp"
 
 void refusalnote::start() {

@@ -12,7 +12,8 @@
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
 
 namespace fl::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "engine/core/world_config.hpp"
 #include "engine/services/ads.hpp"
 #include "tests/engine/test_support.hpp"
 

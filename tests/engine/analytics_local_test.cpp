@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/world_config.hpp"
 #include "engine/services/analytics.hpp"
 #include "engine/store/stored_file.hpp"
 #include "test_support.hpp"

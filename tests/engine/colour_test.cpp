@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/data/loadcontext.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/data/type_parts.hpp"
+#include "engine/ui/text.hpp"
 #include "tests/engine/test_support.hpp"
 
 namespace fl::test {

@@ -1,8 +1,9 @@
 // A hop is drawn only: the object is at its new place at once, its picture arcs there.
 #include <gtest/gtest.h>
 
+#include "engine/ui/hop.hpp"
 #include "engine/ui/layout.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/sprite_renderer.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {

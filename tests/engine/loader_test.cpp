@@ -5,7 +5,8 @@
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/sprite_renderer.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {

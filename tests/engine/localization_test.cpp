@@ -8,7 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {

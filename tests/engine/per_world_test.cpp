@@ -7,6 +7,7 @@
 
 #include "engine/core/per_world.hpp"
 #include "engine/core/world.hpp"
+#include "engine/core/world_config.hpp"
 #include "test_support.hpp"
 
 namespace fl::test {

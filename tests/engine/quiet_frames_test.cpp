@@ -6,6 +6,7 @@
 
 #include "engine/core/collider.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/world_config.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "test_support.hpp"

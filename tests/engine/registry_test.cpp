@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "engine/data/registry.hpp"
+#include "engine/data/typeinfo.hpp"
 
 namespace fl::test {
 namespace {

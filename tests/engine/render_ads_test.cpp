@@ -5,7 +5,6 @@
 #include "engine/core/log.hpp"
 #include "engine/ui/ad_layout.hpp"
 #include "engine/ui/pointer_input.hpp"
-#include "engine/ui/ui.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "render_support.hpp"

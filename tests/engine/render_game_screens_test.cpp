@@ -8,7 +8,7 @@
 #include "app/core/script.hpp"
 #include "engine/render/script_runs.hpp"
 #include "engine/ui/pointer_input.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {

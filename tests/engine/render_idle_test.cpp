@@ -1,7 +1,12 @@
 // What lets the window slow down when nothing moves: the fingerprint of the scene holds still
 // while nothing changes, and the renderer's own animations say when they run.
 #include "engine/render/scene_state.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {

@@ -2,8 +2,11 @@
 #include <string>
 
 #include "engine/core/collider.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/pointer_input.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/toggle.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {

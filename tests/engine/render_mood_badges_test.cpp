@@ -1,6 +1,7 @@
 // A character's mood shows once, above its own head: the pictures hung on it (weight, oar,
 // owner marks) move with its animator but must not repeat the mood over its face.
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/sprite_renderer.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {

@@ -1,7 +1,11 @@
 
 #include "app/core/commands.hpp"
 #include "engine/render/picture_file.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/sprite_renderer.hpp"
+#include "engine/ui/text.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {

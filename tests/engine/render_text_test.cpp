@@ -143,6 +143,55 @@ TEST_F(Fonts, DevanagariIsShaped) {
     EXPECT_LT(width("त्र"), width("त") + width("र"));
 }
 
+// One open font serves every size of its file: switched from size to size, it measures and
+// draws each one exactly as a font opened at that size does.
+TEST_F(Fonts, ASharedFontDrawsEverySizeAsAFontOpenedAtIt) {
+    struct Case {
+        Script script;
+        const char* asset;
+        bool bold;
+        const char* text;
+    };
+    const Case cases[] = {{L, "fonts/latin", true, "Ferry Logic 0/36"},
+                          {L, "fonts/latin", false, "First crossings"},
+                          {D, "fonts/devanagari", true, "पहेली बनाएँ क्ष"}};
+    auto pixels = [](SDL_Surface* s) {
+        std::vector<Uint32> px;
+        OwnedSurface argb(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+        for (int y = 0; y < argb->h; ++y) {
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                        y * argb->pitch);
+            px.insert(px.end(), row, row + argb->w);
+        }
+        return px;
+    };
+    const SDL_Color white{255, 255, 255, 255};
+    for (const Case& c : cases)
+        for (int px : {48, 96, 40, 60, 48, 23}) {
+            TTF_Font* shared = fonts->font(c.script, c.asset, c.bold, px);
+            ASSERT_NE(shared, nullptr);
+            OwnedFont fresh(TTF_OpenFont(fonts->fileOf(c.script, c.asset, c.bold).c_str(), px));
+            ASSERT_TRUE(fresh);
+            TTF_SetFontScriptName(fresh.get(), c.script == D ? "Deva" : "Latn");
+            TTF_SetFontDirection(fresh.get(), TTF_DIRECTION_LTR);
+            TTF_SetFontHinting(fresh.get(), TTF_HINTING_LIGHT);
+            EXPECT_EQ(TTF_FontAscent(shared), TTF_FontAscent(fresh.get()))
+                << c.text << " at " << px;
+            EXPECT_EQ(TTF_FontLineSkip(shared), TTF_FontLineSkip(fresh.get()))
+                << c.text << " at " << px;
+            int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+            TTF_SizeUTF8(shared, c.text, &w1, &h1);
+            TTF_SizeUTF8(fresh.get(), c.text, &w2, &h2);
+            EXPECT_EQ(w1, w2) << c.text << " at " << px;
+            OwnedSurface a(TTF_RenderUTF8_Blended(shared, c.text, white));
+            OwnedSurface b(TTF_RenderUTF8_Blended(fresh.get(), c.text, white));
+            ASSERT_TRUE(a && b);
+            ASSERT_EQ(a->w, b->w);
+            ASSERT_EQ(a->h, b->h);
+            EXPECT_EQ(pixels(a.get()), pixels(b.get())) << c.text << " at " << px;
+        }
+}
+
 struct TextLayout : ::testing::Test {
     OwnedSurface surface;
     OwnedRenderer sdl;

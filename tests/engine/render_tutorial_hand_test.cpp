@@ -2,7 +2,7 @@
 // Hindi word is longer).
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {

@@ -5,7 +5,7 @@
 
 #include "app/core/game_app.hpp"
 #include "app/core/script.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/sprite_renderer.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
+#include "engine/core/world_config.hpp"
 
 namespace fl::test {
 

@@ -8,11 +8,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/ui/text.hpp"
+#include "game/ads/AdManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/hints/levelhint.hpp"
-#include "game/ads/AdManager.hpp"
 #include "game/world/ArrivalJudgement.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/ui/ui.hpp"
+#include "engine/ui/sprite_renderer.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/rules/ObjectGo.hpp"
 #include "game/world/NewBehaviourScript.hpp"

@@ -11,7 +11,7 @@
 #include "app/core/game_app.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/text.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/GameCanvas.hpp"

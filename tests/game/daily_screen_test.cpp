@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/ui.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/MadeLevels.hpp"
 #include "game/flow/StarManager.hpp"

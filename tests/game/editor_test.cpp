@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "engine/store/settings.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
-#include "engine/ui/ui.hpp"
 #include "game/crossing/Compose.hpp"
 #include "game/crossing/Grade.hpp"
 #include "game/crossing/ShareCode.hpp"

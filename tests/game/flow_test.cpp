@@ -6,6 +6,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ads/MobileAdManager.hpp"
 #include "game/analytics/Analytics_Controller.hpp"

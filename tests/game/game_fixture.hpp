@@ -10,7 +10,7 @@
 #include "app/core/game_app.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/button.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/hints/levelhint.hpp"
 #include "game/world/CharacterMovement.hpp"

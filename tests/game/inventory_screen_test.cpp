@@ -4,7 +4,10 @@
 
 #include "engine/services/localization.hpp"
 #include "engine/store/settings.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/sprite_renderer.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/inventory/BaseItemUI.hpp"
 #include "game/inventory/BoatSkin.hpp"

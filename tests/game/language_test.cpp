@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/services/localization.hpp"
+#include "engine/ui/text.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/language/LocalizationManager.hpp"

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/services/localization.hpp"
-#include "engine/ui/ui.hpp"
-#include "engine/store/settings.hpp"
 #include "engine/core/log.hpp"
+#include "engine/services/localization.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/ui/text.hpp"
 #include "game/crossing/CrossingHistory.hpp"
 #include "game/crossing/Description.hpp"
 #include "game/crossing/MakeLevel.hpp"

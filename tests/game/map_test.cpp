@@ -6,9 +6,11 @@
 
 #include "engine/core/log.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/pointer_input.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/text.hpp"
 #include "game/analytics/Analytics_Controller.hpp"
 #include "game/flow/DataLevels.hpp"
 #include "game/flow/GameManager.hpp"

@@ -8,7 +8,8 @@
 
 #include "engine/core/collider.hpp"
 #include "engine/core/log.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/text.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/NewBehaviourScript.hpp"

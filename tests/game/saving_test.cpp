@@ -4,13 +4,14 @@
 
 #include <fstream>
 
+#include "engine/store/settings.hpp"
+#include "engine/store/stored_file.hpp"
+#include "engine/ui/text.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/inventory/InventorySavableData.hpp"
 #include "game/inventory/InventorySystem.hpp"
 #include "game/language/LocalizationManager.hpp"
 #include "game_fixture.hpp"
-#include "engine/store/settings.hpp"
-#include "engine/store/stored_file.hpp"
 
 namespace fl::test {
 namespace {

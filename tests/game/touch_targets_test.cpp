@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/core/collider.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
 #include "game_fixture.hpp"
 
 namespace fl::test {

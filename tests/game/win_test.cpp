@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/StarManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/flow/win.hpp"
 #include "game/hints/levelhint.hpp"
-#include "engine/ui/ui.hpp"
 #include "game/world/CharacterMovement.hpp"
 #include "game/world/GameCanvas.hpp"
 #include "game/world/InputController.hpp"

@@ -4,6 +4,12 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/line_renderer.hpp"
+#include "engine/ui/sprite_renderer.hpp"
+#include "engine/ui/text.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/analytics/Analytics_Controller.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/flow/levelmanager1.hpp"
 #include "game/world/CharacterMovement.hpp"
@@ -12,8 +18,6 @@
 #include "game/world/cloudscript.hpp"
 #include "game/world/lineR.hpp"
 #include "game/world/movboat.hpp"
-#include "game/ads/AdManager.hpp"
-#include "game/analytics/Analytics_Controller.hpp"
 #include "game_fixture.hpp"
 
 namespace fl::test {
