@@ -36,8 +36,16 @@ constexpr int mostCast = 12;  // two rows of tokens a thumb can still hit
 // Reference pixels: 44 CSS pixels on the narrowest phone are 116 of them.
 constexpr float kTarget = 120;
 constexpr float kRow = 132;
-// Where the puzzle's scrolling part begins, under the header and the verdict.
-constexpr float kBodyTop = 350;
+// Where the puzzle's scrolling part begins: the foot of the verdict's bar, under the header.
+constexpr float kHeaderHeight = 200;
+// The scrolling parts' edges (358 here, 1700 on the art set and the player's puzzles) land on
+// whole screen pixels at the usual phone and tablet scales: a partial repaint leaves out a
+// clipped picture whose clip it cannot set exactly, which blanked the scrolled puzzle at 362.
+constexpr float kBodyTop = 358;
+// Where a screen's last buttons begin. A tall phone's window fills the strips above and below
+// the picture from its outermost rows (a fortieth of its height each), so nothing but plain
+// bars may reach them: a button there would smear down the strip as a blur of its colours.
+constexpr float kFootTop = 1716;
 
 const fl::Color ink{0.12f, 0.13f, 0.2f, 1};
 const fl::Color white{1, 1, 1, 1};
@@ -762,7 +770,7 @@ void CrossingEditor::endScroll(float height) {
 void CrossingEditor::drawPuzzle(fl::Object& root) {
     const fs::path content = world().resources().contentDir();
     // The header: back to the map, the title.
-    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
+    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, kHeaderHeight);
     header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
     if (fl::Object* back = world().instantiate("ui/iconbutton", &header)) {
         back->setName("EditorBackButton");
@@ -779,17 +787,7 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
     button(header, "EditorMine", 400, 40, 240, 120, words("editor/mine", "Mine"),
            call(this, "ShowMine"), !savedCodes().empty());
 
-    // What the solver says, and Play beside it.
     constexpr float shareTop = 1560;
-    const bool playable =
-        proof_.kind == Proof::Kind::Solvable || proof_.kind == Proof::Kind::Trivial;
-    fl::Object& verdict = box(root, "EditorVerdict", -150, 215, 740, 130);
-    verdict.addComponent<fl::Image>()->color =
-        playable ? fl::Color{0.83f, 0.95f, 0.83f, 0.95f} : fl::Color{0.99f, 0.88f, 0.82f, 0.95f};
-    label(verdict, "EditorVerdictText", 0, 5, 720, 120, verdictText(), 40);
-    button(root, "EditorPlayButton", 380, 215, 260, 130, words("editor/play", "Play it"),
-           call(this, "Play"), playable);
-
     // The cast: a token each, and a tile to add one.
     // Below the verdict the puzzle scrolls, under a finger or the mouse wheel as the map does,
     // so however many rules it has, every one and the button adding the next can be reached.
@@ -919,31 +917,53 @@ void CrossingEditor::drawPuzzle(fl::Object& root) {
            words("editor/add_rule", "+ Add a rule"), call(this, "AddRule"));
     endScroll(top + kRow + 24);
 
+    // What the solver says, and Play beside it, on a bar of their own that the puzzle scrolls
+    // under: opaque across the whole width and drawn after the puzzle, with an edge where the
+    // scrolling part begins, so nothing scrolled shows beside the verdict or the button.
+    const bool playable =
+        proof_.kind == Proof::Kind::Solvable || proof_.kind == Proof::Kind::Trivial;
+    fl::Object& bar =
+        box(root, "EditorVerdictBar", 0, kHeaderHeight, 1080, kBodyTop - kHeaderHeight);
+    auto* backing = bar.addComponent<fl::Image>();
+    backing->color = {0.80f, 0.89f, 0.95f, 1};
+    backing->preserveAspect = false;
+    fl::Object& edge = box(bar, "EditorVerdictEdge", 0, kBodyTop - kHeaderHeight - 4, 1080, 4);
+    auto* line = edge.addComponent<fl::Image>();
+    line->color = {0.56f, 0.70f, 0.80f, 1};
+    line->preserveAspect = false;
+    line->raycastTarget = false;
+    fl::Object& verdict = box(bar, "EditorVerdict", -150, 15, 740, 130);
+    verdict.addComponent<fl::Image>()->color =
+        playable ? fl::Color{0.83f, 0.95f, 0.83f, 0.95f} : fl::Color{0.99f, 0.88f, 0.82f, 0.95f};
+    label(verdict, "EditorVerdictText", 0, 5, 720, 120, verdictText(), 40);
+    button(bar, "EditorPlayButton", 380, 15, 260, 130, words("editor/play", "Play it"),
+           call(this, "Play"), playable);
+
     // The code, copy and paste; what the last of them said.
     fl::Object& bottom = box(root, "EditorShare", 0, shareTop, 1080, 1920 - shareTop);
     bottom.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
     if (!message_.empty()) {
-        fl::Object& note = box(bottom, "EditorMessage", 0, 6, 1060, 92);
+        fl::Object& note = box(bottom, "EditorMessage", 0, 6, 1060, 84);
         note.addComponent<fl::Image>()->color = {1, 1, 0.85f, 0.95f};
-        label(note, "EditorMessageText", 0, 0, 1040, 92, message_, 32);
+        label(note, "EditorMessageText", 0, 0, 1040, 84, message_, 32);
     }
-    label(bottom, "EditorCode", 0, 104, 1040, 90,
+    label(bottom, "EditorCode", 0, 90, 1040, 64,
           code_.empty() ? words("editor/no_code", "No code until the puzzle is whole") : code_, 30,
           white);
-    button(bottom, "EditorCopy", -270, 204, 480, kRow - 10, words("editor/copy", "Copy code"),
-           call(this, "CopyCode"), !code_.empty());
-    button(bottom, "EditorPaste", 270, 204, 480, kRow - 10, words("editor/paste", "Paste a code"),
-           call(this, "PasteCode"));
+    button(bottom, "EditorCopy", -270, kFootTop - shareTop, 480, kRow - 10,
+           words("editor/copy", "Copy code"), call(this, "CopyCode"), !code_.empty());
+    button(bottom, "EditorPaste", 270, kFootTop - shareTop, 480, kRow - 10,
+           words("editor/paste", "Paste a code"), call(this, "PasteCode"));
 }
 
 void CrossingEditor::drawLooks(fl::Object& root) {
-    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
+    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, kHeaderHeight);
     header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
     label(header, "EditorTitle", 0, 40, 1000, 120, words("editor/pick_look", "Who joins the cast?"),
           64, white);
     const auto looks = picturesIn(world().resources().contentDir() / "art" / "characters", "");
     const int perRow = 7;
-    fl::Object& body = beginScroll(root, 210, 1740);
+    fl::Object& body = beginScroll(root, 210, kFootTop - 16);
     float end = 0;
     for (std::size_t i = 0; i < looks.size(); ++i) {
         const float x = -3 * 145.0f + 145.0f * static_cast<float>(static_cast<int>(i) % perRow);
@@ -953,12 +973,12 @@ void CrossingEditor::drawLooks(fl::Object& root) {
         end = top + 142;
     }
     endScroll(end + 10);
-    button(root, "EditorCancel", 0, 1760, 500, kRow, words("editor/cancel", "Cancel"),
+    button(root, "EditorCancel", 0, kFootTop, 500, kRow, words("editor/cancel", "Cancel"),
            call(this, "Back"));
 }
 
 void CrossingEditor::drawKinds(fl::Object& root) {
-    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
+    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, kHeaderHeight);
     header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
     label(header, "EditorTitle", 0, 40, 1000, 120, words("editor/pick_kind", "Which rule?"), 64,
           white);
@@ -970,14 +990,14 @@ void CrossingEditor::drawKinds(fl::Object& root) {
                call(this, "PickKind", static_cast<int>(k)));
         top += kRow + 12;
     }
-    button(root, "EditorCancel", 0, 1760, 500, kRow, words("editor/cancel", "Cancel"),
+    button(root, "EditorCancel", 0, kFootTop, 500, kRow, words("editor/cancel", "Cancel"),
            call(this, "Back"));
 }
 
 void CrossingEditor::drawWho(fl::Object& root) {
     const auto& r = comp_.rules[static_cast<std::size_t>(rule_)];
     const auto roles = crossing::rolesOf(r.type);
-    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
+    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, kHeaderHeight);
     header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
     label(header, "EditorTitle", 0, 30, 1040, 140, words("editor/rule_" + r.type, r.type), 56,
           white);
@@ -1004,15 +1024,15 @@ void CrossingEditor::drawWho(fl::Object& root) {
     }
     label(root, "EditorVerdictText", 0, top, 1000, 120, verdictText(), 40);
     const bool last = role_ + 1 >= static_cast<int>(roles.size());
-    button(root, "EditorNextRole", 0, 1600, 600, kRow,
+    button(root, "EditorNextRole", 0, kFootTop - kRow - 20, 600, kRow,
            words(last ? "editor/done" : "editor/next_role", last ? "Done" : "Next"),
            call(this, "NextRole"), !list.empty());
-    button(root, "EditorCancel", 0, 1760, 500, kRow, words("editor/back", "Back"),
+    button(root, "EditorCancel", 0, kFootTop, 500, kRow, words("editor/back", "Back"),
            call(this, "Back"));
 }
 
 void CrossingEditor::drawTyping(fl::Object& root) {
-    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
+    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, kHeaderHeight);
     header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
     label(header, "EditorTitle", 0, 40, 1000, 120, typingQuestion(), 60, white);
     fl::Object& field = box(root, "EditorTyped", 0, 300, 1000, 160);
@@ -1040,12 +1060,12 @@ void CrossingEditor::OpenMine(int k) {
 
 // The player's own puzzles: each one's cast, its three-star target and the stars won.
 void CrossingEditor::drawMine(fl::Object& root) {
-    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, 200);
+    fl::Object& header = box(root, "EditorHeader", 0, 0, 1080, kHeaderHeight);
     header.addComponent<fl::Image>()->color = {0.11f, 0.44f, 0.65f, 0.85f};
     label(header, "EditorTitle", 0, 40, 1000, 120, words("editor/mine_title", "My crossings"), 64,
           white);
     const auto codes = savedCodes();
-    fl::Object& body = beginScroll(root, 210, 1740);
+    fl::Object& body = beginScroll(root, 210, kFootTop - 16);
     float top = 20;
     for (std::size_t k = 0; k < codes.size(); ++k) {
         const auto shared = crossing::readShareCode(codes[k]);
@@ -1077,7 +1097,7 @@ void CrossingEditor::drawMine(fl::Object& root) {
         top += kRow + 20;
     }
     endScroll(top);
-    button(root, "EditorCancel", 0, 1760, 500, kRow, words("editor/back", "Back"),
+    button(root, "EditorCancel", 0, kFootTop, 500, kRow, words("editor/back", "Back"),
            call(this, "Back"));
 }
 

@@ -184,6 +184,95 @@ TEST_F(Editor, ThePuzzleScrollsSoEveryRuleAndTheNextCanBeReached) {
     EXPECT_EQ(comp<ScrollView>("EditorScroll").scroll, 0);
 }
 
+// The verdict and Play sit on a bar the puzzle scrolls under. Wherever the puzzle is scrolled,
+// every point of the band from the header down to where the scrolling part begins shows the
+// bar's own opaque picture on top, never the screen's backdrop (in the gaps beside the verdict
+// and the button the scrolled cast would seem to slide beneath nothing), and nothing scrolled
+// is drawn inside the band.
+TEST_F(Editor, NothingScrolledShowsInTheVerdictsBar) {
+    composeWolfGoatAndCabbage();
+    for (int more = 0; more < 5; ++more) protect(3, 1, 2);
+    const float most = maxScroll(SceneLayout::build(world()), obj("EditorScroll"));
+    ASSERT_GT(most, 300) << "the puzzle hardly scrolls: this tells nothing";
+
+    for (float scroll = 0; scroll <= most + 1; scroll += most / 7) {
+        comp<ScrollView>("EditorScroll").scroll = std::min(scroll, most);
+        const SceneLayout layout = SceneLayout::build(world());
+        const UIElement& header = found(layout.element(&obj("EditorHeader")), "the header");
+        const UIElement& view = found(layout.element(&obj("EditorScroll")), "the scrolling part");
+        const ScreenRect band{0, header.rect.y + header.rect.h, kScreenWidth,
+                              view.rect.y - (header.rect.y + header.rect.h)};
+        ASSERT_GT(band.h, 100);
+        const auto viewIndex = static_cast<std::size_t>(&view - layout.ui.data());
+
+        for (std::size_t i = viewIndex + 1; i < layout.ui.size(); ++i) {
+            if (!layout.isUnder(i, viewIndex)) continue;
+            const ScreenRect drawn = layout.ui[i].rect.intersect(layout.ui[i].clip);
+            EXPECT_TRUE(drawn.empty() || drawn.intersect(band).empty())
+                << layout.ui[i].object->name() << " is drawn in the verdict's bar at scroll "
+                << scroll;
+        }
+        // The topmost opaque picture at each point of the band, in drawing order.
+        for (float y = band.y + 2; y < band.y + band.h; y += 16)
+            for (float x = 2; x < kScreenWidth; x += 24) {
+                const Object* top = nullptr;
+                for (std::size_t i = layout.ui.size(); i-- > 0;) {
+                    const UIElement& e = layout.ui[i];
+                    auto* img = e.object->getComponent<Image>();
+                    if (!img || !img->enabled() || img->color.a < 0.99f) continue;
+                    if (e.rect.intersect(e.clip).contains({x, y})) {
+                        top = e.object;
+                        break;
+                    }
+                }
+                ASSERT_NE(top, nullptr);
+                EXPECT_NE(top->name(), "EditorScreen")
+                    << "the backdrop shows in the bar at " << x << ", " << y;
+                if (top->name() == "EditorScreen") return;
+            }
+    }
+}
+
+// A tall phone's window fills the strips above and below the picture from its outermost rows,
+// a fortieth of its height: on every editor screen only plain bars across the whole width may
+// reach the last of them, or the strip under the editor smears a button into a blur.
+TEST_F(Editor, NothingButPlainBarsReachesTheBottomRowsOfAnyScreen) {
+    auto clearOfTheBottom = [&](const std::string& screen) {
+        const SceneLayout layout = SceneLayout::build(world());
+        const UIElement& root = found(layout.element(&obj("EditorScreen")), "the editor");
+        const auto rootIndex = static_cast<std::size_t>(&root - layout.ui.data());
+        for (std::size_t i = rootIndex + 1; i < layout.ui.size(); ++i) {
+            if (!layout.isUnder(i, rootIndex)) continue;
+            const ScreenRect drawn = layout.ui[i].rect.intersect(layout.ui[i].clip);
+            if (drawn.empty() || drawn.y + drawn.h <= kScreenHeight * 39 / 40) continue;
+            EXPECT_TRUE(drawn.x <= 0 && drawn.x + drawn.w >= kScreenWidth)
+                << screen << ": " << layout.ui[i].object->name()
+                << " reaches the picture's last rows at " << drawn.y + drawn.h;
+        }
+    };
+    open();
+    clearOfTheBottom("the puzzle");
+    click("EditorAddCharacter");
+    clearOfTheBottom("the art set");
+    click("EditorCancel");
+    click("EditorAddRule");
+    clearOfTheBottom("the rule kinds");
+    click("EditorKind_Savior");
+    clearOfTheBottom("who a rule applies to");
+    click("EditorCancel");
+    click("EditorPuzzleTitle");
+    clearOfTheBottom("typing");
+    click("EditorCancel");
+    world().settings().setString("editor_puzzles", editor().code());
+    click("EditorSeatsUp");  // drawn again, with a puzzle of the player's own to show
+    click("EditorMine");
+    clearOfTheBottom("the player's puzzles");
+    click("EditorMine1");
+    click("EditorCopy");  // the share bar says the code is copied
+    ASSERT_NE(world().find("EditorMessage", false), nullptr);
+    clearOfTheBottom("the puzzle with a message");
+}
+
 TEST_F(Editor, EveryChangeIsAnsweredInThePlayersLanguage) {
     open();
     // A lone boatman: one crossing, nothing to think about.
