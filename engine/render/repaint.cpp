@@ -33,9 +33,7 @@ int clipPixel(int v, float scale) {
 // given back is one SDL cuts down to those edges.
 SDL_FRect onPixels(const SDL_FRect& d, float sx, float sy) {
     auto edge = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
-    auto from = [](int p, float s) {
-        return (static_cast<float>(p) + (p > 0 ? 0.5f : -0.5f)) / s;
-    };
+    auto from = [](int p, float s) { return (static_cast<float>(p) + (p > 0 ? 0.5f : -0.5f)) / s; };
     const int x0 = edge(d.x * sx), x1 = edge((d.x + d.w) * sx);
     const int y0 = edge(d.y * sy), y1 = edge((d.y + d.h) * sy);
     return {from(x0, sx), from(y0, sy), (static_cast<float>(x1 - x0) + 0.5f) / sx,
@@ -70,7 +68,9 @@ void Repainter::forgetPictures() {
     haveLast_ = false;
 }
 
-void Repainter::begin() { next_.clear(); }
+void Repainter::begin() {
+    next_.clear();
+}
 
 void Repainter::add(PaintStep s) {
     Hasher h;
@@ -363,8 +363,7 @@ void Repainter::draw(const PaintStep& s, float sx, float sy) {
     SDL_FRect d = s.dst;
     if (software_ && s.angle == 0 && !s.flipX) {
         d = onPixels(d, sx, sy);
-        if (SDL_Texture* c = atDrawnSize(t, static_cast<int>(d.w * sx),
-                                         static_cast<int>(d.h * sy)))
+        if (SDL_Texture* c = atDrawnSize(t, static_cast<int>(d.w * sx), static_cast<int>(d.h * sy)))
             t = c;
     }
     SDL_SetTextureColorMod(t, s.tint.r, s.tint.g, s.tint.b);
@@ -391,14 +390,63 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
             outH != lastH_;
     std::vector<PixelRect> parts;
     if (!whole) parts = changedParts(sx, sy, outW, outH);
-    std::vector<SDL_Rect> clips;
-    for (auto& p : parts) {
-        SDL_Rect c;
-        if (!logicalFor(p, sx, sy, c)) {
+    // What each part paints, worked out before anything is painted. A part whose clip, or the
+    // clip of a clipped picture within it, lands on no exact rectangle of reference pixels
+    // (only above the reference size: below it every pixel edge has one) cannot be painted
+    // alone without leaving that picture out or painting it unlike the whole frame, so the
+    // frame is painted whole.
+    struct PartPlan {
+        SDL_Rect clip;
+        bool fill = false;  // no opaque picture covers the whole part
+        std::vector<std::pair<std::size_t, SDL_Rect>> steps;
+    };
+    std::vector<PartPlan> plans;
+    for (std::size_t k = 0; !whole && k < parts.size(); ++k) {
+        const PixelRect& p = parts[k];
+        PartPlan plan;
+        if (!logicalFor(p, sx, sy, plan.clip)) {
             whole = true;
             break;
         }
-        clips.push_back(c);
+        const ScreenRect area{static_cast<float>(p.x0) / sx, static_cast<float>(p.y0) / sy,
+                              static_cast<float>(p.x1 - p.x0) / sx,
+                              static_cast<float>(p.y1 - p.y0) / sy};
+        // Under an opaque picture that covers the whole part nothing shows: the part is
+        // painted from that one up (the river, repainted as its current moves, hides the
+        // ground under it), and not filled first.
+        std::size_t from = next_.size();
+        while (from > 0 && !covers(next_[from - 1], p, sx, sy, outW, outH)) --from;
+        if (from == 0)
+            plan.fill = true;
+        else
+            --from;
+        for (std::size_t j = from; j < next_.size(); ++j) {
+            const PaintStep& s = next_[j];
+            // Two target pixels of margin, as the parts were marked.
+            const ScreenRect reach{s.bounds.x - 3 / sx, s.bounds.y - 3 / sy, s.bounds.w + 6 / sx,
+                                   s.bounds.h + 6 / sy};
+            if (!overlap(reach, area)) continue;
+            PixelRect q = p;
+            SDL_Rect sc = plan.clip;
+            if (s.clipped) {
+                const PixelRect c = clipPixels(s.clip, sx, sy, outW, outH);
+                q = {std::max(q.x0, c.x0), std::max(q.y0, c.y0), std::min(q.x1, c.x1),
+                     std::min(q.y1, c.y1)};
+                if (q.x0 >= q.x1 || q.y0 >= q.y1) continue;
+                // A clip the whole frame can only approximate is approximated the same way
+                // here: the frame is painted whole.
+                if (!logicalFor(c, sx, sy, sc)) {
+                    whole = true;
+                    break;
+                }
+            }
+            if (s.clipped && !logicalFor(q, sx, sy, sc)) {
+                whole = true;
+                break;
+            }
+            plan.steps.emplace_back(j, sc);
+        }
+        plans.push_back(std::move(plan));
     }
     long painted = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -429,18 +477,11 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
     } else {
         for (std::size_t k = 0; k < parts.size(); ++k) {
             const PixelRect& p = parts[k];
+            const PartPlan& plan = plans[k];
             painted += static_cast<long>(p.x1 - p.x0) * (p.y1 - p.y0);
-            const ScreenRect area{static_cast<float>(p.x0) / sx, static_cast<float>(p.y0) / sy,
-                                  static_cast<float>(p.x1 - p.x0) / sx,
-                                  static_cast<float>(p.y1 - p.y0) / sy};
-            const SDL_Rect& c = clips[k];
+            const SDL_Rect& c = plan.clip;
             SDL_RenderSetClipRect(renderer_, &c);
-            // Under an opaque picture that covers the whole part nothing shows: the part is
-            // painted from that one up (the river, repainted as its current moves, hides the
-            // ground under it), and not filled first.
-            std::size_t from = next_.size();
-            while (from > 0 && !covers(next_[from - 1], p, sx, sy, outW, outH)) --from;
-            if (from == 0) {
+            if (plan.fill) {
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
                 // Only what no opaque picture paints over needs the fill: round the river,
@@ -452,28 +493,11 @@ float Repainter::paint(SDL_Texture* target, bool whole) {
                     SDL_Rect fill{fc.x - 4, fc.y - 4, fc.w + 8, fc.h + 8};
                     SDL_RenderFillRect(renderer_, &fill);
                 }
-                SDL_RenderSetClipRect(renderer_, &c);
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            } else {
-                --from;
             }
-            for (std::size_t j = from; j < next_.size(); ++j) {
-                const PaintStep& s = next_[j];
-                // Two target pixels of margin, as the parts were marked.
-                const ScreenRect reach{s.bounds.x - 3 / sx, s.bounds.y - 3 / sy,
-                                       s.bounds.w + 6 / sx, s.bounds.h + 6 / sy};
-                if (!overlap(reach, area)) continue;
-                PixelRect q = p;
-                if (s.clipped) {
-                    const PixelRect c = clipPixels(s.clip, sx, sy, outW, outH);
-                    q = {std::max(q.x0, c.x0), std::max(q.y0, c.y0), std::min(q.x1, c.x1),
-                         std::min(q.y1, c.y1)};
-                    if (q.x0 >= q.x1 || q.y0 >= q.y1) continue;
-                }
-                SDL_Rect sc = c;
-                if (s.clipped && !logicalFor(q, sx, sy, sc)) continue;
+            for (const auto& [j, sc] : plan.steps) {
                 SDL_RenderSetClipRect(renderer_, &sc);
-                draw(s, sx, sy);
+                draw(next_[j], sx, sy);
             }
         }
     }

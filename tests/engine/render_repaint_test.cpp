@@ -5,6 +5,7 @@
 #include "app/core/script.hpp"
 #include "engine/render/ad_overlay.hpp"
 #include "engine/services/ads.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "render_support.hpp"
 
 namespace fl::test {
@@ -76,8 +77,12 @@ TEST_F(Repaint, PaintingOnlyWhatChangedGivesTheWholePictureFrameAfterFrame) {
                           {"odd size, no banner", 500, 977, false},
                           {"phone shape, banner", 412, 915, true}};
     // From the map into level 21: the rules pop up and close, two board, the boat crosses.
-    const char* steps[] = {"wait 3\n", "level 21\n", "click RulesCloseButton\n",
-                           "tap Missionary1\n", "tap Cannibal1\nwait 0.3\n", "click RowButton\n"};
+    const char* steps[] = {"wait 3\n",
+                           "level 21\n",
+                           "click RulesCloseButton\n",
+                           "tap Missionary1\n",
+                           "tap Cannibal1\nwait 0.3\n",
+                           "click RowButton\n"};
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         start(c.banner);
@@ -100,12 +105,35 @@ TEST_F(Repaint, PaintingOnlyWhatChangedGivesTheWholePictureFrameAfterFrame) {
     }
 }
 
+// At most scales some clip rectangles land on no exact rectangle of reference pixels. A
+// scrolled list's pictures, clipped to its viewport, must still be painted in a partial
+// repaint (they were left out, showing the background), at every scale.
+using RepaintClipped = RenderFixture;
+TEST_F(RepaintClipped, AScrolledListIsPaintedAtEveryScale) {
+    auto* list = obj("HUD/List").getComponent<ScrollView>();
+    ASSERT_TRUE(list);
+    for (int w = 1080; w <= 1300; w += 11) {
+        const int h = w * 1920 / 1080;
+        SCOPED_TRACE("screen " + std::to_string(w) + "x" + std::to_string(h));
+        Screen kept(w, h), whole(w, h);
+        ASSERT_TRUE(kept.scene && whole.scene);
+        whole.scene->setRepaintAll(true);
+        for (float at : {0.f, 13.f, 29.f, 40.f}) {
+            list->scroll = at;
+            world->step();
+            ASSERT_EQ(differentPixels(kept.draw(*world), whole.draw(*world)), 0)
+                << "scrolled to " << at;
+        }
+    }
+}
+
 TEST_F(Repaint, ACrossingRepaintsTheBoatsStripNotTheScreen) {
     start(false);
     Screen screen(540, 960);
     ASSERT_TRUE(screen.scene);
-    play("level 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\nwait 0.3\n"
-         "click RowButton\n");
+    play(
+        "level 21\nclick RulesCloseButton\nwait 0.5\ntap Missionary1\ntap Cannibal1\nwait 0.3\n"
+        "click RowButton\n");
     screen.draw(app->world());
     float most = 0, sum = 0;
     const int frames = 60;
