@@ -33,7 +33,8 @@ Plan lines (# starts a comment):
   expect-waiting            the game waits for the levels' pictures, the page showing how far
                             they are (OUT/waiting.png is the page then)
   held-touch NAME           touch the named control while the game waits: it must not take it
-  release-later             the server sends the levels' pictures it held back
+  release-later             the server sends the levels' pictures it held back; the step ends
+                            when the waiting game has shown them
 
 Before the first step a plan may set how the game starts:
   levels FILE               the game reads this level list (a path from the plan's folder) in
@@ -396,7 +397,11 @@ def main():
                 if taken:
                     fail(f"the touch on {arg} while the game waits was taken: {taken[0]}")
             elif verb == "release-later":
+                seen = len(browser.console)
                 QuietHandler.later_sent.set()
+                # On a busy machine the pictures take their time to come and be drawn: the
+                # steps after this one start from the first frame shown with them.
+                browser.wait_for_console("window: the pictures came", 30, seen)
             elif verb == "close-ad":
                 seen = len(browser.console)
                 browser.tap(*on_page(*AD_CLOSE))
