@@ -236,9 +236,7 @@ bool LocalPushMessaging::watchWithNotifications() {
             if (changed) break;
         }
     }
-    // Closing a watch instance waits for the kernel to retire it (10-20 ms here), which the
-    // owner's join would wait for too: a game's checker makes a world, and so an inbox, per level.
-    std::thread([notify] { ::close(notify); }).detach();
+    ::close(notify);
     return true;
 }
 #endif
