@@ -2,21 +2,12 @@
 #include "engine/core/world_config.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <system_error>
-
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(FERRY_NO_THREADS)
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-#define FERRY_INBOX_INOTIFY 1
-#endif
 
 #include "engine/core/log.hpp"
 #include "engine/core/per_world.hpp"
@@ -31,12 +22,8 @@ LocalPushMessaging::LocalPushMessaging(std::filesystem::path inbox, double pollS
     std::filesystem::create_directories(inbox_, ec);
     if (polled_)
         nextScan_ = std::chrono::steady_clock::now();
-    else {
-#ifdef FERRY_INBOX_INOTIFY
-        stopFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-#endif
+    else
         thread_ = std::thread([this] { watch(); });
-    }
 }
 
 LocalPushMessaging::~LocalPushMessaging() {
@@ -45,16 +32,7 @@ LocalPushMessaging::~LocalPushMessaging() {
         stopping_ = true;
     }
     wake_.notify_all();
-#ifdef FERRY_INBOX_INOTIFY
-    if (stopFd_ >= 0) {
-        std::uint64_t one = 1;
-        [[maybe_unused]] auto n = ::write(stopFd_, &one, sizeof one);
-    }
-#endif
     if (thread_.joinable()) thread_.join();
-#ifdef FERRY_INBOX_INOTIFY
-    if (stopFd_ >= 0) ::close(stopFd_);
-#endif
 }
 
 std::optional<PushMessage> LocalPushMessaging::parseMessage(const std::string& json) {
@@ -159,9 +137,6 @@ void LocalPushMessaging::scanOnce() {
 }
 
 void LocalPushMessaging::watch() {
-#ifdef FERRY_INBOX_INOTIFY
-    if (watchWithNotifications()) return;
-#endif
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         lock.unlock();
@@ -170,76 +145,6 @@ void LocalPushMessaging::watch() {
         wake_.wait_for(lock, std::chrono::duration<double>(pollSeconds_), [this] { return stopping_; });
     }
 }
-
-#ifdef FERRY_INBOX_INOTIFY
-// Sleeps until the folder changes instead of looking every `pollSeconds`: a game left running
-// would otherwise list its inbox four times a second for messages that hardly ever come. A file
-// that does not parse is looked at again once its time to settle is up, and the whole folder at
-// a twentieth of the polling rate, in case a change went unreported (a failed read, a folder
-// shared over the network). False when the system cannot watch the folder.
-bool LocalPushMessaging::watchWithNotifications() {
-    const int stop = stopFd_;
-    if (stop < 0) return false;
-    int notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (notify < 0) return false;
-    constexpr std::uint32_t kEvents = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB | IN_MOVE_SELF |
-                                     IN_ONLYDIR;
-    int wd = -1;
-    auto addWatch = [&] { return (wd = ::inotify_add_watch(notify, inbox_.c_str(), kEvents)) >= 0; };
-    if (!addWatch()) {
-        ::close(notify);
-        return false;
-    }
-    bool watching = true;
-    auto rescanEvery = std::chrono::duration<double>(pollSeconds_ * 20);
-    auto nextFullScan = std::chrono::steady_clock::now();
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) break;
-        }
-        // The watch is set before the folder is read: nothing written meanwhile goes unseen.
-        if (!watching) watching = addWatch();
-        scanOnce();
-        auto now = std::chrono::steady_clock::now();
-        nextFullScan = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(rescanEvery);
-        auto until = nextFullScan;
-        if (!watching)
-            until = std::min(until, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(pollSeconds_)));
-        // A file that does not parse yet is looked at again when its time to settle is up (a
-        // change to it before that wakes the watcher anyway).
-        for (const auto& [path, u] : unsettled_)
-            until = std::min(until, u.since + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                  std::chrono::duration<double>(settleSeconds_)));
-        for (;;) {
-            auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-            pollfd fds[2] = {{notify, POLLIN, 0}, {stop, POLLIN, 0}};
-            int ready = ::poll(fds, 2, static_cast<int>(std::clamp<long long>(ms, 0, 1 << 30)));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0 || (fds[1].revents & POLLIN)) break;
-            // Drain the events; which file changed does not matter, the folder is read again.
-            alignas(inotify_event) char buf[4096];
-            bool changed = false;
-            for (ssize_t n; (n = ::read(notify, buf, sizeof buf)) > 0;) {
-                for (char* p = buf; p < buf + n;) {
-                    auto* ev = reinterpret_cast<inotify_event*>(p);
-                    // The folder itself went away or was moved: watch the one under its name again.
-                    if (ev->wd == wd && (ev->mask & (IN_IGNORED | IN_MOVE_SELF))) {
-                        if (ev->mask & IN_MOVE_SELF) ::inotify_rm_watch(notify, wd);
-                        watching = false;
-                    }
-                    changed = true;
-                    p += sizeof(inotify_event) + ev->len;
-                }
-            }
-            if (changed) break;
-        }
-    }
-    ::close(notify);
-    return true;
-}
-#endif
 
 void LocalPushMessaging::addMessageReceived(MessageHandler handler) {
     std::lock_guard lock(mutex_);

@@ -61,8 +61,7 @@ public:
 //    "data": {"a": "1"}}
 // To place a message, write it under another name in the same folder (say "msg.json.part")
 // and rename it to "msg.json": only names ending in ".json" are read, and a rename is never
-// seen half-done. The messaging thread watches the folder (woken by the system where it can
-// tell of changes, else looking every `pollSeconds`) and queues each new file's message
+// seen half-done. The messaging thread watches the folder and queues each new file's message
 // (oldest name first); only `dispatch` on the caller's thread raises the handlers, and the file
 // is deleted after they ran, so a message read just before the game quits comes again at the
 // next start: every message is delivered at least once. A file that is not such a message (or
@@ -119,7 +118,6 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     void watch();
-    bool watchWithNotifications();
     void scanOnce();
     void reject(const std::filesystem::path& file, const std::string& why);
 
@@ -139,7 +137,6 @@ private:
     std::vector<std::string> topics_;
     std::vector<MessageHandler> messageHandlers_;
     std::vector<TokenHandler> tokenHandlers_;
-    int stopFd_ = -1;  // wakes the watcher from its wait on the folder; closed after it stopped
     std::thread thread_;
     bool polled_;
     std::chrono::steady_clock::time_point nextScan_;

@@ -96,28 +96,6 @@ TEST_F(PushInboxWatch, MessagesReachTheHandlersOnlyThroughDispatchOnTheCallersTh
     EXPECT_EQ(received.size(), 2u) << "each file once";
 }
 
-#ifdef __linux__
-// Where the system reports changes to the folder, the watcher does not wait for its next look:
-// with looks a long way apart, a message dropped after the first one still comes at once.
-TEST_F(PushInboxWatch, ANewFileWakesTheWatcherWithoutWaitingForItsNextLook) {
-    std::filesystem::create_directories(inbox());
-    drop("001.json", R"({"from": "before"})");
-    push = std::make_unique<LocalPushMessaging>(inbox(), 1000.0, 0.2);
-    listen();
-    waitPending(1);  // the first look has been taken
-    drop("002.json", R"({"from": "after"})");
-    waitPending(2);
-    dispatchUntil([&] { return received.size() >= 2; });
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[1].from, "after");
-    // A file written in place wakes it too, and one that stays broken is set aside once it has
-    // settled, without a look in between.
-    std::ofstream(inbox() / "bad.json") << "not json";
-    dispatchUntil([&] { return processLog().contains("Push inbox: bad.json is not a message; moved to rejected"); });
-    EXPECT_TRUE(std::filesystem::exists(inbox() / "rejected" / "bad.json"));
-}
-#endif
-
 TEST_F(PushInboxWatch, AFileThatIsNoMessageIsSetAsideAndReported) {
     start();
     drop("bad.json", "not json");
